@@ -1,0 +1,84 @@
+// The engine's exception root and the exception classes of the core layer.
+//
+// Every engine exception carries a UnicodeString message and a class name
+// (from its ClassInfo), so messages that quote the class of an error work
+// without RTTI. Throw by value, catch by reference. Raise helpers are cold
+// and out of line so the hot paths stay small.
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "util/classinfo.h"
+#include "util/ustring.h"
+
+namespace zym {
+
+class Exception : public std::exception {
+ public:
+  static constexpr ClassInfo kClassInfo{u"Exception", nullptr};
+  static const ClassInfo& StaticClass() noexcept { return kClassInfo; }
+  virtual const ClassInfo& Class() const noexcept { return kClassInfo; }
+
+  explicit Exception(UnicodeString message) : message_(std::move(message)) {}
+  Exception(const Exception&) = default;
+  Exception& operator=(const Exception&) = default;
+  ~Exception() override;
+
+  const UnicodeString& Message() const noexcept { return message_; }
+  void SetMessage(UnicodeString m) {
+    message_ = std::move(m);
+    utf8_.clear();
+  }
+  const char16_t* ClassName() const noexcept { return Class().name; }
+  bool InheritsFrom(const ClassInfo& c) const noexcept { return Class().InheritsFrom(c); }
+  const char* what() const noexcept override;
+
+ private:
+  UnicodeString message_;
+  mutable std::string utf8_;
+};
+
+// Declares an exception class with the base's constructors.
+#define ZYM_DECLARE_EXCEPTION(T, Base) \
+  class T : public Base {              \
+    ZYM_CLASS(T, Base)                 \
+   public:                             \
+    using Base::Base;                  \
+  }
+
+// Platform-level errors, named as in the usual Pascal runtimes.
+ZYM_DECLARE_EXCEPTION(EConvertError, Exception);
+ZYM_DECLARE_EXCEPTION(EAssertionFailed, Exception);
+ZYM_DECLARE_EXCEPTION(EVariantError, Exception);
+ZYM_DECLARE_EXCEPTION(EVariantTypeCastError, EVariantError);
+ZYM_DECLARE_EXCEPTION(EIntError, Exception);
+ZYM_DECLARE_EXCEPTION(EDivByZero, EIntError);
+ZYM_DECLARE_EXCEPTION(EIntOverflow, EIntError);
+ZYM_DECLARE_EXCEPTION(EMathError, Exception);
+ZYM_DECLARE_EXCEPTION(EInvalidOp, EMathError);
+ZYM_DECLARE_EXCEPTION(EZeroDivide, EMathError);
+ZYM_DECLARE_EXCEPTION(EOverflow, EMathError);
+ZYM_DECLARE_EXCEPTION(EUnderflow, EMathError);
+ZYM_DECLARE_EXCEPTION(EOutOfMemory, Exception);
+ZYM_DECLARE_EXCEPTION(EStreamError, Exception);
+
+// Engine errors of the core layer.
+ZYM_DECLARE_EXCEPTION(ETightListOutOfBound, Exception);   // "List index out of bounds"
+ZYM_DECLARE_EXCEPTION(EzymVariantTypeCastError, EVariantTypeCastError);
+ZYM_DECLARE_EXCEPTION(EChrConvertError, EConvertError);  // "Invalid codepoint: %d"
+ZYM_DECLARE_EXCEPTION(EReraise, Exception);               // re-raise statement
+
+// Internal consistency check, always on: raises EAssertionFailed with
+// "Assertion failure (<unit>)", which the engine reports like any other error.
+[[noreturn, gnu::cold, gnu::noinline]] void AssertionFailure(const char16_t* unit);
+#define ZYM_ASSERT(cond, unit)                                     \
+  do {                                                             \
+    if (!(cond)) [[unlikely]] ::zym::AssertionFailure(u"" unit);   \
+  } while (0)
+
+// Cold raise helpers for the common fixed-text errors.
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseListIndexOutOfBounds();
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseConvertError(UnicodeString message);
+
+}  // namespace zym

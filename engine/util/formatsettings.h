@@ -1,0 +1,26 @@
+// Regional settings used by number and date-time text conversions. The
+// engine behaves the same on every machine: a host that wants its locale
+// changes the configuration's copy, never the process.
+#pragma once
+
+#include "util/ustring.h"
+
+namespace zym {
+
+struct FormatSettings {
+  char16_t DecimalSeparator = u'.';
+  char16_t ThousandSeparator = u',';
+  char16_t DateSeparator = u'-';
+  char16_t TimeSeparator = u':';
+  UnicodeString ShortDateFormat = UnicodeString::MakeImmortal(u"yyyy-mm-dd");
+  UnicodeString LongTimeFormat = UnicodeString::MakeImmortal(u"hh:nn:ss");
+  UnicodeString CurrencyString = UnicodeString::MakeImmortal(u"$");
+  uint8_t CurrencyFormat = 0;    // 0 = "$1", 1 = "1$", 2 = "$ 1", 3 = "1 $"
+  uint8_t NegCurrFormat = 1;     // 1 = "-$1"
+  uint8_t CurrencyDecimals = 2;
+};
+
+// The engine's defaults: ".", "yyyy-mm-dd", "hh:nn:ss".
+const FormatSettings& DefaultFormatSettings() noexcept;
+
+}  // namespace zym

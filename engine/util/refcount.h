@@ -1,0 +1,138 @@
+// Intrusive reference counting: TRefCountedObject and the Ref<T> handle.
+//
+// The count starts at 1 and that first count belongs to whoever created the
+// object (its owner). "Free" by the owner is a Release, so an object that
+// someone else still references survives its owner's free. The handle is one
+// pointer wide and `this` can be wrapped again at any time.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <utility>
+
+#include "util/classinfo.h"
+
+namespace zym {
+
+class TRefCountedObject {
+ public:
+  static constexpr ClassInfo kClassInfo{u"TRefCountedObject", nullptr};
+  static const ClassInfo& StaticClass() noexcept { return kClassInfo; }
+  virtual const ClassInfo& Class() const noexcept { return kClassInfo; }
+
+  TRefCountedObject() noexcept = default;
+  TRefCountedObject(const TRefCountedObject&) = delete;
+  TRefCountedObject& operator=(const TRefCountedObject&) = delete;
+
+  void Retain() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
+
+  // Drops one reference; destroys the object when it was the last.
+  void Release() const noexcept {
+    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) Destroy();
+  }
+
+  // Owner's free: the same as Release under the owner-is-one rule.
+  void Free() const noexcept { Release(); }
+
+  int32_t RefCount() const noexcept { return refs_.load(std::memory_order_relaxed); }
+
+  const char16_t* ClassName() const noexcept { return Class().name; }
+
+ protected:
+  // Only Release destroys; a destructor running with references left is an
+  // internal fault that cannot be raised from here, so it terminates.
+  virtual ~TRefCountedObject();
+
+ private:
+  void Destroy() const noexcept;
+  mutable std::atomic<int32_t> refs_{1};
+};
+
+// Releases a possibly null object.
+inline void ReleaseRef(const TRefCountedObject* o) noexcept {
+  if (o) o->Release();
+}
+
+// A counted handle: copying adds a reference, moving does not.
+template <class T>
+class Ref {
+ public:
+  Ref() noexcept = default;
+  Ref(std::nullptr_t) noexcept {}
+  // Wraps an existing object and adds a reference to it.
+  explicit Ref(T* p) noexcept : p_(p) {
+    if (p_) p_->Retain();
+  }
+  Ref(const Ref& o) noexcept : p_(o.p_) {
+    if (p_) p_->Retain();
+  }
+  Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+  template <class U>
+  Ref(const Ref<U>& o) noexcept : p_(o.get()) {
+    if (p_) p_->Retain();
+  }
+  template <class U>
+  Ref(Ref<U>&& o) noexcept : p_(o.Detach()) {}
+  ~Ref() {
+    if (p_) p_->Release();
+  }
+
+  Ref& operator=(const Ref& o) noexcept {
+    if (o.p_) o.p_->Retain();
+    T* old = p_;
+    p_ = o.p_;
+    if (old) old->Release();
+    return *this;
+  }
+  Ref& operator=(Ref&& o) noexcept {
+    if (this != &o) {
+      T* old = p_;
+      p_ = o.p_;
+      o.p_ = nullptr;
+      if (old) old->Release();
+    }
+    return *this;
+  }
+  Ref& operator=(std::nullptr_t) noexcept {
+    reset();
+    return *this;
+  }
+
+  // Takes over a reference the caller already holds (typically `new T`).
+  static Ref Adopt(T* p) noexcept {
+    Ref r;
+    r.p_ = p;
+    return r;
+  }
+
+  T* get() const noexcept { return p_; }
+  T* operator->() const noexcept { return p_; }
+  T& operator*() const noexcept { return *p_; }
+  explicit operator bool() const noexcept { return p_ != nullptr; }
+
+  void reset() noexcept {
+    T* old = p_;
+    p_ = nullptr;
+    if (old) old->Release();
+  }
+  // Gives up the reference without releasing it.
+  [[nodiscard]] T* Detach() noexcept {
+    T* p = p_;
+    p_ = nullptr;
+    return p;
+  }
+
+  friend bool operator==(const Ref& a, const Ref& b) noexcept { return a.p_ == b.p_; }
+  friend bool operator==(const Ref& a, std::nullptr_t) noexcept { return a.p_ == nullptr; }
+
+ private:
+  T* p_ = nullptr;
+};
+
+// Creates an object and hands its creation reference to the returned handle.
+template <class T, class... Args>
+Ref<T> MakeRef(Args&&... args) {
+  return Ref<T>::Adopt(new T(std::forward<Args>(args)...));
+}
+
+}  // namespace zym

@@ -1,0 +1,28 @@
+# Shared set-up for ./run and ./test: install what is missing, then configure
+# and build one build folder. Sourced, not executed.
+set -euo pipefail
+
+ZYM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+ZYM_PACKAGES=(g++ cmake ninja-build libgtest-dev libbenchmark-dev)
+
+zym_install_missing() {
+  local missing=()
+  for pkg in "${ZYM_PACKAGES[@]}"; do
+    dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
+  done
+  if ((${#missing[@]})); then
+    echo "installing: ${missing[*]}" >&2
+    local sudo=""
+    [[ $(id -u) -ne 0 ]] && sudo="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update
+    $sudo apt-get install -y "${missing[@]}"
+  fi
+}
+
+# zym_build DIR [cmake options...]
+zym_build() {
+  local dir="$1"; shift
+  cmake -S "$ZYM_ROOT" -B "$ZYM_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  cmake --build "$ZYM_ROOT/$dir" --parallel "$(nproc)"
+}
