@@ -82,6 +82,17 @@ char16_t* UnicodeString::MakeUnique() {
   return r_->Data();
 }
 
+void UnicodeString::Assign(std::u16string_view s) {
+  if (r_ && r_->IsUnique() && r_->cap >= int32_t(s.size()) &&
+      !(s.data() >= r_->Data() && s.data() <= r_->Data() + r_->cap)) {
+    std::memcpy(r_->Data(), s.data(), s.size() * sizeof(char16_t));
+    r_->len = int32_t(s.size());
+    r_->Data()[r_->len] = 0;
+    return;
+  }
+  *this = UnicodeString(s);
+}
+
 void UnicodeString::Reserve(int32_t cap) {
   if (cap <= Length()) return;
   if (r_ && r_->IsUnique() && r_->cap >= cap) return;

@@ -120,6 +120,18 @@ class UnicodeString {
   // Makes the storage unique and writable (copy-on-write); null when empty.
   char16_t* MakeUnique();
   void SetChar(int32_t index0, char16_t c) { MakeUnique()[index0] = c; }
+  // Replaces the content, reusing a unique buffer that is large enough (so a
+  // recycled string costs no allocation).
+  void Assign(std::u16string_view s);
+  // Empties the string but keeps a unique buffer for reuse.
+  void Truncate() noexcept {
+    if (r_ && r_->IsUnique()) {
+      r_->len = 0;
+      r_->Data()[0] = 0;
+    } else {
+      Clear();
+    }
+  }
   // Resizes; new units are zero. Keeps the content up to the new length.
   void SetLength(int32_t len);
   void Reserve(int32_t cap);

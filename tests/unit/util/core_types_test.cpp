@@ -384,3 +384,24 @@ TEST(FloatText, StrictParsing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UnicodeStringTest, AssignReusesUniqueBuffer) {
+  UnicodeString s(u"a fairly long identifier");
+  const StrRep* rep = s.Rep();
+  s.Truncate();
+  EXPECT_EQ(s.Length(), 0);
+  EXPECT_EQ(s.Rep(), rep);
+  s.Assign(u"short");
+  EXPECT_EQ(s.Rep(), rep);
+  EXPECT_EQ(s, u"short");
+  UnicodeString shared = s;
+  s.Assign(u"other");  // must not write into the shared buffer
+  EXPECT_EQ(shared, u"short");
+  EXPECT_EQ(s, u"other");
+  s.Assign(s.view().substr(1));  // overlapping source
+  EXPECT_EQ(s, u"ther");
+}
+
+}  // namespace
