@@ -12,9 +12,9 @@ struct FormatSettings {
   char16_t ThousandSeparator = u',';
   char16_t DateSeparator = u'-';
   char16_t TimeSeparator = u':';
-  UnicodeString ShortDateFormat = UnicodeString::MakeImmortal(u"yyyy-mm-dd");
-  UnicodeString LongTimeFormat = UnicodeString::MakeImmortal(u"hh:nn:ss");
-  UnicodeString CurrencyString = UnicodeString::MakeImmortal(u"$");
+  UnicodeString ShortDateFormat = UnicodeString(u"yyyy-mm-dd");
+  UnicodeString LongTimeFormat = UnicodeString(u"hh:nn:ss");
+  UnicodeString CurrencyString = UnicodeString(u"$");
   uint8_t CurrencyFormat = 0;    // 0 = "$1", 1 = "1$", 2 = "$ 1", 3 = "1 $"
   uint8_t NegCurrFormat = 1;     // 1 = "-$1"
   uint8_t CurrencyDecimals = 2;

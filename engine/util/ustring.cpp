@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 #include <ostream>
 
 namespace zym {
@@ -54,9 +56,18 @@ UnicodeString::UnicodeString(int32_t count, char16_t fill) {
   r_->Data()[count] = 0;
 }
 
+// Immortal strings are never freed; they stay listed here so that leak
+// checkers see them as reachable. Make them only for text that lives as
+// long as the process (literals of static tables, unified identifiers).
 UnicodeString UnicodeString::MakeImmortal(std::u16string_view s) {
   UnicodeString u(s);
-  if (u.r_) u.r_->refs.store(-1, std::memory_order_relaxed);
+  if (u.r_) {
+    static std::mutex lock;
+    static auto* immortals = new std::vector<StrRep*>();
+    std::lock_guard<std::mutex> guard(lock);
+    immortals->push_back(u.r_);
+    u.r_->refs.store(-1, std::memory_order_relaxed);
+  }
   return u;
 }
 
