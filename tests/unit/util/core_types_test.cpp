@@ -405,3 +405,19 @@ TEST(UnicodeStringTest, AssignReusesUniqueBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Throwing : TRefCountedObject {
+  explicit Throwing(bool fail) {
+    if (fail) throw EConvertError(UnicodeString(u"refused"));
+  }
+};
+
+TEST(RefCount, ConstructorMayThrow) {
+  EXPECT_THROW(MakeRef<Throwing>(true), EConvertError);
+  Ref<Throwing> ok = MakeRef<Throwing>(false);
+  EXPECT_EQ(ok->RefCount(), 1);
+}
+
+}  // namespace
