@@ -1,0 +1,324 @@
+#include "symbols/symbol_table.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "symbols/types.h"
+#include "symbols/unit_symbols.h"
+#include "util/textcompare.h"
+
+namespace zym {
+
+/* Sorting. A table of up to kLinearSearchLimit symbols is searched linearly
+   from the last symbol to the first, so the one added last wins among equal
+   names. When the table grows past that limit it is sorted at once (a stable
+   sort, so equal names keep their order of addition) and from then on every
+   addition is inserted after the symbols whose names compare less or equal;
+   bisection then answers the last of a run of equal names, which is again
+   the one added last. Sorting on growth rather than on the first lookup
+   keeps lookups free of writes: a static table shared by two compilations
+   on two threads is only ever read, and the recency rule holds whatever the
+   order of additions and lookups. */
+
+TSymbolTable::TSymbolTable(TSymbolTable* parent, TStackAllocator* allocator) : allocator_(allocator) {
+  if (parent) parents_.Add(parent);
+}
+
+TSymbolTable::~TSymbolTable() { symbols_.ReleaseAll(); }
+
+void TSymbolTable::PutParentAt(int32_t index, TSymbolTable* table) {
+  ZYM_ASSERT(table && table != this, "zymSymbols");
+  parents_.Insert(index, table);
+}
+
+int32_t TSymbolTable::DropParent(TSymbolTable* table) { return parents_.Remove(table); }
+
+void TSymbolTable::DropAllParents() { parents_.Clear(); }
+
+TSymbol* TSymbolTable::FindLocal(std::u16string_view name) const noexcept {
+  const int32_t n = symbols_.Count();
+  TSymbol* const* items = symbols_.begin();
+  if (!sorted_) {
+    for (int32_t i = n - 1; i >= 0; --i)
+      if (SameTextFast(items[i]->Name(), name)) return items[i];
+    return nullptr;
+  }
+  // First symbol whose name compares greater; the one before it is the last
+  // of the equal run, if there is one.
+  int32_t lo = 0, hi = n;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (CompareTextFast(items[mid]->Name(), name) <= 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  if (lo > 0 && CompareTextFast(items[lo - 1]->Name(), name) == 0) return items[lo - 1];
+  return nullptr;
+}
+
+TSymbol* TSymbolTable::LookupHere(std::u16string_view name, const ClassInfo* ofClass) {
+  TSymbol* sym = FindLocal(name);
+  if (sym && ofClass && !sym->IsOfClass(*ofClass)) return nullptr;
+  return sym;
+}
+
+TSymbol* TSymbolTable::Lookup(std::u16string_view name, TzymVisibility least, const ClassInfo* ofClass) {
+  if (TSymbol* sym = LookupHere(name)) {
+    if (ofClass && !sym->IsOfClass(*ofClass)) return nullptr;
+    if (sym->VisibleAt(least)) return sym;
+  }
+  for (TSymbolTable* parent : parents_)
+    if (TSymbol* sym = parent->Lookup(name, least, ofClass)) return sym;
+  return nullptr;
+}
+
+bool TSymbolTable::ForEachHereNamed(std::u16string_view name, TSymbolCallback callback) {
+  const int32_t n = symbols_.Count();
+  if (!sorted_) {
+    for (int32_t i = 0; i < n; ++i) {
+      TSymbol* sym = symbols_[i];
+      if (SameTextFast(sym->Name(), name) && callback(sym)) return true;
+    }
+    return false;
+  }
+  TSymbol* const* items = symbols_.begin();
+  int32_t lo = 0, hi = n;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (CompareTextFast(items[mid]->Name(), name) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  // The callback may not add to this table, but index access keeps the loop
+  // safe should it remove the symbol it was given.
+  for (int32_t i = lo; i < symbols_.Count(); ++i) {
+    TSymbol* sym = symbols_[i];
+    if (CompareTextFast(sym->Name(), name) != 0) break;
+    if (callback(sym)) return true;
+  }
+  return false;
+}
+
+bool TSymbolTable::ForEachInScopeNamed(std::u16string_view name, TSymbolCallback callback) {
+  TSimpleStack<TSymbolTable*> pending;
+  TSimpleObjectHash<TSymbolTable*> visited;
+  pending.Push(this);
+  while (!pending.IsEmpty()) {
+    TSymbolTable* table = pending.Pop();
+    if (!visited.Add(table)) continue;
+    if (table->ForEachHereNamed(name, callback)) return true;
+    // Pushed last to first, so the first parent is visited next.
+    for (int32_t i = table->ParentTotal() - 1; i >= 0; --i) pending.Push(table->Parents(i));
+  }
+  return false;
+}
+
+bool TSymbolTable::BelongsToUnit() const { return false; }
+
+void TSymbolTable::VerifySymbols(TzymCompileMessageList& msgs) {
+  for (int32_t i = 0; i < symbols_.Count(); ++i) symbols_[i]->VerifyComplete(msgs);
+}
+
+int32_t TSymbolTable::AddSymbol(TSymbol* sym) {
+  ZYM_ASSERT(sym && !sealed_, "zymSymbols");
+  int32_t index;
+  if (sorted_) {
+    // After every symbol whose name compares less or equal.
+    TSymbol* const* items = symbols_.begin();
+    int32_t lo = 0, hi = symbols_.Count();
+    while (lo < hi) {
+      const int32_t mid = lo + (hi - lo) / 2;
+      if (CompareTextFast(items[mid]->Name(), sym->Name()) <= 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    symbols_.Insert(lo, sym);
+    index = lo;
+  } else {
+    index = symbols_.Add(sym);
+  }
+  sym->Retain();
+
+  if (sym->IsOfClass(TDataSymbol::StaticClass()) && allocator_) {
+    TDataSymbol* data = static_cast<TDataSymbol*>(sym);
+    data->SetNestLevel(allocator_->NestLevel);
+    data->SetFrameOffset(allocator_->Allocate(data->Size()));
+  }
+
+  if (!sorted_ && sortPolicy_ == TSortPolicy::kOnGrowth && symbols_.Count() > kLinearSearchLimit) {
+    SortSymbols();
+    index = symbols_.IndexOf(sym);
+  }
+  return index;
+}
+
+void TSymbolTable::SortSymbols() {
+  std::vector<TSymbol*> items(symbols_.begin(), symbols_.end());
+  std::stable_sort(items.begin(), items.end(),
+                   [](TSymbol* a, TSymbol* b) { return CompareTextFast(a->Name(), b->Name()) < 0; });
+  for (int32_t i = 0; i < int32_t(items.size()); ++i) symbols_.Set(i, items[size_t(i)]);
+  sorted_ = true;
+}
+
+bool TSymbolTable::RemoveSymbol(TSymbol* sym) {
+  ZYM_ASSERT(!sealed_, "zymSymbols");
+  if (symbols_.Remove(sym) < 0) return false;
+  sym->Release();
+  return true;
+}
+
+void TSymbolTable::Clear() {
+  ZYM_ASSERT(!sealed_, "zymSymbols");
+  symbols_.ReleaseAll();
+  sorted_ = false;
+  hasHelpers_ = false;
+  hasOperators_ = false;
+}
+
+// ---------------------------------------------------------------- subclasses
+
+TUnSortedSymbolTable::TUnSortedSymbolTable(TSymbolTable* parent, TStackAllocator* allocator)
+    : TSymbolTable(parent, allocator) {
+  SetSortPolicy(TSortPolicy::kNever);
+}
+
+TSymbol* TMembersSymbolTable::Lookup(std::u16string_view name, TzymVisibility least,
+                                     const ClassInfo* ofClass) {
+  if (TSymbol* sym = LookupHere(name)) {
+    if (ofClass && !sym->IsOfClass(*ofClass)) return nullptr;
+    if (sym->VisibleAt(least)) return sym;
+  }
+  // An ancestor's private members are out of reach even from the class.
+  const TzymVisibility inherited = least == cvPrivate ? cvProtected : least;
+  for (int32_t i = 0; i < ParentTotal(); ++i) {
+    TSymbolTable* parent = Parents(i);
+    if (!parent->Class().InheritsFrom(TMembersSymbolTable::StaticClass())) continue;
+    if (TSymbol* sym = parent->Lookup(name, inherited, ofClass)) return sym;
+  }
+  return nullptr;
+}
+
+bool TUnitSymbolTable::BelongsToUnit() const { return true; }
+
+// ---------------------------------------------------------------- static tables
+
+TStaticSymbolTable::TStaticSymbolTable(TStaticSymbolTable* parent, TStackAllocator* allocator)
+    : TUnitSymbolTable(nullptr, allocator) {
+  SetSortPolicy(TSortPolicy::kOnSeal);
+  if (parent) PutParentAt(0, parent);
+}
+
+TStaticSymbolTable::~TStaticSymbolTable() { TStaticSymbolTable::DropAllParents(); }
+
+void TStaticSymbolTable::PutParentAt(int32_t index, TSymbolTable* table) {
+  TStaticSymbolTable* st = nullptr;
+  if (table && table->Class().InheritsFrom(TStaticSymbolTable::StaticClass()))
+    st = static_cast<TStaticSymbolTable*>(table);
+  else if (table && table->Class().InheritsFrom(TLinkedSymbolTable::StaticClass()))
+    st = static_cast<TLinkedSymbolTable*>(table)->StaticTable();
+  if (!st) throw EAssertionFailed(kInvalidStaticSymbols);
+  TUnitSymbolTable::PutParentAt(index, st);
+  st->AddUse();
+}
+
+int32_t TStaticSymbolTable::DropParent(TSymbolTable* table) {
+  if (table && table->Class().InheritsFrom(TLinkedSymbolTable::StaticClass()))
+    table = static_cast<TLinkedSymbolTable*>(table)->StaticTable();
+  const int32_t index = TUnitSymbolTable::DropParent(table);
+  if (index >= 0) static_cast<TStaticSymbolTable*>(table)->ReleaseUse();
+  return index;
+}
+
+void TStaticSymbolTable::DropAllParents() {
+  while (ParentTotal() > 0) {
+    TStaticSymbolTable* st = static_cast<TStaticSymbolTable*>(Parents(ParentTotal() - 1));
+    ParentList().Delete(ParentTotal() - 1);
+    st->ReleaseUse();
+  }
+}
+
+void TStaticSymbolTable::VerifySymbols(TzymCompileMessageList& msgs) {
+  if (verified_.exchange(true, std::memory_order_acq_rel)) return;
+  TUnitSymbolTable::VerifySymbols(msgs);
+}
+
+void TStaticSymbolTable::AddUse() noexcept {
+  Retain();
+  uses_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void TStaticSymbolTable::ReleaseUse() {
+  int32_t uses = uses_.load(std::memory_order_acquire);
+  do {
+    ZYM_ASSERT(uses > 0, "zymSymbols");
+  } while (!uses_.compare_exchange_weak(uses, uses - 1, std::memory_order_acq_rel));
+  Release();
+}
+
+void TStaticSymbolTable::Seal() {
+  if (!Sorted() && SymbolTotal() > kLinearSearchLimit) SortSymbols();
+  MarkSealed();
+}
+
+TLinkedSymbolTable::TLinkedSymbolTable(TStaticSymbolTable* staticTable, TSymbolTable* parent,
+                                       TStackAllocator* allocator)
+    : TUnitSymbolTable(parent, allocator), static_(staticTable) {
+  ZYM_ASSERT(staticTable, "zymSymbols");
+  static_->AddUse();
+}
+
+TLinkedSymbolTable::~TLinkedSymbolTable() { static_->ReleaseUse(); }
+
+TSymbol* TLinkedSymbolTable::LookupHere(std::u16string_view name, const ClassInfo* ofClass) {
+  if (TSymbol* sym = static_->LookupHere(name, ofClass)) return sym;
+  return TUnitSymbolTable::LookupHere(name, ofClass);
+}
+
+TSymbol* TLinkedSymbolTable::Lookup(std::u16string_view name, TzymVisibility least,
+                                    const ClassInfo* ofClass) {
+  if (TSymbol* sym = static_->Lookup(name, least, ofClass)) return sym;
+  return TUnitSymbolTable::Lookup(name, least, ofClass);
+}
+
+bool TLinkedSymbolTable::ForEachHereNamed(std::u16string_view name, TSymbolCallback callback) {
+  return static_->ForEachHereNamed(name, callback);
+}
+
+bool TLinkedSymbolTable::ForEachInScopeNamed(std::u16string_view name, TSymbolCallback callback) {
+  return static_->ForEachInScopeNamed(name, callback);
+}
+
+void TLinkedSymbolTable::VerifySymbols(TzymCompileMessageList& msgs) {
+  static_->VerifySymbols(msgs);
+  TUnitSymbolTable::VerifySymbols(msgs);
+}
+
+// ---------------------------------------------------------------- program and unit parts
+
+TProgramSymbolTable::~TProgramSymbolTable() { kept_.ReleaseAll(); }
+
+void TProgramSymbolTable::KeepSymbol(TSymbol* sym) {
+  ZYM_ASSERT(sym, "zymSymbols");
+  kept_.Add(sym);
+  sym->Retain();
+}
+
+TUnitPrivateTable::TUnitPrivateTable(TSymbolTable* unitTable)
+    : TSymbolTable(unitTable, unitTable ? unitTable->Allocator() : nullptr) {
+  ZYM_ASSERT(unitTable, "zymSymbols");
+}
+
+bool TUnitPrivateTable::BelongsToUnit() const { return true; }
+
+TUnitImplementationTable::TUnitImplementationTable(TUnitMainSymbol* unit)
+    : TUnitPrivateTable(unit->Table()), unit_(unit) {
+  unit->SetImplementationTable(this);
+  AppendParent(unit->AuxiliaryTable());
+}
+
+bool TUnitImplementationTable::BelongsToUnit() const { return false; }
+
+}  // namespace zym
