@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "lexer/pascal_rules.h"
+#include "lexer/source_reader.h"
 #include "util/exceptions.h"
 
 namespace zym {
@@ -57,6 +59,20 @@ std::string FormatTokenSummary(const TTokenSummary& summary) {
       if (c != '\r') out += c;
   }
   return out;
+}
+
+int PrintTokenSummaryOfFile(const char* path, std::FILE* out, std::FILE* err) {
+  UnicodeString code;
+  try {
+    code = ReadSourceFile(path);
+  } catch (const Exception& e) {
+    std::fprintf(err, "%s\n", e.what());
+    return 2;
+  }
+  auto rules = MakePascalRules();
+  const TTokenSummary summary = SummarizeTokens(*rules, code);
+  std::fputs(FormatTokenSummary(summary).c_str(), out);
+  return summary.ErrorsFound ? 1 : 0;
 }
 
 }  // namespace zym

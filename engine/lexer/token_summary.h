@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "lexer/tokenizer.h"
@@ -24,5 +25,10 @@ TTokenSummary SummarizeTokens(TTokenizerRules& rules, const UnicodeString& code)
 // The summary as UTF-8 lines: the token count, one line per kind that
 // occurred (most frequent first), then the messages, if any.
 std::string FormatTokenSummary(const TTokenSummary& summary);
+
+// Reads the file at `path` (see ReadSourceFile), prints its summary to
+// `out` or the reason it cannot be read to `err`. Answers the exit status
+// of the tools: 0 clean, 1 with lexical errors, 2 when unreadable.
+int PrintTokenSummaryOfFile(const char* path, std::FILE* out, std::FILE* err);
 
 }  // namespace zym
