@@ -56,12 +56,14 @@ void* operator new(size_t n, const std::nothrow_t&) noexcept {
   return std::malloc(n ? n : 1);
 }
 void* operator new[](size_t n, const std::nothrow_t& tag) noexcept { return operator new(n, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+// Out of line, so the compiler does not pair an inlined new with free.
+[[gnu::noinline]] static void ReleaseBlock(void* p) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { ReleaseBlock(p); }
+void operator delete[](void* p) noexcept { ReleaseBlock(p); }
+void operator delete(void* p, size_t) noexcept { ReleaseBlock(p); }
+void operator delete[](void* p, size_t) noexcept { ReleaseBlock(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { ReleaseBlock(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { ReleaseBlock(p); }
 
 using namespace zym;
 using namespace zym::testing;
