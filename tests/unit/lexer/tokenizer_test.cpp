@@ -461,4 +461,58 @@ TEST(TokenizerRules, ErrorAtCharacterZeroIsRecordedAndEndsTheInput) {
   EXPECT_EQ(U8(msgs2.Describe()), "Syntax Error: Bad (found \"1\") [line: 1, column: 4, file: second]\r\n");
 }
 
+// Words of letters, digits and dots, each converted by one action: reaches
+// the conversion failures that the Pascal rules never let through.
+class OneActionRules : public TTokenizerRules {
+ public:
+  explicit OneActionRules(TScanAction action) {
+    start_ = NewState();
+    TState* body = NewState();
+    const TCharSet word = TCharSet().AddRange(u'a', u'z').AddRange(u'0', u'9').Add(u'.');
+    start_->MapChars(TCharSet(u" \r\n"), MakeRef<TSeekTransition>(start_));
+    start_->MapChars(word, MakeRef<TConsumeTransition>(body, kStartsToken));
+    start_->MapOtherChars(MakeRef<TErrorTransition>(UnicodeString(u"Bad")));
+    body->MapChars(word, MakeRef<TConsumeTransition>(body));
+    body->MapOtherChars(MakeRef<TCheckTransition>(start_, kEndsToken, action));
+    Seal();
+  }
+  TState* InitialState() const override { return start_; }
+  TState* start_;
+};
+
+TEST(TokenizerRules, ConversionFailuresStopAtTheScanPosition) {
+  struct Case {
+    TScanAction action;
+    const char16_t* code;
+    const char* describe;
+  } cases[] = {
+      {actRealNumber, u"  1.5.2", "Syntax Error: Invalid floating point constant \"1.5.2\" [line: 1, column: 8]\r\n"},
+      {actRealNumber, u"abc", "Syntax Error: Invalid floating point constant \"abc\" [line: 1, column: 4]\r\n"},
+      {actDecNumber, u"12x", "Syntax Error: Invalid integer constant \"12x\" [line: 1, column: 4]\r\n"},
+      {actDecNumber, u"1x.", "Syntax Error: Invalid integer constant \"1x\" [line: 1, column: 4]\r\n"},
+  };
+  for (const Case& c : cases) {
+    auto rules = MakeRef<OneActionRules>(c.action);
+    TzymCompileMessageList msgs;
+    TSourceList sources;
+    auto tk = rules->NewTokenizer(&msgs);
+    tk->OpenSource(sources.Add(UnicodeString(kMainModuleName), UnicodeString(c.code)));
+    EXPECT_THROW(tk->HasMore(), ECompileError) << U8(c.code);
+    EXPECT_EQ(U8(msgs.Describe()), c.describe);
+  }
+  // The fast path takes one or two digits; a trailing dot is dropped.
+  auto rules = MakeRef<OneActionRules>(actDecNumber);
+  TzymCompileMessageList msgs;
+  TSourceList sources;
+  auto tk = rules->NewTokenizer(&msgs);
+  tk->OpenSource(sources.Add(UnicodeString(kMainModuleName), UnicodeString(u"7 42 42. 007")));
+  std::vector<int64_t> values;
+  while (tk->HasMore()) {
+    EXPECT_EQ(tk->CurrentToken()->Kind, ttIntVal);
+    values.push_back(tk->CurrentToken()->IntegerValue);
+    tk->DropToken();
+  }
+  EXPECT_EQ(values, (std::vector<int64_t>{7, 42, 42, 7}));
+}
+
 }  // namespace
