@@ -6,6 +6,7 @@
 #include <string>
 
 #include "util/exceptions.h"
+#include "util/format.h"
 
 namespace zym {
 
@@ -105,26 +106,11 @@ UnicodeString FloatToStrGeneral(double v, const FormatSettings& fs) {
   return out;
 }
 
+// Fixed notation goes through Format's "%.*f" so both round ties the same
+// way (half away from zero, as the Pascal runtimes do).
 UnicodeString FloatToStrFixed(double v, int decimals, const FormatSettings& fs) {
-  if (std::isnan(v)) return UnicodeString(u"NAN");
-  if (std::isinf(v)) return UnicodeString(v < 0 ? u"-INF" : u"INF");
   if (decimals < 0) decimals = 0;
-  if (decimals > 350) decimals = 350;
-  std::string buf(400, '\0');
-  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, decimals);
-  if (r.ec != std::errc()) return FloatToStrGeneral(v, fs);
-  UnicodeString out;
-  out.Reserve(int32_t(r.ptr - buf.data()));
-  for (const char* p = buf.data(); p < r.ptr; ++p)
-    out.Append(*p == '.' ? fs.DecimalSeparator : char16_t(uint8_t(*p)));
-  // The runtime never prints a negative zero ("-0.00" is "0.00").
-  if (!out.IsEmpty() && out[0] == u'-') {
-    bool allZero = true;
-    for (int32_t i = 1; i < out.Length(); ++i)
-      if (out[i] >= u'1' && out[i] <= u'9') allZero = false;
-    if (allZero) out = StrCopy(out, 2, out.Length());
-  }
-  return out;
+  return Format(u"%.*f", {int64_t(decimals), v}, fs);
 }
 
 bool TryStrToFloat(std::u16string_view s, double& out, const FormatSettings& fs) {

@@ -354,6 +354,8 @@ TEST(FloatText, GeneralFormatThresholds) {
   EXPECT_EQ(FloatToStrGeneral(2.5, comma), u"2,5");
   EXPECT_EQ(FloatToStrFixed(3.14159, 2), u"3.14");
   EXPECT_EQ(FloatToStrFixed(-0.001, 2), u"0.00");
+  EXPECT_EQ(FloatToStrFixed(0.125, 2), u"0.13");  // an exact tie rounds away from zero
+  EXPECT_EQ(FloatToStrFixed(2.5, 0), u"3");
 }
 
 TEST(FloatText, StrictParsing) {

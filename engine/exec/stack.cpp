@@ -1,0 +1,92 @@
+#include "exec/stack.h"
+
+#include <algorithm>
+#include <new>
+
+#include "exec/script_errors.h"
+#include "util/format.h"
+#include "util/xplatform.h"
+
+namespace zym {
+
+namespace {
+
+size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
+
+}  // namespace
+
+TStackMixIn::~TStackMixIn() {
+  ClearCells(0, Capacity);
+  if (Cells) xplatform::ReleaseAddressSpace(Cells, reservedBytes_);
+}
+
+void TStackMixIn::Configure(const TStackParameters& p) {
+  Params = p;
+  int64_t maxBytes = p.MaxDataSize > 0 ? p.MaxDataSize : 2147483647;
+  CellLimit = int32_t(maxBytes / int64_t(sizeof(Variant)));
+  if (Params.StackChunkSize <= 0) Params.StackChunkSize = 4096;
+}
+
+void TStackMixIn::Restart() {
+  ClearCells(0, Capacity);
+  if (Cells && committedBytes_) xplatform::DecommitPages(Cells, committedBytes_);
+  committedBytes_ = 0;
+  Capacity = 0;
+  TopIndex = 0;
+  FrameBase = 0;
+  FrameBaseRef = Cells;
+  int32_t levels = Params.DeepestLevel + 1;
+  SavedBases = std::make_unique<TSimpleStack<int32_t>[]>(size_t(levels));
+  for (int32_t i = 0; i < levels; ++i) SavedBases[i].Push(0);
+}
+
+void TStackMixIn::Dispose() { SavedBases.reset(); }
+
+void TStackMixIn::ReserveRegion() {
+  size_t bytes = RoundUp(size_t(CellLimit) * sizeof(Variant), xplatform::PageSize());
+  if (bytes == 0) bytes = xplatform::PageSize();
+  void* p = xplatform::ReserveAddressSpace(bytes);
+  if (!p) throw std::bad_alloc();
+  Cells = static_cast<Variant*>(p);
+  FrameBaseRef = Cells + FrameBase;
+  reservedBytes_ = bytes;
+}
+
+void TStackMixIn::EnsureCells(int64_t desiredCells) {
+  if (desiredCells > CellLimit) {
+    throw EScriptStackException(Format(kMaxDataSizeExceeded, {int64_t(CellLimit)}));
+  }
+  if (!Cells) ReserveRegion();
+  int64_t chunk = Params.StackChunkSize;
+  int64_t cap = std::min<int64_t>(chunk * (desiredCells / chunk + 1), CellLimit);
+  size_t bytes = std::min(RoundUp(size_t(cap) * sizeof(Variant), xplatform::PageSize()), reservedBytes_);
+  if (bytes > committedBytes_) {
+    // Fresh pages read as zeros, which is an empty cell.
+    if (!xplatform::CommitPages(reinterpret_cast<char*>(Cells) + committedBytes_, bytes - committedBytes_))
+      throw std::bad_alloc();
+    committedBytes_ = bytes;
+  }
+  Capacity = int32_t(cap);
+}
+
+void TStackMixIn::ResizeBaseFrame(int32_t newCells) {
+  ZYM_ASSERT(FrameBase == 0, "zymStack");
+  ZYM_ASSERT(SavedBases && SavedBases[0].Count() == 2, "zymStack");
+  if (newCells > Capacity) EnsureCells(newCells);
+  TopIndex = newCells;
+}
+
+bool TStackMixIn::SetCharInCell(int32_t index, int32_t position, char16_t c) {
+  Variant& cell = Cells[index];
+  if (!cell.IsString()) return false;
+  UnicodeString& s = cell.StringRef();
+  if (position > s.Length()) return false;
+  s.SetChar(position - 1, c);
+  return true;
+}
+
+void TStackMixIn::ClearCells(int32_t from, int32_t to) noexcept {
+  for (int32_t i = to; i-- > from;) Cells[i].Clear();
+}
+
+}  // namespace zym

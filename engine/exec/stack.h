@@ -1,0 +1,135 @@
+// The data stack of an execution: one run of Variant cells holding every
+// global, local, parameter and temporary of a running script.
+//
+// The stack never moves. It reserves address space for its whole cell limit
+// once and commits it chunk by chunk as it grows, so a pointer to a stack
+// cell (a frame base, a var-parameter reference) stays valid for the whole
+// run. Globals sit at absolute indices from cell 0; locals and parameters at
+// offsets from the current frame's base (parameters below it, at negative
+// offsets). One saved-base stack per routine nesting level lets a nested
+// routine reach the frame of the innermost active routine of each enclosing
+// level.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "util/celldata.h"
+#include "util/containers.h"
+#include "util/variant.h"
+
+namespace zym {
+
+// The five limits a program hands to each execution's stack.
+struct TStackParameters {
+  int32_t DeepestLevel = 1;
+  int32_t StackChunkSize = 4096;   // cells
+  int32_t MaxDataSize = 0;         // bytes; 0 or less = 2147483647
+  int32_t MaxRecursionDepth = 1024;
+  int32_t MaxExceptionDepth = 10;
+};
+
+class TStackMixIn {
+ public:
+  // Message of a growth beyond the cell limit (filled with the limit).
+  static constexpr const char16_t* kMaxDataSizeExceeded = u"Maximal data size exceeded (%d Variants)";
+
+  TStackMixIn() = default;
+  TStackMixIn(const TStackMixIn&) = delete;
+  TStackMixIn& operator=(const TStackMixIn&) = delete;
+  ~TStackMixIn();
+
+  // Copies the limits; the cell limit is MaxDataSize div 16.
+  void Configure(const TStackParameters& p);
+  // Clears and releases every cell and resets the frame state; each level's
+  // saved-base store then holds the single entry 0.
+  void Restart();
+  // Frees the saved-base stores.
+  void Dispose();
+
+  // Commits enough cells for `desiredCells`, in whole chunks, or raises
+  // EScriptStackException beyond the cell limit (the stack is unchanged).
+  void EnsureCells(int64_t desiredCells);
+
+  // Reserves n cells on top and answers the first of them.
+  Variant* Reserve(int32_t n) {
+    int64_t next = int64_t(TopIndex) + n;
+    if (next > Capacity) [[unlikely]] EnsureCells(next);
+    Variant* first = Cells + TopIndex;
+    TopIndex = int32_t(next);
+    return first;
+  }
+  // Clears the n cells below the top, from the top down, and pops them.
+  void Drop(int32_t n) noexcept {
+    Variant* c = Cells + TopIndex;
+    for (int32_t i = 0; i < n; ++i) (--c)->Clear();
+    TopIndex -= n;
+  }
+  // Grows the global area after the program gained globals while begun.
+  void ResizeBaseFrame(int32_t newCells);
+  int32_t FrameCellCount() const noexcept { return TopIndex - FrameBase; }
+
+  // Frames. Enter answers the old base, which Leave restores.
+  int32_t EnterFrame(int32_t level) {
+    ZYM_ASSERT(level >= 0 && level <= Params.DeepestLevel, "zymStack");
+    int32_t old = FrameBase;
+    FrameBase = TopIndex;
+    FrameBaseRef = Cells + FrameBase;
+    SavedBases[level].Push(old);
+    return old;
+  }
+  void LeaveFrame(int32_t level, int32_t oldBase) {
+    TopIndex = FrameBase;
+    FrameBase = oldBase;
+    FrameBaseRef = Cells + FrameBase;
+    SavedBases[level].Pop();
+  }
+  // Base of the frame of the innermost active routine of `level` that made a call.
+  int32_t SavedFrameBase(int32_t level) const {
+    ZYM_ASSERT(level >= 0 && level <= Params.DeepestLevel, "zymStack");
+    return SavedBases[level].Peek();
+  }
+  void PushSavedBase(int32_t level, int32_t base) { SavedBases[level].Push(base); }
+  void PopSavedBase(int32_t level) { SavedBases[level].Pop(); }
+  int32_t SavedBaseCount(int32_t level) const { return SavedBases[level].Count(); }
+
+  // Cell access by absolute index (Local: relative to the frame base).
+  Variant& Cell(int32_t index) noexcept { return Cells[index]; }
+  Variant& LocalCell(int32_t offset) noexcept { return FrameBaseRef[offset]; }
+  UnicodeString CellAsString(int32_t index) const { return Cells[index].ToString(); }
+  bool CellAsBoolean(int32_t index) const { return Cells[index].ToBoolean(); }
+  TRefCountedObject* CellAsInterface(int32_t index) const { return Cells[index].ToInterface(); }
+  int64_t& IntCellRef(int32_t index) { return Cells[index].IntRef(); }
+  double& FloatCellRefLocal(int32_t offset) { return FrameBaseRef[offset].FloatRef(); }
+  void StoreValue(int32_t index, const Variant& v) { Cells[index] = v; }
+  void StoreInterface(int32_t index, TRefCountedObject* o) { Cells[index].SetObject(o); }
+  // Replaces one character of a string cell (1-based); false beyond its
+  // length or when the cell holds no string.
+  bool SetCharInCell(int32_t index, int32_t position, char16_t c);
+  void CopyCells(int32_t src, int32_t dst, int32_t count) noexcept { CopyCellRun(Cells + src, Cells + dst, count); }
+  void CopyCellsOut(int32_t src, int32_t dst, int32_t count, TData& destination) noexcept {
+    CopyCellRun(Cells + src, destination.Cells() + dst, count);
+  }
+  void CopyCellsIn(int32_t src, int32_t dst, int32_t count, const TData& source) noexcept {
+    CopyCellRun(source.Cells() + src, Cells + dst, count);
+  }
+
+  // State, public for the interpreter's inline paths.
+  int32_t FrameBase = 0;
+  Variant* FrameBaseRef = nullptr;
+  Variant* Cells = nullptr;  // cell 0; stable for the stack's life
+  TStackParameters Params;
+  int32_t CellLimit = 0;
+  int32_t Capacity = 0;  // committed cells
+  int32_t TopIndex = 0;
+
+ private:
+  void ReserveRegion();
+  void ClearCells(int32_t from, int32_t to) noexcept;
+
+  std::unique_ptr<TSimpleStack<int32_t>[]> SavedBases;
+  size_t reservedBytes_ = 0;
+  size_t committedBytes_ = 0;
+};
+
+}  // namespace zym
