@@ -77,7 +77,7 @@ Int128 RowHalfWidth(UInt128 a, UInt128 b, UInt128 y) {
   const UInt128 vertical = CurveHalfWidth(a, b, y == 0 ? 0 : y - 1);
   const UInt128 horizontal = CurveHalfWidth(a, b, y) + 1;
   UInt128 x = std::min(std::max(vertical, horizontal), a);
-  if ((x ^ a) & 1) --x;  // x >= 1 here, since horizontal >= 1
+  if ((x ^ a) & 1) --x;  // a mismatch needs a >= 1, so x >= min(horizontal, a) >= 1
   return Int128(x);
 }
 
@@ -242,9 +242,10 @@ void TPictureSurface::Rectangle(int64_t x1, int64_t y1, int64_t x2, int64_t y2) 
   }
 }
 
-/* The pixels of the ellipse are those of RowHalfWidth; its outline is the part of them with a 4-neighbour outside, so
-   the outline is one pixel thin and connected, and the brush fills the
-   rest. Each visible row costs three span computations. */
+/* Each row of the ellipse is one run of pixels (RowHalfWidth). The outline
+   is the part of them with a 4-neighbour outside the shape, so it is one
+   pixel thin and connected; the brush fills the rest. Each visible row costs
+   three row computations, so the work is bounded by the picture's height. */
 void TPictureSurface::Ellipse(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
