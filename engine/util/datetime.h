@@ -148,7 +148,8 @@ const DateTimeNames& DefaultDateTimeNames();
 //   ddddd dddddd     short and long date format
 //   m mm             month; mmm mmmm short and long month name; right after
 //                    h or hh (separators and quoted text between are fine, a
-//                    space or another specifier is not) m and mm are minutes
+//                    space or another specifier is not) any run of m is the
+//                    minute, one or two digits
 //   y yy             two-digit year; yyy and longer four digits
 //   h hh n nn s ss   hour, minute, second; z one to three digits, zz.. three
 //   t tt             short and long time format (where m always is minutes)

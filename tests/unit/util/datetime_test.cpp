@@ -728,6 +728,13 @@ TEST(DateTimeParse, DateOrderComesFromTheShortDateFormat) {
   fs.DateSeparator = u'.';
   fs.ShortDateFormat = u"'Day' dd.mm.yyyy";
   ExpectDates({{u"06.05.2024", "2024-05-06 00:00:00.000"}}, fs);
+  // A blank separator is any run of blanks.
+  fs.DateSeparator = u' ';
+  fs.ShortDateFormat = u"dd mm yyyy";
+  ExpectDates({{u"06 05 2024", "2024-05-06 00:00:00.000"},
+               {u" 6  5\t2024 ", "2024-05-06 00:00:00.000"},
+               {u"06-05-2024", nullptr}},
+              fs);
 }
 
 TEST(DateTimeParse, Times) {
