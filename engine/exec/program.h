@@ -2,6 +2,7 @@
 // program owns its symbol tables and expression trees; executions run it.
 #pragma once
 
+#include "exec/constants.h"
 #include "util/refcount.h"
 #include "util/ustring.h"
 
@@ -30,6 +31,9 @@ class TzymProgram : public TRefCountedObject {
   TTypeSymbol* TypTObject = nullptr;
   TTypeSymbol* TypException = nullptr;
   TTypeSymbol* TypInterface = nullptr;
+
+  // The main program's shared constants (set on the root).
+  Ref<TUnifiedConstList> UnifiedConstants;
 };
 
 }  // namespace zym
