@@ -227,6 +227,11 @@ class TBinaryOpExpr : public TTypedExpr {
 using TUnaryFactory = Ref<TUnaryOpExpr> (*)(TzymProgram& prog, Ref<TTypedExpr> operand);
 using TBinaryFactory = Ref<TBinaryOpExpr> (*)(TzymProgram& prog, Ref<TTypedExpr> left, Ref<TTypedExpr> right);
 
+class TDataExpr;
+// Builds a registered (compound) assignment statement: target, value.
+using TAssignFactory = Ref<TNoResultPosExpr> (*)(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                                                 Ref<TTypedExpr> value);
+
 // A node that denotes a run of cells: a variable, a field, an element, a
 // constant. Rule for every data node: evaluate children first, take the
 // address last and use it at once, because a child can resize the block
