@@ -75,7 +75,7 @@ UnicodeString TConstSymbol::DeclarationText() const {
 TDataSymbol::TDataSymbol(UnicodeString name, TTypeSymbol* type) : TValueSymbol(std::move(name), type) {}
 
 UnicodeString TDataSymbol::DisplayText() const {
-  return Name() + u": " + (SymType() ? SymType()->Name() : UnicodeString(u"???"));
+  return Name() + u": " + (SymType() ? TypeNameText(SymType()) : UnicodeString(u"???"));
 }
 UnicodeString TDataSymbol::DeclarationText() const { return TDataSymbol::DisplayText(); }
 
@@ -89,5 +89,8 @@ UnicodeString TResourceStringSymbol::DeclarationText() const {
 
 TExternalVarSymbol::TExternalVarSymbol(UnicodeString name, TTypeSymbol* type)
     : TValueSymbol(std::move(name), type) {}
+
+TConditionSymbol::TConditionSymbol(const TScriptPos& pos, TRefCountedObject* condition, TRefCountedObject* message)
+    : TSymbol(UnicodeString(), nullptr), pos_(pos), condition_(condition), message_(message) {}
 
 }  // namespace zym

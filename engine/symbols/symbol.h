@@ -25,6 +25,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "lexer/script_pos.h"
 #include "util/celldata.h"
 #include "util/classinfo.h"
 #include "util/exceptions.h"
@@ -210,6 +211,36 @@ class TExternalVarSymbol : public TValueSymbol {
  private:
   Ref<TSymbol> read_;
   Ref<TSymbol> write_;
+};
+
+// A routine's require (pre) or ensure (post) condition: its position, the
+// condition and the message expressions. The expression node classes belong
+// to the execution layer, so they are held as plain counted objects.
+class TConditionSymbol : public TSymbol {
+  ZYM_CLASS(TConditionSymbol, TSymbol)
+ public:
+  TConditionSymbol(const TScriptPos& pos, TRefCountedObject* condition, TRefCountedObject* message);
+
+  const TScriptPos& ScriptPos() const noexcept { return pos_; }
+  TRefCountedObject* Condition() const noexcept { return condition_.get(); }
+  TRefCountedObject* Message() const noexcept { return message_.get(); }
+
+ private:
+  TScriptPos pos_;
+  Ref<TRefCountedObject> condition_;
+  Ref<TRefCountedObject> message_;
+};
+
+class TPreConditionSymbol : public TConditionSymbol {
+  ZYM_CLASS(TPreConditionSymbol, TConditionSymbol)
+ public:
+  using TConditionSymbol::TConditionSymbol;
+};
+
+class TPostConditionSymbol : public TConditionSymbol {
+  ZYM_CLASS(TPostConditionSymbol, TConditionSymbol)
+ public:
+  using TConditionSymbol::TConditionSymbol;
 };
 
 }  // namespace zym

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "symbols/func_symbols.h"
+#include "symbols/operator_symbol.h"
 #include "symbols/types.h"
 #include "symbols/unit_symbols.h"
 #include "util/textcompare.h"
@@ -115,6 +117,45 @@ bool TSymbolTable::ForEachInScopeNamed(std::u16string_view name, TSymbolCallback
   return false;
 }
 
+bool TSymbolTable::ForEachOperatorHere(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
+                                       TOperatorCallback callback) {
+  if (!hasOperators_) return false;
+  auto operandMatches = [](TTypeSymbol* asked, TTypeSymbol* operand) {
+    return asked == operand || IsSameType(asked, operand);
+  };
+  for (int32_t i = 0; i < symbols_.Count(); ++i) {
+    TSymbol* sym = symbols_[i];
+    if (!IsExactly<TOperatorSymbol>(*sym)) continue;
+    auto* op = static_cast<TOperatorSymbol*>(sym);
+    if (op->Token() == token && operandMatches(left, op->LeftType()) && operandMatches(right, op->RightType()) &&
+        callback(op))
+      return true;
+  }
+  return false;
+}
+
+bool TSymbolTable::ForEachOperator(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
+                                   TOperatorCallback callback) {
+  if (ForEachOperatorHere(token, left, right, callback)) return true;
+  for (TSymbolTable* parent : parents_)
+    if (parent->ForEachOperator(token, left, right, callback)) return true;
+  return false;
+}
+
+bool TSymbolTable::HasTwinOperatorHere(TOperatorSymbol* op) {
+  if (!hasOperators_) return false;
+  auto unaliased = [](TTypeSymbol* t) { return t ? t->WithoutAlias() : nullptr; };
+  for (int32_t i = 0; i < symbols_.Count(); ++i) {
+    TSymbol* sym = symbols_[i];
+    if (sym == op || !IsExactly<TOperatorSymbol>(*sym)) continue;
+    auto* other = static_cast<TOperatorSymbol*>(sym);
+    if (other->Token() == op->Token() && unaliased(other->LeftType()) == unaliased(op->LeftType()) &&
+        unaliased(other->RightType()) == unaliased(op->RightType()))
+      return true;
+  }
+  return false;
+}
+
 bool TSymbolTable::BelongsToUnit() const { return false; }
 
 void TSymbolTable::VerifySymbols(TzymCompileMessageList& msgs) {
@@ -142,7 +183,9 @@ int32_t TSymbolTable::AddSymbol(TSymbol* sym) {
   }
   sym->Retain();
 
-  if (sym->IsOfClass(TDataSymbol::StaticClass()) && allocator_) {
+  if (IsExactly<TOperatorSymbol>(*sym)) {
+    hasOperators_ = true;
+  } else if (sym->IsOfClass(TDataSymbol::StaticClass()) && allocator_) {
     TDataSymbol* data = static_cast<TDataSymbol*>(sym);
     data->SetNestLevel(allocator_->NestLevel);
     data->SetFrameOffset(allocator_->Allocate(data->Size()));
@@ -161,6 +204,12 @@ void TSymbolTable::SortSymbols() {
                    [](TSymbol* a, TSymbol* b) { return CompareTextFast(a->Name(), b->Name()) < 0; });
   for (int32_t i = 0; i < int32_t(items.size()); ++i) symbols_.Set(i, items[size_t(i)]);
   sorted_ = true;
+}
+
+bool TSymbolTable::HasFunctions() const {
+  for (TSymbol* sym : symbols_)
+    if (sym->IsOfClass(TFuncSymbol::StaticClass())) return true;
+  return false;
 }
 
 bool TSymbolTable::RemoveSymbol(TSymbol* sym) {
@@ -290,6 +339,18 @@ bool TLinkedSymbolTable::ForEachHereNamed(std::u16string_view name, TSymbolCallb
 bool TLinkedSymbolTable::ForEachInScopeNamed(std::u16string_view name, TSymbolCallback callback) {
   return static_->ForEachInScopeNamed(name, callback);
 }
+
+bool TLinkedSymbolTable::ForEachOperatorHere(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
+                                             TOperatorCallback callback) {
+  return static_->ForEachOperatorHere(token, left, right, callback);
+}
+
+bool TLinkedSymbolTable::ForEachOperator(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
+                                         TOperatorCallback callback) {
+  return static_->ForEachOperator(token, left, right, callback);
+}
+
+bool TLinkedSymbolTable::HasTwinOperatorHere(TOperatorSymbol* op) { return static_->HasTwinOperatorHere(op); }
 
 void TLinkedSymbolTable::VerifySymbols(TzymCompileMessageList& msgs) {
   static_->VerifySymbols(msgs);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "lexer/tokens.h"
 #include "symbols/symbol.h"
 #include "util/containers.h"
 
@@ -14,8 +15,11 @@ namespace zym {
 class TUnitMainSymbol;
 class TTypeSymbol;
 class TBaseSymbol;
+class TParamSymbol;
+class TOperatorSymbol;
 
 using TSymbolCallback = FunctionRef<bool(TSymbol*)>;
+using TOperatorCallback = FunctionRef<bool(TOperatorSymbol*)>;
 
 // The internal assertion raised when a static table is given a parent that
 // is neither static nor linked.
@@ -58,6 +62,16 @@ class TSymbolTable : public TRefCountedObject {
   // The same over this table and every table reachable through parents,
   // each visited once.
   virtual bool ForEachInScopeNamed(std::u16string_view name, TSymbolCallback callback);
+  // Local operator symbols of that token whose operand types are the asked
+  // ones or pass the type-equality test against them.
+  virtual bool ForEachOperatorHere(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
+                                   TOperatorCallback callback);
+  // Local operators, then each parent's.
+  virtual bool ForEachOperator(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
+                               TOperatorCallback callback);
+  // Whether another local operator has the same token and the same operand
+  // types, aliases removed.
+  virtual bool HasTwinOperatorHere(TOperatorSymbol* op);
   virtual bool BelongsToUnit() const;
   // VerifyComplete on every symbol.
   virtual void VerifySymbols(TzymCompileMessageList& msgs);
@@ -71,6 +85,8 @@ class TSymbolTable : public TRefCountedObject {
   bool RemoveSymbol(TSymbol* sym);
   // Releases every symbol.
   void Clear();
+  // Whether the table holds at least one routine symbol.
+  bool HasFunctions() const;
 
   int32_t SymbolTotal() const noexcept { return symbols_.Count(); }
   int32_t ParentTotal() const noexcept { return parents_.Count(); }
@@ -139,6 +155,10 @@ class TParamsSymbolTable : public TUnSortedSymbolTable {
   ZYM_CLASS(TParamsSymbolTable, TUnSortedSymbolTable)
  public:
   using TUnSortedSymbolTable::TUnSortedSymbolTable;
+
+  // The parameter at `index`; a missing one is an internal assertion.
+  TParamSymbol* GetSymbol(int32_t index) const;
+  TParamSymbol* Symbols(int32_t index) const { return GetSymbol(index); }
 };
 
 // A routine's require and ensure conditions in declaration order.
@@ -230,6 +250,11 @@ class TLinkedSymbolTable : public TUnitSymbolTable {
                   const ClassInfo* ofClass = nullptr) override;
   bool ForEachHereNamed(std::u16string_view name, TSymbolCallback callback) override;
   bool ForEachInScopeNamed(std::u16string_view name, TSymbolCallback callback) override;
+  bool ForEachOperatorHere(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
+                           TOperatorCallback callback) override;
+  bool ForEachOperator(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
+                       TOperatorCallback callback) override;
+  bool HasTwinOperatorHere(TOperatorSymbol* op) override;
   void VerifySymbols(TzymCompileMessageList& msgs) override;
 
  protected:

@@ -40,6 +40,11 @@ bool IsSameType(TTypeSymbol* a, TTypeSymbol* b) {
   return b && a->SameTypeCheck(b);
 }
 
+UnicodeString TypeNameText(const TTypeSymbol* type) {
+  if (!type) return UnicodeString();
+  return type->Name().IsEmpty() ? type->DisplayText() : type->Name();
+}
+
 // ---------------------------------------------------------------- base types
 
 TBaseSymbol::TBaseSymbol(UnicodeString name) : TTypeSymbol(std::move(name), nullptr) { SetSize(1); }
@@ -356,7 +361,7 @@ UnicodeString TRecordSymbol::DeclarationText() const {
   UnicodeString text = Name() + u" = record\r\n";
   for (TSymbol* sym : Members()->ReverseSymbols()) {
     if (!sym->IsOfClass(TFieldSymbol::StaticClass())) continue;
-    text += u"   " + sym->Name() + u" : " + (sym->SymType() ? sym->SymType()->Name() : UnicodeString()) + u";\r\n";
+    text += u"   " + sym->Name() + u" : " + TypeNameText(sym->SymType()) + u";\r\n";
   }
   return text + u"end;";
 }

@@ -41,6 +41,10 @@ class TTypeSymbol : public TSymbol {
 // must be present and a's SameTypeCheck(b) must hold.
 bool IsSameType(TTypeSymbol* a, TTypeSymbol* b);
 
+// How a type is named in declarations: its name, or its DisplayText when it
+// has none (an anonymous array type, say).
+UnicodeString TypeNameText(const TTypeSymbol* type);
+
 // ---------------------------------------------------------------- base types
 
 // The five base types take one cell each.
