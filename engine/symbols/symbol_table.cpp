@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "symbols/class_symbols.h"
 #include "symbols/func_symbols.h"
 #include "symbols/operator_symbol.h"
 #include "symbols/types.h"
@@ -117,6 +118,27 @@ bool TSymbolTable::ForEachInScopeNamed(std::u16string_view name, TSymbolCallback
   return false;
 }
 
+bool TSymbolTable::ForEachHelperHere(TTypeSymbol* type, THelperCallback callback) {
+  if (!hasHelpers_) return false;
+  for (int32_t i = 0; i < symbols_.Count(); ++i) {
+    TSymbol* sym = symbols_[i];
+    if (!IsExactly<THelperSymbol>(*sym)) continue;
+    auto* helper = static_cast<THelperSymbol*>(sym);
+    if (helper->AppliesTo(type) && callback(helper)) return true;
+  }
+  return false;
+}
+
+bool TSymbolTable::ForEachHelper(TTypeSymbol* type, THelperCallback callback) {
+  if (ForEachHelperHere(type, callback)) return true;
+  for (TSymbolTable* parent : parents_) {
+    const bool stop = parent->BelongsToUnit() ? parent->ForEachHelperHere(type, callback)
+                                              : parent->ForEachHelper(type, callback);
+    if (stop) return true;
+  }
+  return false;
+}
+
 bool TSymbolTable::ForEachOperatorHere(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
                                        TOperatorCallback callback) {
   if (!hasOperators_) return false;
@@ -183,7 +205,9 @@ int32_t TSymbolTable::AddSymbol(TSymbol* sym) {
   }
   sym->Retain();
 
-  if (IsExactly<TOperatorSymbol>(*sym)) {
+  if (IsExactly<THelperSymbol>(*sym)) {
+    hasHelpers_ = true;
+  } else if (IsExactly<TOperatorSymbol>(*sym)) {
     hasOperators_ = true;
   } else if (sym->IsOfClass(TDataSymbol::StaticClass()) && allocator_) {
     TDataSymbol* data = static_cast<TDataSymbol*>(sym);
@@ -248,6 +272,18 @@ TSymbol* TMembersSymbolTable::Lookup(std::u16string_view name, TzymVisibility le
     if (TSymbol* sym = parent->Lookup(name, inherited, ofClass)) return sym;
   }
   return nullptr;
+}
+
+TzymVisibility TMembersSymbolTable::VisibilityFromScope(const TSymbol* scope) const {
+  if (!scope) return cvPublic;
+  if (scope == owner_) return cvPrivate;
+  if (owner_ && owner_->IsOfClass(TStructuredTypeSymbol::StaticClass()) &&
+      scope->IsOfClass(TCompositeTypeSymbol::StaticClass())) {
+    auto* owner = static_cast<const TStructuredTypeSymbol*>(owner_);
+    if (owner->AncestorDistance(static_cast<const TCompositeTypeSymbol*>(scope)) > 0)
+      return cvProtected;
+  }
+  return cvPublic;
 }
 
 bool TUnitSymbolTable::BelongsToUnit() const { return true; }
@@ -340,6 +376,14 @@ bool TLinkedSymbolTable::ForEachInScopeNamed(std::u16string_view name, TSymbolCa
   return static_->ForEachInScopeNamed(name, callback);
 }
 
+bool TLinkedSymbolTable::ForEachHelperHere(TTypeSymbol* type, THelperCallback callback) {
+  return static_->ForEachHelperHere(type, callback);
+}
+
+bool TLinkedSymbolTable::ForEachHelper(TTypeSymbol* type, THelperCallback callback) {
+  return static_->ForEachHelper(type, callback);
+}
+
 bool TLinkedSymbolTable::ForEachOperatorHere(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
                                              TOperatorCallback callback) {
   return static_->ForEachOperatorHere(token, left, right, callback);
@@ -381,5 +425,10 @@ TUnitImplementationTable::TUnitImplementationTable(TUnitMainSymbol* unit)
 }
 
 bool TUnitImplementationTable::BelongsToUnit() const { return false; }
+
+bool TUnitImplementationTable::ForEachHelper(TTypeSymbol* type, THelperCallback callback) {
+  if (unit_->Table()->ForEachHelper(type, callback)) return true;
+  return TUnitPrivateTable::ForEachHelper(type, callback);
+}
 
 }  // namespace zym

@@ -17,8 +17,10 @@ class TTypeSymbol;
 class TBaseSymbol;
 class TParamSymbol;
 class TOperatorSymbol;
+class THelperSymbol;
 
 using TSymbolCallback = FunctionRef<bool(TSymbol*)>;
+using THelperCallback = FunctionRef<bool(THelperSymbol*)>;
 using TOperatorCallback = FunctionRef<bool(TOperatorSymbol*)>;
 
 // The internal assertion raised when a static table is given a parent that
@@ -62,6 +64,11 @@ class TSymbolTable : public TRefCountedObject {
   // The same over this table and every table reachable through parents,
   // each visited once.
   virtual bool ForEachInScopeNamed(std::u16string_view name, TSymbolCallback callback);
+  // Local helpers that apply to `type`.
+  virtual bool ForEachHelperHere(TTypeSymbol* type, THelperCallback callback);
+  // Local helpers, then for each parent in order: only the local helpers of
+  // a unit's table, everything reachable from any other table.
+  virtual bool ForEachHelper(TTypeSymbol* type, THelperCallback callback);
   // Local operator symbols of that token whose operand types are the asked
   // ones or pass the type-equality test against them.
   virtual bool ForEachOperatorHere(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
@@ -183,6 +190,14 @@ class TMembersSymbolTable : public TSymbolTable {
   TSymbol* Lookup(std::u16string_view name, TzymVisibility least = cvMagic,
                   const ClassInfo* ofClass = nullptr) override;
 
+  // The least visibility a member must have to be seen from `scope` (the
+  // type whose code is being compiled, or none): private from the owner
+  // itself, protected from a type derived from it, public otherwise.
+  TzymVisibility VisibilityFromScope(const TSymbol* scope) const;
+  TSymbol* LookupFromScope(std::u16string_view name, const TSymbol* scope, const ClassInfo* ofClass = nullptr) {
+    return Lookup(name, VisibilityFromScope(scope), ofClass);
+  }
+
  private:
   TCompositeTypeSymbol* owner_;
 };
@@ -250,6 +265,8 @@ class TLinkedSymbolTable : public TUnitSymbolTable {
                   const ClassInfo* ofClass = nullptr) override;
   bool ForEachHereNamed(std::u16string_view name, TSymbolCallback callback) override;
   bool ForEachInScopeNamed(std::u16string_view name, TSymbolCallback callback) override;
+  bool ForEachHelperHere(TTypeSymbol* type, THelperCallback callback) override;
+  bool ForEachHelper(TTypeSymbol* type, THelperCallback callback) override;
   bool ForEachOperatorHere(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
                            TOperatorCallback callback) override;
   bool ForEachOperator(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
@@ -316,6 +333,8 @@ class TUnitImplementationTable : public TUnitPrivateTable {
 
   TUnitMainSymbol* UnitMainSymbol() const noexcept { return unit_; }
   bool BelongsToUnit() const override;
+  // The unit's table is asked first.
+  bool ForEachHelper(TTypeSymbol* type, THelperCallback callback) override;
 
  private:
   TUnitMainSymbol* unit_;

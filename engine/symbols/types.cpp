@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "symbols/class_symbols.h"
 #include "util/variant.h"
 
 namespace zym {
@@ -74,7 +75,8 @@ void TBaseVariantSymbol::FillDefault(TDataPtr dst) { dst.p->Clear(); }
 
 bool TBaseVariantSymbol::CompatibleWith(TTypeSymbol* other) {
   TTypeSymbol* o = Unaliased(other);
-  return o && (o->IsOfClass(TBaseSymbol::StaticClass()) || o->IsOfClass(TEnumerationSymbol::StaticClass()));
+  return o && (o->IsOfClass(TBaseSymbol::StaticClass()) || o->IsOfClass(TEnumerationSymbol::StaticClass()) ||
+               o->IsOfClass(TClassSymbol::StaticClass()));
 }
 
 TAnyTypeSymbol::TAnyTypeSymbol(UnicodeString name, int32_t size) : TTypeSymbol(std::move(name), nullptr) {
@@ -90,7 +92,7 @@ UnicodeString TNilSymbol::DeclarationText() const { return u"nil"; }
 
 bool TNilSymbol::CompatibleWith(TTypeSymbol* other) {
   TTypeSymbol* base = other ? other->BaseTypeOf() : nullptr;
-  return base && base->IsOfClass(TNilSymbol::StaticClass());
+  return base && (base->IsOfClass(TClassSymbol::StaticClass()) || base->IsOfClass(TNilSymbol::StaticClass()));
 }
 
 // ---------------------------------------------------------------- aliases
@@ -319,9 +321,9 @@ void TStructuredTypeSymbol::SetAncestor(TStructuredTypeSymbol* parent) {
 
 void TStructuredTypeSymbol::InheritFromAncestor(TStructuredTypeSymbol*) {}
 
-int32_t TStructuredTypeSymbol::AncestorDistance(TCompositeTypeSymbol* type) const {
+int32_t TStructuredTypeSymbol::AncestorDistance(const TCompositeTypeSymbol* type) const {
   int32_t distance = 0;
-  for (TCompositeTypeSymbol* t = type; t; t = t->Parent(), ++distance)
+  for (const TCompositeTypeSymbol* t = type; t; t = t->Parent(), ++distance)
     if (t == this) return distance;
   return -1;
 }

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "symbols/class_symbols.h"
+#include "symbols/func_symbols.h"
 #include "symbols/symbol_table.h"
 #include "symbols/types.h"
 #include "util/exceptions.h"
@@ -58,6 +60,48 @@ struct Types {
     return Add(MakeRef<TDynamicArraySymbol>(u"", element, integer));
   }
   TAliasSymbol* Alias(const char16_t* name, TTypeSymbol* t) { return Add(MakeRef<TAliasSymbol>(name, t)); }
+};
+
+// Types plus classes, interfaces and methods.
+struct World : Types {
+  TClassSymbol* Class(const char16_t* name, TClassSymbol* parent = nullptr) {
+    auto* c = Add(MakeRef<TClassSymbol>(name, nullptr));
+    if (parent) c->SetAncestor(parent);
+    return c;
+  }
+  TInterfaceSymbol* Interface(const char16_t* name, TInterfaceSymbol* parent = nullptr) {
+    auto* i = Add(MakeRef<TInterfaceSymbol>(name, nullptr));
+    if (parent) i->SetAncestor(parent);
+    return i;
+  }
+  // A method of `owner` with by-value parameters a, b, ... of the given
+  // types; not yet added to the owner.
+  static Ref<TSourceMethodSymbol> NewMethod(TCompositeTypeSymbol* owner, const char16_t* name,
+                                            TRoutineKind kind = rkProcedure, TzymVisibility vis = cvPublic,
+                                            TTypeSymbol* result = nullptr, std::vector<TTypeSymbol*> params = {},
+                                            bool isClassMethod = false) {
+    auto m = MakeRef<TSourceMethodSymbol>(name, kind, owner, vis, isClassMethod, int16_t(1));
+    char16_t p = u'a';
+    for (TTypeSymbol* t : params) m->AddParam(MakeRef<TParamSymbol>(UnicodeString(1, p++), t).get());
+    if (result) m->SetResultType(result);
+    return m;
+  }
+  // Adds the method to its owner and answers it.
+  static TMethodSymbol* Declare(const Ref<TSourceMethodSymbol>& m) {
+    m->OwnerType()->AddMethod(m.get());
+    return m.get();
+  }
+  static TMethodSymbol* Virtual(TClassSymbol* c, const char16_t* name, bool isAbstract = false) {
+    auto m = NewMethod(c, name);
+    m->SetIsVirtual(true);
+    m->SetIsAbstract(isAbstract);
+    return Declare(m);
+  }
+  static TMethodSymbol* Override(TClassSymbol* c, TMethodSymbol* parentMethod) {
+    auto m = NewMethod(c, parentMethod->Name().c_str());
+    m->SetOverride(parentMethod);
+    return Declare(m);
+  }
 };
 
 }  // namespace zym::test
