@@ -47,8 +47,10 @@ struct TBlockForm {
 };
 
 const TBlockForm kBlockForms[] = {
-    {"NoTable2", 2, Make<TBlockExprNoTable2>}, {"NoTable3", 3, Make<TBlockExprNoTable3>},
-    {"NoTable4", 4, Make<TBlockExprNoTable4>}, {"NoTable", 6, Make<TBlockExprNoTable>},
+    {"NoTable2", 2, Make<TBlockExprNoTable2>},
+    {"NoTable3", 3, Make<TBlockExprNoTable3>},
+    {"NoTable4", 4, Make<TBlockExprNoTable4>},
+    {"NoTable", 6, Make<TBlockExprNoTable>},
     {"Table", 5, MakeWithTable},
 };
 
@@ -104,7 +106,8 @@ TEST(FlowBlocks, TableBlockIsTheCurrentTableWhileItRunsAndRecordsTheFailingState
   auto inner = MakeRef<TBlockExpr>(NullPos, outer->Table());
   EXPECT_EQ(inner->Table()->Parents(0), outer->Table());
   std::vector<TSymbolTable*> seen;
-  auto look = TFlowWorld::Stmt(1, [&](TzymExecution&) { seen.push_back(w.Exec->FlowState.CurrentBlockTable); });
+  auto look =
+      TFlowWorld::Stmt(1, [&](TzymExecution&) { seen.push_back(w.Exec->FlowState.CurrentBlockTable); });
   auto fail = TFlowWorld::Stmt(2, [](TzymExecution&) { throw EConvertError(UnicodeString(u"bad")); });
   inner->AddStatement(look);
   inner->AddStatement(fail);
@@ -124,8 +127,9 @@ TEST(FlowBlocks, SimplifyPicksTheShortestForm) {
     int statements;
     const char16_t* cls;  // null: the statement itself
   } cases[] = {
-      {0, u"TNullExpr"},          {1, nullptr},               {2, u"TBlockExprNoTable2"},
-      {3, u"TBlockExprNoTable3"}, {4, u"TBlockExprNoTable4"}, {7, u"TBlockExprNoTable"},
+      {0, u"TNullExpr"},          {1, nullptr},
+      {2, u"TBlockExprNoTable2"}, {3, u"TBlockExprNoTable3"},
+      {4, u"TBlockExprNoTable4"}, {7, u"TBlockExprNoTable"},
   };
   for (auto& c : cases) {
     TFlowWorld w;
@@ -202,8 +206,9 @@ TEST(FlowIf, ConstantConditionsFold) {
       {true, false, otherwise.get()},
   };
   for (auto& c : cases) {
-    Ref<TIfThenExpr> node = c.withElse ? Ref<TIfThenExpr>(MakeRef<TIfThenElseExpr>(Line(7), w.Bool(c.cond), then, otherwise))
-                                       : MakeRef<TIfThenExpr>(Line(7), w.Bool(c.cond), then);
+    Ref<TIfThenExpr> node =
+        c.withElse ? Ref<TIfThenExpr>(MakeRef<TIfThenElseExpr>(Line(7), w.Bool(c.cond), then, otherwise))
+                   : MakeRef<TIfThenExpr>(Line(7), w.Bool(c.cond), then);
     Ref<TProgramExpr> kept = node->Simplify(w.Prog(), *w.Exec);
     if (c.expected) {
       EXPECT_EQ(kept.get(), c.expected);
@@ -236,16 +241,10 @@ TEST(FlowCase, FirstMatchingLabelWinsElseRunsOtherwise) {
     Variant value;
     const char* ran;
   } cases[] = {
-      {Variant::Int(2), "A"},
-      {Variant::Int(1), "A"},
-      {Variant::Int(3), "A"},
+      {Variant::Int(2), "A"},     {Variant::Int(1), "A"}, {Variant::Int(3), "A"},
       {Variant::Float(3.0), "A"},  // numbers compare by value
-      {Variant::Float(2.5), "A"},
-      {Variant::Int(7), "C"},
-      {Variant::Str(UnicodeString(u"x")), "D"},
-      {Variant::Int(4), "E"},
-      {Variant::Int(0), "E"},
-      {Variant::Null(), "E"},
+      {Variant::Float(2.5), "A"}, {Variant::Int(7), "C"}, {Variant::Str(UnicodeString(u"x")), "D"},
+      {Variant::Int(4), "E"},     {Variant::Int(0), "E"}, {Variant::Null(), "E"},
   };
   for (auto& c : cases) {
     TFlowWorld w;
@@ -285,6 +284,9 @@ TEST(FlowCase, RangeEvaluatesTheHighBoundOnlyAboveTheLow) {
   EXPECT_EQ(lo->evaluations, 3);
   EXPECT_EQ(hi->evaluations, 2);
   EXPECT_TRUE(range->HasConstantValue());
+  // A value that does not compare with the bounds is outside the range.
+  EXPECT_FALSE(range->Matches(*w.Exec, Variant::Null()));
+  EXPECT_EQ(hi->evaluations, 2);
 }
 
 TEST(FlowCase, TypeCheckReportsLabelsThatCannotCompare) {

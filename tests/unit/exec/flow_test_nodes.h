@@ -134,7 +134,8 @@ class TCallStmt final : public TNoResultPosExpr {
 
 class TTestClass final : public TTypeSymbol {
  public:
-  TTestClass(const char16_t* name, TTestClass* parent) : TTypeSymbol(UnicodeString(name), nullptr), Parent(parent) {}
+  TTestClass(const char16_t* name, TTestClass* parent)
+      : TTypeSymbol(UnicodeString(name), nullptr), Parent(parent) {}
   TTestClass* Parent;
 };
 
@@ -144,7 +145,7 @@ class TTestObj final : public TScriptObj {
       : Cls(cls), Message(std::move(message)), ExceptionClass(std::move(exceptionClass)) {}
   TTestClass* Cls;
   UnicodeString Message;
-  UnicodeString ExceptionClass;     // EVarn objects: the wrapped native class
+  UnicodeString ExceptionClass;         // EVarn objects: the wrapped native class
   const TExprBase* FailedAt = nullptr;  // EVarn objects: the recorded statement
 };
 
