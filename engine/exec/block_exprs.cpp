@@ -1,15 +1,33 @@
 // Statement lists, if, and the jumps that carry a value.
+#include <cstddef>
+#include <typeinfo>
+
 #include "exec/execution.h"
 #include "exec/flow_exprs.h"
 #include "symbols/symbol_table.h"
 
 namespace zym {
 
+/* Until the execution embeds the state itself, it sits on the execution's
+   holder base. Blocks ask for it on every run, so the cross-cast is done
+   once per dynamic class: for one most-derived class the holder is always
+   at the same offset from the execution. */
 TzymFlowState* FlowStateOf(TzymExecution& exec) noexcept {
-  // Until the execution embeds the state itself, it is found on the
-  // execution's holder base.
-  auto* holder = dynamic_cast<TFlowStateHolder*>(&exec);
-  return holder ? &holder->FlowState : nullptr;
+  struct TLastClass {
+    const std::type_info* type = nullptr;
+    ptrdiff_t offset = 0;
+    bool holds = false;
+  };
+  thread_local TLastClass last;
+  const std::type_info* type = &typeid(exec);
+  if (type != last.type) [[unlikely]] {
+    auto* holder = dynamic_cast<TFlowStateHolder*>(&exec);
+    last.holds = holder != nullptr;
+    last.offset = holder ? reinterpret_cast<char*>(holder) - reinterpret_cast<char*>(&exec) : 0;
+    last.type = type;
+  }
+  if (!last.holds) return nullptr;
+  return &reinterpret_cast<TFlowStateHolder*>(reinterpret_cast<char*>(&exec) + last.offset)->FlowState;
 }
 
 // ---------------------------------------------------------------- statement lists
