@@ -25,6 +25,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "lexer/script_pos.h"
 #include "util/celldata.h"
 #include "util/classinfo.h"
 #include "util/exceptions.h"
@@ -34,6 +35,7 @@
 namespace zym {
 
 class TTypeSymbol;
+class TFuncSymbol;
 class TzymCompileMessageList;
 
 // A non-owning reference to a callable, for the table enumerations; the
@@ -202,14 +204,47 @@ class TExternalVarSymbol : public TValueSymbol {
  public:
   TExternalVarSymbol(UnicodeString name, TTypeSymbol* type);
 
-  TSymbol* ReadFunc() const noexcept { return read_.get(); }
-  TSymbol* WriteFunc() const noexcept { return write_.get(); }
-  void SetReadFunc(TSymbol* f) { read_ = Ref<TSymbol>(f); }
-  void SetWriteFunc(TSymbol* f) { write_ = Ref<TSymbol>(f); }
+  TFuncSymbol* ReadFunc() const noexcept { return read_.get(); }
+  TFuncSymbol* WriteFunc() const noexcept { return write_.get(); }
+  void SetReadFunc(TFuncSymbol* f);
+  void SetWriteFunc(TFuncSymbol* f);
+
+ protected:
+  ~TExternalVarSymbol() override;
 
  private:
-  Ref<TSymbol> read_;
-  Ref<TSymbol> write_;
+  Ref<TFuncSymbol> read_;
+  Ref<TFuncSymbol> write_;
+};
+
+// A routine's require (pre) or ensure (post) condition: its position, the
+// condition and the message expressions. The expression node classes belong
+// to the execution layer, so they are held as plain counted objects.
+class TConditionSymbol : public TSymbol {
+  ZYM_CLASS(TConditionSymbol, TSymbol)
+ public:
+  TConditionSymbol(const TScriptPos& pos, TRefCountedObject* condition, TRefCountedObject* message);
+
+  const TScriptPos& ScriptPos() const noexcept { return pos_; }
+  TRefCountedObject* Condition() const noexcept { return condition_.get(); }
+  TRefCountedObject* Message() const noexcept { return message_.get(); }
+
+ private:
+  TScriptPos pos_;
+  Ref<TRefCountedObject> condition_;
+  Ref<TRefCountedObject> message_;
+};
+
+class TPreConditionSymbol : public TConditionSymbol {
+  ZYM_CLASS(TPreConditionSymbol, TConditionSymbol)
+ public:
+  using TConditionSymbol::TConditionSymbol;
+};
+
+class TPostConditionSymbol : public TConditionSymbol {
+  ZYM_CLASS(TPostConditionSymbol, TConditionSymbol)
+ public:
+  using TConditionSymbol::TConditionSymbol;
 };
 
 }  // namespace zym

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "symbols/class_symbols.h"
+#include "symbols/func_symbols.h"
+#include "symbols/operator_symbol.h"
 #include "symbols/types.h"
 #include "symbols/unit_symbols.h"
 #include "util/textcompare.h"
@@ -115,6 +118,66 @@ bool TSymbolTable::ForEachInScopeNamed(std::u16string_view name, TSymbolCallback
   return false;
 }
 
+bool TSymbolTable::ForEachHelperHere(TTypeSymbol* type, THelperCallback callback) {
+  if (!hasHelpers_) return false;
+  for (int32_t i = 0; i < symbols_.Count(); ++i) {
+    TSymbol* sym = symbols_[i];
+    if (!IsExactly<THelperSymbol>(*sym)) continue;
+    auto* helper = static_cast<THelperSymbol*>(sym);
+    if (helper->AppliesTo(type) && callback(helper)) return true;
+  }
+  return false;
+}
+
+bool TSymbolTable::ForEachHelper(TTypeSymbol* type, THelperCallback callback) {
+  if (ForEachHelperHere(type, callback)) return true;
+  for (TSymbolTable* parent : parents_) {
+    const bool stop = parent->BelongsToUnit() ? parent->ForEachHelperHere(type, callback)
+                                              : parent->ForEachHelper(type, callback);
+    if (stop) return true;
+  }
+  return false;
+}
+
+bool TSymbolTable::ForEachOperatorHere(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
+                                       TOperatorCallback callback) {
+  if (!hasOperators_) return false;
+  auto operandMatches = [](TTypeSymbol* asked, TTypeSymbol* operand) {
+    return asked == operand || IsSameType(asked, operand);
+  };
+  for (int32_t i = 0; i < symbols_.Count(); ++i) {
+    TSymbol* sym = symbols_[i];
+    if (!IsExactly<TOperatorSymbol>(*sym)) continue;
+    auto* op = static_cast<TOperatorSymbol*>(sym);
+    if (op->Token() == token && operandMatches(left, op->LeftType()) && operandMatches(right, op->RightType()) &&
+        callback(op))
+      return true;
+  }
+  return false;
+}
+
+bool TSymbolTable::ForEachOperator(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
+                                   TOperatorCallback callback) {
+  if (ForEachOperatorHere(token, left, right, callback)) return true;
+  for (TSymbolTable* parent : parents_)
+    if (parent->ForEachOperator(token, left, right, callback)) return true;
+  return false;
+}
+
+bool TSymbolTable::HasTwinOperatorHere(TOperatorSymbol* op) {
+  if (!hasOperators_) return false;
+  auto unaliased = [](TTypeSymbol* t) { return t ? t->WithoutAlias() : nullptr; };
+  for (int32_t i = 0; i < symbols_.Count(); ++i) {
+    TSymbol* sym = symbols_[i];
+    if (sym == op || !IsExactly<TOperatorSymbol>(*sym)) continue;
+    auto* other = static_cast<TOperatorSymbol*>(sym);
+    if (other->Token() == op->Token() && unaliased(other->LeftType()) == unaliased(op->LeftType()) &&
+        unaliased(other->RightType()) == unaliased(op->RightType()))
+      return true;
+  }
+  return false;
+}
+
 bool TSymbolTable::BelongsToUnit() const { return false; }
 
 void TSymbolTable::VerifySymbols(TzymCompileMessageList& msgs) {
@@ -142,7 +205,11 @@ int32_t TSymbolTable::AddSymbol(TSymbol* sym) {
   }
   sym->Retain();
 
-  if (sym->IsOfClass(TDataSymbol::StaticClass()) && allocator_) {
+  if (IsExactly<THelperSymbol>(*sym)) {
+    hasHelpers_ = true;
+  } else if (IsExactly<TOperatorSymbol>(*sym)) {
+    hasOperators_ = true;
+  } else if (sym->IsOfClass(TDataSymbol::StaticClass()) && allocator_) {
     TDataSymbol* data = static_cast<TDataSymbol*>(sym);
     data->SetNestLevel(allocator_->NestLevel);
     data->SetFrameOffset(allocator_->Allocate(data->Size()));
@@ -161,6 +228,12 @@ void TSymbolTable::SortSymbols() {
                    [](TSymbol* a, TSymbol* b) { return CompareTextFast(a->Name(), b->Name()) < 0; });
   for (int32_t i = 0; i < int32_t(items.size()); ++i) symbols_.Set(i, items[size_t(i)]);
   sorted_ = true;
+}
+
+bool TSymbolTable::HasFunctions() const {
+  for (TSymbol* sym : symbols_)
+    if (sym->IsOfClass(TFuncSymbol::StaticClass())) return true;
+  return false;
 }
 
 bool TSymbolTable::RemoveSymbol(TSymbol* sym) {
@@ -199,6 +272,18 @@ TSymbol* TMembersSymbolTable::Lookup(std::u16string_view name, TzymVisibility le
     if (TSymbol* sym = parent->Lookup(name, inherited, ofClass)) return sym;
   }
   return nullptr;
+}
+
+TzymVisibility TMembersSymbolTable::VisibilityFromScope(const TSymbol* scope) const {
+  if (!scope) return cvPublic;
+  if (scope == owner_) return cvPrivate;
+  if (owner_ && owner_->IsOfClass(TStructuredTypeSymbol::StaticClass()) &&
+      scope->IsOfClass(TCompositeTypeSymbol::StaticClass())) {
+    auto* owner = static_cast<const TStructuredTypeSymbol*>(owner_);
+    if (owner->AncestorDistance(static_cast<const TCompositeTypeSymbol*>(scope)) > 0)
+      return cvProtected;
+  }
+  return cvPublic;
 }
 
 bool TUnitSymbolTable::BelongsToUnit() const { return true; }
@@ -291,6 +376,26 @@ bool TLinkedSymbolTable::ForEachInScopeNamed(std::u16string_view name, TSymbolCa
   return static_->ForEachInScopeNamed(name, callback);
 }
 
+bool TLinkedSymbolTable::ForEachHelperHere(TTypeSymbol* type, THelperCallback callback) {
+  return static_->ForEachHelperHere(type, callback);
+}
+
+bool TLinkedSymbolTable::ForEachHelper(TTypeSymbol* type, THelperCallback callback) {
+  return static_->ForEachHelper(type, callback);
+}
+
+bool TLinkedSymbolTable::ForEachOperatorHere(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
+                                             TOperatorCallback callback) {
+  return static_->ForEachOperatorHere(token, left, right, callback);
+}
+
+bool TLinkedSymbolTable::ForEachOperator(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
+                                         TOperatorCallback callback) {
+  return static_->ForEachOperator(token, left, right, callback);
+}
+
+bool TLinkedSymbolTable::HasTwinOperatorHere(TOperatorSymbol* op) { return static_->HasTwinOperatorHere(op); }
+
 void TLinkedSymbolTable::VerifySymbols(TzymCompileMessageList& msgs) {
   static_->VerifySymbols(msgs);
   TUnitSymbolTable::VerifySymbols(msgs);
@@ -320,5 +425,10 @@ TUnitImplementationTable::TUnitImplementationTable(TUnitMainSymbol* unit)
 }
 
 bool TUnitImplementationTable::BelongsToUnit() const { return false; }
+
+bool TUnitImplementationTable::ForEachHelper(TTypeSymbol* type, THelperCallback callback) {
+  if (unit_->Table()->ForEachHelper(type, callback)) return true;
+  return TUnitPrivateTable::ForEachHelper(type, callback);
+}
 
 }  // namespace zym

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "lexer/tokens.h"
 #include "symbols/symbol.h"
 #include "util/containers.h"
 
@@ -14,8 +15,13 @@ namespace zym {
 class TUnitMainSymbol;
 class TTypeSymbol;
 class TBaseSymbol;
+class TParamSymbol;
+class TOperatorSymbol;
+class THelperSymbol;
 
 using TSymbolCallback = FunctionRef<bool(TSymbol*)>;
+using THelperCallback = FunctionRef<bool(THelperSymbol*)>;
+using TOperatorCallback = FunctionRef<bool(TOperatorSymbol*)>;
 
 // The internal assertion raised when a static table is given a parent that
 // is neither static nor linked.
@@ -58,6 +64,21 @@ class TSymbolTable : public TRefCountedObject {
   // The same over this table and every table reachable through parents,
   // each visited once.
   virtual bool ForEachInScopeNamed(std::u16string_view name, TSymbolCallback callback);
+  // Local helpers that apply to `type`.
+  virtual bool ForEachHelperHere(TTypeSymbol* type, THelperCallback callback);
+  // Local helpers, then for each parent in order: only the local helpers of
+  // a unit's table, everything reachable from any other table.
+  virtual bool ForEachHelper(TTypeSymbol* type, THelperCallback callback);
+  // Local operator symbols of that token whose operand types are the asked
+  // ones or pass the type-equality test against them.
+  virtual bool ForEachOperatorHere(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
+                                   TOperatorCallback callback);
+  // Local operators, then each parent's.
+  virtual bool ForEachOperator(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
+                               TOperatorCallback callback);
+  // Whether another local operator has the same token and the same operand
+  // types, aliases removed.
+  virtual bool HasTwinOperatorHere(TOperatorSymbol* op);
   virtual bool BelongsToUnit() const;
   // VerifyComplete on every symbol.
   virtual void VerifySymbols(TzymCompileMessageList& msgs);
@@ -71,6 +92,8 @@ class TSymbolTable : public TRefCountedObject {
   bool RemoveSymbol(TSymbol* sym);
   // Releases every symbol.
   void Clear();
+  // Whether the table holds at least one routine symbol.
+  bool HasFunctions() const;
 
   int32_t SymbolTotal() const noexcept { return symbols_.Count(); }
   int32_t ParentTotal() const noexcept { return parents_.Count(); }
@@ -139,6 +162,10 @@ class TParamsSymbolTable : public TUnSortedSymbolTable {
   ZYM_CLASS(TParamsSymbolTable, TUnSortedSymbolTable)
  public:
   using TUnSortedSymbolTable::TUnSortedSymbolTable;
+
+  // The parameter at `index`; a missing one is an internal assertion.
+  TParamSymbol* GetSymbol(int32_t index) const;
+  TParamSymbol* Symbols(int32_t index) const { return GetSymbol(index); }
 };
 
 // A routine's require and ensure conditions in declaration order.
@@ -162,6 +189,14 @@ class TMembersSymbolTable : public TSymbolTable {
 
   TSymbol* Lookup(std::u16string_view name, TzymVisibility least = cvMagic,
                   const ClassInfo* ofClass = nullptr) override;
+
+  // The least visibility a member must have to be seen from `scope` (the
+  // type whose code is being compiled, or none): private from the owner
+  // itself, protected from a type derived from it, public otherwise.
+  TzymVisibility VisibilityFromScope(const TSymbol* scope) const;
+  TSymbol* LookupFromScope(std::u16string_view name, const TSymbol* scope, const ClassInfo* ofClass = nullptr) {
+    return Lookup(name, VisibilityFromScope(scope), ofClass);
+  }
 
  private:
   TCompositeTypeSymbol* owner_;
@@ -230,6 +265,13 @@ class TLinkedSymbolTable : public TUnitSymbolTable {
                   const ClassInfo* ofClass = nullptr) override;
   bool ForEachHereNamed(std::u16string_view name, TSymbolCallback callback) override;
   bool ForEachInScopeNamed(std::u16string_view name, TSymbolCallback callback) override;
+  bool ForEachHelperHere(TTypeSymbol* type, THelperCallback callback) override;
+  bool ForEachHelper(TTypeSymbol* type, THelperCallback callback) override;
+  bool ForEachOperatorHere(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
+                           TOperatorCallback callback) override;
+  bool ForEachOperator(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
+                       TOperatorCallback callback) override;
+  bool HasTwinOperatorHere(TOperatorSymbol* op) override;
   void VerifySymbols(TzymCompileMessageList& msgs) override;
 
  protected:
@@ -291,6 +333,8 @@ class TUnitImplementationTable : public TUnitPrivateTable {
 
   TUnitMainSymbol* UnitMainSymbol() const noexcept { return unit_; }
   bool BelongsToUnit() const override;
+  // The unit's table is asked first.
+  bool ForEachHelper(TTypeSymbol* type, THelperCallback callback) override;
 
  private:
   TUnitMainSymbol* unit_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "symbols/class_symbols.h"
 #include "util/variant.h"
 
 namespace zym {
@@ -40,6 +41,11 @@ bool IsSameType(TTypeSymbol* a, TTypeSymbol* b) {
   return b && a->SameTypeCheck(b);
 }
 
+UnicodeString TypeNameText(const TTypeSymbol* type) {
+  if (!type) return UnicodeString();
+  return type->Name().IsEmpty() ? type->DisplayText() : type->Name();
+}
+
 // ---------------------------------------------------------------- base types
 
 TBaseSymbol::TBaseSymbol(UnicodeString name) : TTypeSymbol(std::move(name), nullptr) { SetSize(1); }
@@ -69,7 +75,8 @@ void TBaseVariantSymbol::FillDefault(TDataPtr dst) { dst.p->Clear(); }
 
 bool TBaseVariantSymbol::CompatibleWith(TTypeSymbol* other) {
   TTypeSymbol* o = Unaliased(other);
-  return o && (o->IsOfClass(TBaseSymbol::StaticClass()) || o->IsOfClass(TEnumerationSymbol::StaticClass()));
+  return o && (o->IsOfClass(TBaseSymbol::StaticClass()) || o->IsOfClass(TEnumerationSymbol::StaticClass()) ||
+               o->IsOfClass(TClassSymbol::StaticClass()));
 }
 
 TAnyTypeSymbol::TAnyTypeSymbol(UnicodeString name, int32_t size) : TTypeSymbol(std::move(name), nullptr) {
@@ -85,7 +92,7 @@ UnicodeString TNilSymbol::DeclarationText() const { return u"nil"; }
 
 bool TNilSymbol::CompatibleWith(TTypeSymbol* other) {
   TTypeSymbol* base = other ? other->BaseTypeOf() : nullptr;
-  return base && base->IsOfClass(TNilSymbol::StaticClass());
+  return base && (base->IsOfClass(TClassSymbol::StaticClass()) || base->IsOfClass(TNilSymbol::StaticClass()));
 }
 
 // ---------------------------------------------------------------- aliases
@@ -314,9 +321,9 @@ void TStructuredTypeSymbol::SetAncestor(TStructuredTypeSymbol* parent) {
 
 void TStructuredTypeSymbol::InheritFromAncestor(TStructuredTypeSymbol*) {}
 
-int32_t TStructuredTypeSymbol::AncestorDistance(TCompositeTypeSymbol* type) const {
+int32_t TStructuredTypeSymbol::AncestorDistance(const TCompositeTypeSymbol* type) const {
   int32_t distance = 0;
-  for (TCompositeTypeSymbol* t = type; t; t = t->Parent(), ++distance)
+  for (const TCompositeTypeSymbol* t = type; t; t = t->Parent(), ++distance)
     if (t == this) return distance;
   return -1;
 }
@@ -356,7 +363,7 @@ UnicodeString TRecordSymbol::DeclarationText() const {
   UnicodeString text = Name() + u" = record\r\n";
   for (TSymbol* sym : Members()->ReverseSymbols()) {
     if (!sym->IsOfClass(TFieldSymbol::StaticClass())) continue;
-    text += u"   " + sym->Name() + u" : " + (sym->SymType() ? sym->SymType()->Name() : UnicodeString()) + u";\r\n";
+    text += u"   " + sym->Name() + u" : " + TypeNameText(sym->SymType()) + u";\r\n";
   }
   return text + u"end;";
 }

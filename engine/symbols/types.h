@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "symbols/symbol.h"
 #include "symbols/symbol_table.h"
@@ -14,6 +15,9 @@ class TUnitMainSymbol;
 class TPropertySymbol;
 class TStructuredTypeMetaSymbol;
 class TFieldSymbol;
+class TMethodSymbol;
+class TClassConstSymbol;
+class TClassVarSymbol;
 
 class TTypeSymbol : public TSymbol {
   ZYM_CLASS(TTypeSymbol, TSymbol)
@@ -40,6 +44,10 @@ class TTypeSymbol : public TSymbol {
 // Nil-safe type equality: two missing types are the same; otherwise both
 // must be present and a's SameTypeCheck(b) must hold.
 bool IsSameType(TTypeSymbol* a, TTypeSymbol* b);
+
+// How a type is named in declarations: its name, or its DisplayText when it
+// has none (an anonymous array type, say).
+UnicodeString TypeNameText(const TTypeSymbol* type);
 
 // ---------------------------------------------------------------- base types
 
@@ -276,7 +284,26 @@ class TCompositeTypeSymbol : public TTypeSymbol {
   virtual bool IsStatic() const;
   virtual bool IsExternal() const;
   virtual UnicodeString ExternalTypeName() const;
+  // Adds the method to the members and makes this type its owner.
+  virtual void AddMethod(TMethodSymbol* method);
+  virtual bool PermitsVirtualMethods() const;
   virtual bool PermitsDefaultProperty() const = 0;
+  // The constructor `new` calls when none is named; none here.
+  virtual TMethodSymbol* FindStandardConstructor(TzymVisibility least);
+  // Makes the Self of a method of this type and puts it in the method's
+  // parameter tables; answers it, or none when the method has no Self.
+  virtual TDataSymbol* NewSelfParameter(TMethodSymbol* method) = 0;
+
+  // Each adds the member and makes this type its owner.
+  void AddProperty(TPropertySymbol* property);
+  void AddConst(TClassConstSymbol* constant);
+  // The class variable has its global cell already.
+  void AddClassVar(TClassVarSymbol* variable);
+  // Reports every method (other than abstract ones) that has no
+  // implementation; prepares the executables of the others.
+  void CheckMethodsImplemented(TzymCompileMessageList& msgs);
+  // This type or its nearest external ancestor; none when there is none.
+  TCompositeTypeSymbol* FirstExternalAncestor();
 
  protected:
   void SetParentType(TCompositeTypeSymbol* parent) noexcept { parent_ = parent; }
@@ -307,13 +334,23 @@ class TStructuredTypeSymbol : public TCompositeTypeSymbol {
   // The field (exactly of the field class) at that cell offset, searching the
   // members from the last to the first.
   virtual TFieldSymbol* FieldAtCell(int32_t offset);
+  // The last member method at least that visible, of that name and
+  // compatible with `method`; then the parent's public ones.
+  virtual TMethodSymbol* MatchingMethod(TMethodSymbol* method, TzymVisibility least);
+
+  // The position of a forward declaration; set while the type is declared
+  // but not yet defined.
+  const TScriptPos* ForwardDeclPos() const noexcept { return forwardPos_.get(); }
+  bool HasForwardDecl() const noexcept { return bool(forwardPos_); }
+  void SetForwardDeclPos(const TScriptPos& pos) { forwardPos_ = std::make_unique<TScriptPos>(pos); }
+  void ClearForwardDeclPos() noexcept { forwardPos_.reset(); }
 
   // Sets the parent type: its members become the parent of the members.
   // The type must have neither a parent nor members yet.
   void SetAncestor(TStructuredTypeSymbol* parent);
   // Parent steps from `type` up to this type: 0 for this type itself, -1
   // when this type is not among its ancestors.
-  int32_t AncestorDistance(TCompositeTypeSymbol* type) const;
+  int32_t AncestorDistance(const TCompositeTypeSymbol* type) const;
 
  protected:
   void SetMetaSymbol(Ref<TStructuredTypeMetaSymbol> meta);
@@ -322,6 +359,7 @@ class TStructuredTypeSymbol : public TCompositeTypeSymbol {
 
  private:
   Ref<TStructuredTypeMetaSymbol> meta_;
+  std::unique_ptr<TScriptPos> forwardPos_;
   UnicodeString externalAlias_;
 };
 
@@ -380,11 +418,17 @@ class TRecordSymbol : public TStructuredTypeSymbol {
   bool DeclarationComplete() const noexcept { return complete_; }
   void SetDeclarationComplete(bool v) noexcept { complete_ = v; }
 
+  // Class methods of records have no Self.
+  void AddMethod(TMethodSymbol* method) override;
+  // Self of an instance method: the record passed by reference, as the
+  // first parameter.
+  TDataSymbol* NewSelfParameter(TMethodSymbol* method) override;
   // The field goes at the current end of the record.
   void AddField(TFieldSymbol* field) override;
 
   UnicodeString DisplayText() const override;
   UnicodeString DeclarationText() const override;
+  void VerifyComplete(TzymCompileMessageList& msgs) override;
   void FillDefault(TDataPtr dst) override;
   bool CompatibleWith(TTypeSymbol* other) override;
 

@@ -9,8 +9,10 @@
 #include "symbols/types.h"
 #include "symbols/unit_symbols.h"
 #include "util/exceptions.h"
+#include "unit/symbols/fixtures.h"
 
 using namespace zym;
+using zym::test::ExpectAssertion;
 
 namespace {
 
@@ -51,16 +53,6 @@ std::vector<std::u16string> NamesOf(const TSymbolTable& table) {
   std::vector<std::u16string> names;
   for (TSymbol* s : table) names.emplace_back(s->Name().view());
   return names;
-}
-
-template <class F>
-void ExpectAssertion(F&& f, const char16_t* text = u"Assertion failure (zymSymbols)") {
-  try {
-    f();
-    ADD_FAILURE() << "no assertion";
-  } catch (const EAssertionFailed& e) {
-    EXPECT_EQ(e.Message(), text);
-  }
 }
 
 // ---------------------------------------------------------------- order and sorting

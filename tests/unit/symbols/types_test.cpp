@@ -10,8 +10,10 @@
 #include "symbols/symbol_table.h"
 #include "symbols/types.h"
 #include "util/exceptions.h"
+#include "unit/symbols/fixtures.h"
 
 using namespace zym;
+using namespace zym::test;
 
 namespace {
 
@@ -25,52 +27,6 @@ class TTestArray : public TRefCountedObject {
 
 Ref<TRefCountedObject> TestArrayFactory(TTypeSymbol* element) { return MakeRef<TTestArray>(element); }
 Ref<TRefCountedObject> OtherArrayFactory(TTypeSymbol* element) { return MakeRef<TTestArray>(element); }
-
-template <class F>
-void ExpectAssertion(F&& f) {
-  try {
-    f();
-    ADD_FAILURE() << "no assertion";
-  } catch (const EAssertionFailed& e) {
-    EXPECT_EQ(e.Message(), u"Assertion failure (zymSymbols)");
-  }
-}
-
-// The base types and a few composed ones, owned by one table as the system
-// unit would own them.
-struct Types {
-  Ref<TSymbolTable> owner = MakeRef<TSymbolTable>();
-  TBaseIntegerSymbol* integer = Add(MakeRef<TBaseIntegerSymbol>());
-  TBaseFloatSymbol* floatT = Add(MakeRef<TBaseFloatSymbol>());
-  TBaseStringSymbol* string = Add(MakeRef<TBaseStringSymbol>());
-  TBaseBooleanSymbol* boolean = Add(MakeRef<TBaseBooleanSymbol>());
-  TBaseVariantSymbol* variant = Add(MakeRef<TBaseVariantSymbol>());
-  TNilSymbol* nil = Add(MakeRef<TNilSymbol>());
-
-  template <class T>
-  T* Add(Ref<T> sym) {
-    owner->AddSymbol(sym.get());
-    return sym.get();
-  }
-  TEnumerationSymbol* Enum(const char16_t* name, std::vector<std::pair<const char16_t*, int64_t>> elements,
-                           bool isExplicit = true) {
-    auto* e = Add(MakeRef<TEnumerationSymbol>(name, integer, enumClassic));
-    for (auto& [n, v] : elements) e->AddElement(MakeRef<TElementSymbol>(n, e, v, isExplicit).get());
-    return e;
-  }
-  TRecordSymbol* Record(const char16_t* name, std::vector<std::pair<const char16_t*, TTypeSymbol*>> fields) {
-    auto* r = Add(MakeRef<TRecordSymbol>(name, nullptr));
-    for (auto& [n, t] : fields) r->AddField(MakeRef<TFieldSymbol>(n, t, cvPublic).get());
-    return r;
-  }
-  TStaticArraySymbol* Static(TTypeSymbol* element, int32_t low, int32_t high) {
-    return Add(MakeRef<TStaticArraySymbol>(u"", element, integer, low, high));
-  }
-  TDynamicArraySymbol* Dynamic(TTypeSymbol* element) {
-    return Add(MakeRef<TDynamicArraySymbol>(u"", element, integer));
-  }
-  TAliasSymbol* Alias(const char16_t* name, TTypeSymbol* t) { return Add(MakeRef<TAliasSymbol>(name, t)); }
-};
 
 std::vector<int32_t> OffsetsOf(TRecordSymbol* r) {
   std::vector<int32_t> offsets;
@@ -455,6 +411,21 @@ TEST(TypeTexts, DisplayAndDeclarationTexts) {
   EXPECT_EQ(SafeDisplayText(nullptr), u"void");
   EXPECT_EQ(SafeDeclarationText(nullptr), u"void");
   EXPECT_EQ(MakeRef<TConstSymbol>(u"k", nullptr, Variant::Int(1))->DisplayText(), u"const k: void");
+}
+
+TEST(TypeDefaults, ConstantsCopyTheirCells) {
+  Types t;
+  TRecordSymbol* pair = t.Record(u"Pair", {{u"a", t.integer}, {u"s", t.string}});
+  TData block(4);
+  for (int32_t i = 0; i < 4; ++i) block[i] = Variant::Int(10 + i);
+  auto c = MakeRef<TConstSymbol>(u"c", pair, block, 1);
+  ASSERT_EQ(c->Data().Length(), 2);
+  EXPECT_EQ(c->Data()[0].AsInt(), 11);
+  EXPECT_EQ(c->Data()[1].AsInt(), 12);
+  block[1] = Variant::Int(0);
+  EXPECT_EQ(c->Data()[0].AsInt(), 11);  // a copy, not the block itself
+  ExpectAssertion([&] { MakeRef<TConstSymbol>(u"d", pair, block, 3); });  // runs past the block
+  EXPECT_EQ(c->DeclarationText(), u"const c: record Pair = 11");
 }
 
 TEST(TypeKinds, TypeQuestions) {
