@@ -15,6 +15,7 @@
 #include "exec/execution.h"
 #include "exec/flow_exprs.h"
 #include "exec/script_obj.h"
+#include "symbols/class_symbols.h"
 #include "symbols/symbol.h"
 #include "util/format.h"
 
@@ -139,6 +140,11 @@ TExceptDoExpr::~TExceptDoExpr() { ReleaseRef(var_); }
 
 TTypeSymbol* TExceptDoExpr::HandledClass() const noexcept { return var_->SymType(); }
 
+bool TExceptDoExpr::Handles(TClassSymbol* cls) const {
+  TTypeSymbol* handled = HandledClass();
+  return cls && handled && handled->CompatibleWith(cls);
+}
+
 TExceptExpr::~TExceptExpr() { doExprs_.ReleaseAll(); }
 
 TExprBase* TExceptExpr::GetSubExpr(int32_t index) const {
@@ -171,9 +177,9 @@ void TExceptExpr::Handle(TzymExecution& exec, const std::exception& e) const {
     // of it. A stack overflow has no object and matches none.
     TExceptDoExpr* chosen = nullptr;
     if (TRefCountedObject* obj = scope.Object()) {
-      const TExceptionHooks& hooks = RequireHooks(scope.State());
+      TClassSymbol* cls = RequireHooks(scope.State()).ClassOf(*obj);
       for (TExceptDoExpr* handler : doExprs_) {
-        if (hooks.IsInstanceOf(*obj, handler->HandledClass())) {
+        if (handler->Handles(cls)) {
           chosen = handler;
           break;
         }

@@ -23,6 +23,7 @@ namespace zym {
 
 class TSymbolTable;
 class TStackAllocator;
+class TClassSymbol;
 class TDataSymbol;
 class TzymCompileMessageList;
 
@@ -48,8 +49,8 @@ class TExceptionHooks {
  public:
   // The object's Message field.
   virtual UnicodeString MessageOf(TzymExecution& exec, TRefCountedObject& obj) const = 0;
-  // Whether `obj` is an instance of class type `cls` or of a descendant.
-  virtual bool IsInstanceOf(TRefCountedObject& obj, TTypeSymbol* cls) const = 0;
+  // The class of the object.
+  virtual TClassSymbol* ClassOf(TRefCountedObject& obj) const = 0;
   // A new EVarn object made by its constructor Create(className, message);
   // it also records the execution's failure point and call stack.
   virtual Ref<TRefCountedObject> NewHostException(TzymExecution& exec, const UnicodeString& className,
@@ -522,8 +523,10 @@ class TExceptDoExpr final : public TNoResultPosExpr {
   TExprBase* GetSubExpr(int32_t) const override { return DoBlockExpr.get(); }
   int32_t SubExprTotal() const override { return 1; }
   TDataSymbol* ExceptionVar() const noexcept { return var_; }
-  // The class the handler accepts.
+  // The class the handler accepts, with its descendants.
   TTypeSymbol* HandledClass() const noexcept;
+  // Whether the handler takes an object of class `cls`.
+  bool Handles(TClassSymbol* cls) const;
 
   Ref<TProgramExpr> DoBlockExpr;
 

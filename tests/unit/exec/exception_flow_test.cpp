@@ -25,7 +25,7 @@ Ref<TFinallyExpr> Finally(Ref<TProgramExpr> body, Ref<TProgramExpr> finalPart) {
 constexpr int32_t kVarCell = 7;
 
 // on E: cls do handler, with E in stack cell kVarCell.
-Ref<TExceptDoExpr> On(TTestClass* cls, Ref<TProgramExpr> handler) {
+Ref<TExceptDoExpr> On(TClassSymbol* cls, Ref<TProgramExpr> handler) {
   auto var = MakeRef<TDataSymbol>(UnicodeString(u"E"), cls);
   var->SetFrameOffset(kVarCell);
   return MakeRef<TExceptDoExpr>(NullPos, var, std::move(handler));
@@ -78,7 +78,7 @@ TEST(ExceptionFlow, RaisingNilIsAnError) {
 TEST(ExceptionFlow, OnHandlersPickTheFirstCompatibleClass) {
   // try raise <class> except on EOther do O; on EMine do M; on Exception do X [else L] end
   struct {
-    Ref<TTestClass> TFlowWorld::*raised;
+    Ref<TClassSymbol> TFlowWorld::*raised;
     bool withElse, withCatchAll;
     const char* log;
     bool goesOn;

@@ -1,7 +1,7 @@
 // Small hand-built nodes for the control-flow tests: variables over a stack
 // cell or a heap block, values, conditions and statements given as
-// lambdas, a routine-call stand-in, and test exception classes with the
-// hooks that stand in for the script-object runtime.
+// lambdas, a routine-call stand-in, and exception objects with the hooks
+// that stand in for the script-object runtime.
 #pragma once
 
 #include <functional>
@@ -11,6 +11,7 @@
 #include "exec/flow_exprs.h"
 #include "exec/script_obj.h"
 #include "support/test_world.h"
+#include "symbols/class_symbols.h"
 #include "symbols/symbol.h"
 
 namespace zym::testing::flow {
@@ -132,18 +133,11 @@ class TCallStmt final : public TNoResultPosExpr {
 
 // ---------------------------------------------------------------- test classes
 
-class TTestClass final : public TTypeSymbol {
- public:
-  TTestClass(const char16_t* name, TTestClass* parent)
-      : TTypeSymbol(UnicodeString(name), nullptr), Parent(parent) {}
-  TTestClass* Parent;
-};
-
 class TTestObj final : public TScriptObj {
  public:
-  TTestObj(TTestClass* cls, UnicodeString message, UnicodeString exceptionClass = {})
+  TTestObj(TClassSymbol* cls, UnicodeString message, UnicodeString exceptionClass = {})
       : Cls(cls), Message(std::move(message)), ExceptionClass(std::move(exceptionClass)) {}
-  TTestClass* Cls;
+  TClassSymbol* Cls;
   UnicodeString Message;
   UnicodeString ExceptionClass;         // EVarn objects: the wrapped native class
   const TExprBase* FailedAt = nullptr;  // EVarn objects: the recorded statement
@@ -162,15 +156,11 @@ class TObjExpr final : public TTypedExpr {
 
 class TTestHooks final : public TExceptionHooks {
  public:
-  explicit TTestHooks(TTestClass* evarn) : evarn_(evarn) {}
+  explicit TTestHooks(TClassSymbol* evarn) : evarn_(evarn) {}
   UnicodeString MessageOf(TzymExecution&, TRefCountedObject& obj) const override {
     return static_cast<TTestObj&>(obj).Message;
   }
-  bool IsInstanceOf(TRefCountedObject& obj, TTypeSymbol* cls) const override {
-    for (TTestClass* c = static_cast<TTestObj&>(obj).Cls; c; c = c->Parent)
-      if (c == cls) return true;
-    return false;
-  }
+  TClassSymbol* ClassOf(TRefCountedObject& obj) const override { return static_cast<TTestObj&>(obj).Cls; }
   Ref<TRefCountedObject> NewHostException(TzymExecution& exec, const UnicodeString& className,
                                           const UnicodeString& message) const override {
     auto obj = MakeRef<TTestObj>(evarn_, message, className);
@@ -184,7 +174,7 @@ class TTestHooks final : public TExceptionHooks {
   mutable int created = 0;
 
  private:
-  TTestClass* evarn_;
+  TClassSymbol* evarn_;
 };
 
 // ---------------------------------------------------------------- world
@@ -232,8 +222,13 @@ struct TFlowWorld {
   Ref<TProgramExpr> Raise(Ref<TScriptObj> obj, int32_t line = 1) const {
     return MakeRef<TRaiseExpr>(Line(line), MakeRef<TObjExpr>(Exception.get(), std::move(obj)));
   }
-  Ref<TTestObj> NewObj(TTestClass* cls, const char16_t* message) const {
+  Ref<TTestObj> NewObj(TClassSymbol* cls, const char16_t* message) const {
     return MakeRef<TTestObj>(cls, UnicodeString(message));
+  }
+  static Ref<TClassSymbol> NewClass(const char16_t* name, TClassSymbol* parent) {
+    auto c = MakeRef<TClassSymbol>(UnicodeString(name), nullptr);
+    if (parent) c->SetAncestor(parent);
+    return c;
   }
   // A list of statements without table.
   static Ref<TProgramExpr> Block(std::initializer_list<Ref<TProgramExpr>> stmts) {
@@ -244,11 +239,11 @@ struct TFlowWorld {
 
   TTestWorld types;
   Ref<TFlowExecution> Exec;
-  Ref<TTestClass> Exception = MakeRef<TTestClass>(u"Exception", nullptr);
-  Ref<TTestClass> EVarn = MakeRef<TTestClass>(u"EVarn", Exception.get());
-  Ref<TTestClass> EMine = MakeRef<TTestClass>(u"EMine", Exception.get());
-  Ref<TTestClass> EMineChild = MakeRef<TTestClass>(u"EMineChild", EMine.get());
-  Ref<TTestClass> EOther = MakeRef<TTestClass>(u"EOther", Exception.get());
+  Ref<TClassSymbol> Exception = NewClass(u"Exception", nullptr);
+  Ref<TClassSymbol> EVarn = NewClass(u"EVarn", Exception.get());
+  Ref<TClassSymbol> EMine = NewClass(u"EMine", Exception.get());
+  Ref<TClassSymbol> EMineChild = NewClass(u"EMineChild", EMine.get());
+  Ref<TClassSymbol> EOther = NewClass(u"EOther", Exception.get());
   std::string log;
 
  private:
