@@ -1,6 +1,7 @@
 // case statements, their labels, and the in test.
 #include "exec/execution.h"
 #include "exec/flow_exprs.h"
+#include "exec/op_exprs.h"
 #include "exec/program.h"
 #include "lexer/messages.h"
 #include "symbols/types.h"
@@ -157,18 +158,5 @@ Ref<TProgramExpr> TInOpExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
   return MakeRef<TBitwiseInOpExpr>(prog, Left, mask);
 }
 
-TBitwiseInOpExpr::TBitwiseInOpExpr(TzymProgram& prog, Ref<TTypedExpr> operand, uint32_t mask)
-    : TUnaryOpExpr(prog, std::move(operand)), Mask(mask) {
-  SetExprType(prog.TypBoolean);
-}
-
-bool TBitwiseInOpExpr::EvaluateBoolean(TzymExecution& exec) const {
-  uint64_t v = uint64_t(Operand->EvaluateInteger(exec));
-  return v < 32 && ((Mask >> v) & 1u);
-}
-
-Variant TBitwiseInOpExpr::Evaluate(TzymExecution& exec) const { return Variant::Bool(EvaluateBoolean(exec)); }
-
-int64_t TBitwiseInOpExpr::EvaluateInteger(TzymExecution& exec) const { return EvaluateBoolean(exec) ? 1 : 0; }
 
 }  // namespace zym

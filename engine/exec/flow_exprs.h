@@ -278,18 +278,7 @@ class TInOpExpr final : public TTypedExpr {
   TCaseConditions CaseConditions;
 };
 
-// The in test of a small enumeration: bit v of the mask is set for every
-// ordinal v in the set.
-class TBitwiseInOpExpr final : public TUnaryOpExpr {
-  ZYM_CLASS(TBitwiseInOpExpr, TUnaryOpExpr)
- public:
-  TBitwiseInOpExpr(TzymProgram& prog, Ref<TTypedExpr> operand, uint32_t mask);
-  bool EvaluateBoolean(TzymExecution& exec) const override;
-  Variant Evaluate(TzymExecution& exec) const override;
-  int64_t EvaluateInteger(TzymExecution& exec) const override;
-
-  const uint32_t Mask;
-};
+// The mask form of in (TBitwiseInOpExpr) lives with the operator nodes.
 
 // ---------------------------------------------------------------- loops
 

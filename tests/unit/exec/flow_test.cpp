@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "exec/flow_exprs.h"
+#include "exec/op_exprs.h"
 #include "flow_test_nodes.h"
 #include "lexer/messages.h"
 #include "symbols/symbol_table.h"
