@@ -10,15 +10,71 @@
 
 namespace zym {
 
+// ---------------------------------------------------------------- address paths
+
+bool CellPathOf(const TDataExpr& node, TCellPath& out) {
+  if (IsExactly<TVarExpr>(node) || IsExactly<TVarParamExpr>(node) || IsExactly<TConstParamExpr>(node)) {
+    const auto& v = static_cast<const TVarExpr&>(node);
+    out = TCellPath{IsExactly<TVarExpr>(node) ? TCellPath::cpFrame : TCellPath::cpRef, v.Frame(), v.FrameOffset(), 0,
+                    nullptr};
+    return true;
+  }
+  if (IsExactly<TRecordExpr>(node)) {
+    out = static_cast<const TRecordExpr&>(node).Path();
+    return out.root != TCellPath::cpNone;
+  }
+  if (IsExactly<TStaticArrayExpr>(node)) {
+    const auto& a = static_cast<const TStaticArrayExpr&>(node);
+    out = a.BasePath();
+    out.step = &a;
+    return out.root != TCellPath::cpNone;
+  }
+  return false;
+}
+
+namespace {
+
+// The path of a field: the record's, moved on by the field's offset.
+TCellPath FieldPath(const TDataExpr& record, int32_t fieldOffset) {
+  TCellPath p;
+  if (!CellPathOf(record, p)) return TCellPath();
+  p.offset += fieldOffset;
+  return p;
+}
+
+// The path of an array that an element can extend with its step.
+TCellPath ArrayPath(const TDataExpr& base) {
+  TCellPath p;
+  if (!CellPathOf(base, p) || p.step) return TCellPath();
+  return p;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- records
 
 TRecordExpr::TRecordExpr(const TScriptPos& pos, Ref<TDataExpr> record, TTypeSymbol* fieldType, int32_t fieldOffset)
-    : TPosDataExpr(pos), record_(std::move(record)), offset_(fieldOffset), writable_(record_->CanWrite()) {
+    : TPosDataExpr(pos),
+      record_(std::move(record)),
+      offset_(fieldOffset),
+      writable_(record_->CanWrite()),
+      path_(FieldPath(*record_, fieldOffset)) {
   SetExprType(fieldType);
 }
 
 Ref<TRecordExpr> TRecordExpr::Create(const TScriptPos& pos, Ref<TDataExpr> record, TFieldSymbol* field) {
-  return MakeCellAccess<TRecordExpr>(field->SymType(), pos, std::move(record), field->SymType(), field->Offset());
+  TTypeSymbol* type = field->SymType();
+  TCellPath path = FieldPath(*record, field->Offset());
+  bool step = path.step != nullptr;
+  switch (path.root) {
+    case TCellPath::cpFrame:
+      if (step) return MakeCellAccess<TRecordPathExpr<TCellPath::cpFrame, true>>(type, pos, std::move(record), type, field->Offset());
+      return MakeCellAccess<TRecordPathExpr<TCellPath::cpFrame, false>>(type, pos, std::move(record), type, field->Offset());
+    case TCellPath::cpRef:
+      if (step) return MakeCellAccess<TRecordPathExpr<TCellPath::cpRef, true>>(type, pos, std::move(record), type, field->Offset());
+      return MakeCellAccess<TRecordPathExpr<TCellPath::cpRef, false>>(type, pos, std::move(record), type, field->Offset());
+    default: return MakeCellAccess<TRecordExpr>(type, pos, std::move(record), type, field->Offset());
+  }
 }
 
 bool TRecordExpr::HasConstantValue() const { return record_->HasConstantValue(); }
@@ -43,16 +99,24 @@ TStaticArrayExpr::TStaticArrayExpr(const TScriptPos& pos, TStaticArraySymbol* ar
     : TArrayExpr(pos, arrayType->ElementType(), std::move(base), std::move(index)),
       low_(arrayType->LowBound()),
       count_(arrayType->ElementCount()),
-      writable_(base_->CanWrite()) {}
+      writable_(base_->CanWrite()),
+      path_(ArrayPath(*base_)) {}
 
 Ref<TArrayExpr> TStaticArrayExpr::Create(const TScriptPos& pos, TStaticArraySymbol* arrayType, Ref<TDataExpr> base,
                                          Ref<TTypedExpr> index) {
+  TTypeSymbol* element = arrayType->ElementType();
   TTypeSymbol* indexType = arrayType->IndexType() ? arrayType->IndexType()->BaseTypeOf() : nullptr;
   if (indexType && indexType->IsOfClass(TBaseBooleanSymbol::StaticClass()))
-    return MakeCellAccess<TStaticArrayBoolExpr>(arrayType->ElementType(), pos, arrayType, std::move(base),
-                                                std::move(index));
-  return MakeCellAccess<TStaticArrayExpr>(arrayType->ElementType(), pos, arrayType, std::move(base),
-                                          std::move(index));
+    return MakeCellAccess<TStaticArrayBoolExpr>(element, pos, arrayType, std::move(base), std::move(index));
+  switch (ArrayPath(*base).root) {
+    case TCellPath::cpFrame:
+      return MakeCellAccess<TStaticArrayPathExpr<TCellPath::cpFrame>>(element, pos, arrayType, std::move(base),
+                                                                      std::move(index));
+    case TCellPath::cpRef:
+      return MakeCellAccess<TStaticArrayPathExpr<TCellPath::cpRef>>(element, pos, arrayType, std::move(base),
+                                                                    std::move(index));
+    default: return MakeCellAccess<TStaticArrayExpr>(element, pos, arrayType, std::move(base), std::move(index));
+  }
 }
 
 bool TStaticArrayExpr::HasConstantValue() const { return base_->HasConstantValue() && index_->HasConstantValue(); }

@@ -290,6 +290,8 @@ void TAppendConstStringVarExpr::Execute(TzymExecution& exec) const {
 void AppendToStringCell(Variant& cell, const UnicodeString& text) {
   ZYM_ASSERT(cell.IsString(), "zymStack");
   cell.StringRef().Append(text);
+  // An empty string cell holds no buffer and is not counted until now.
+  cell.managed = cell.u.s != nullptr;
 }
 
 // ---------------------------------------------------------------- swaps and initialisation

@@ -264,6 +264,7 @@ class TVarExpr : public TDataExpr {
   TDataSymbol* DataSym() const noexcept { return sym_; }
   int32_t FrameOffset() const noexcept { return offset_; }
   bool IsGlobal() const noexcept { return frame_ == &TStackMixIn::Cells; }
+  Variant* TStackMixIn::*Frame() const noexcept { return frame_; }
   // Same class and same cell as `other`.
   bool SameVariable(const TExprBase& other) const noexcept;
 
@@ -394,6 +395,28 @@ class TConstParamParentExpr : public TByRefParentParamExpr {
   static constexpr bool Writable() noexcept { return false; }
 };
 
+// ---------------------------------------------------------------- address paths
+
+class TStaticArrayExpr;
+
+// Where the cells of a field or element are when they can be reached from a
+// variable or a by-reference parameter directly: the root cell, then at most
+// one bound-checked element step, then a fixed offset. Fields and elements
+// built over such a base address their cells in one step instead of asking
+// each base in turn.
+struct TCellPath {
+  enum TRoot : uint8_t { cpNone, cpFrame, cpRef };
+  TRoot root = cpNone;
+  Variant* TStackMixIn::*frame = nullptr;  // Cells or FrameBaseRef
+  int32_t cell = 0;                        // the variable's or the parameter's cell
+  int32_t offset = 0;                      // cells after the root (and the step)
+  const TStaticArrayExpr* step = nullptr;  // an element of a static array, or none
+};
+
+// The path of a variable, a by-reference parameter of the current routine,
+// or a field or element built over one; false for anything else.
+bool CellPathOf(const TDataExpr& node, TCellPath& out);
+
 // ---------------------------------------------------------------- records
 
 // A field of a record value: the record's cells from the field's offset.
@@ -410,6 +433,9 @@ class TRecordExpr : public TPosDataExpr {
   TExprBase* GetSubExpr(int32_t) const override { return record_.get(); }
   int32_t SubExprTotal() const override { return 1; }
 
+  // The direct path to the field's cells (root cpNone when there is none).
+  const TCellPath& Path() const noexcept { return path_; }
+
   TDataPtr Ptr(TzymExecution& e) const { return record_->DataPointer(e).Offset(offset_); }
   Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
   bool Writable() const noexcept { return writable_; }
@@ -418,6 +444,7 @@ class TRecordExpr : public TPosDataExpr {
   Ref<TDataExpr> record_;
   int32_t offset_;
   bool writable_;
+  TCellPath path_;
 };
 
 // ---------------------------------------------------------------- arrays
@@ -459,12 +486,21 @@ class TStaticArrayExpr : public TArrayExpr {
   int32_t ElementCount() const noexcept { return count_; }
   bool HasConstantValue() const override;
 
-  TDataPtr Ptr(TzymExecution& e) const {
+  // Evaluates the index and answers the element's first cell relative to
+  // the array's, after the bound check.
+  int32_t ElementOffset(TzymExecution& e) const {
     int32_t index = int32_t(index_->EvaluateInteger(e));
     int64_t d = int64_t(index) - low_;
     if (uint64_t(d) >= uint64_t(count_)) [[unlikely]]
       RaiseOutOfBounds(e, index, d);
-    return base_->DataPointer(e).Offset(int32_t(d) * elementSize_);
+    return int32_t(d) * elementSize_;
+  }
+  // The direct path to the array's cells (root cpNone when there is none).
+  const TCellPath& BasePath() const noexcept { return path_; }
+
+  TDataPtr Ptr(TzymExecution& e) const {
+    int32_t at = ElementOffset(e);
+    return base_->DataPointer(e).Offset(at);
   }
   Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
   bool Writable() const noexcept { return writable_; }
@@ -473,6 +509,7 @@ class TStaticArrayExpr : public TArrayExpr {
   int32_t low_;
   int32_t count_;
   bool writable_;
+  TCellPath path_;
 };
 
 // An element of an array indexed by Boolean: False is the first element.
@@ -508,6 +545,44 @@ class TOpenArrayExpr : public TArrayExpr {
   }
   Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
   static constexpr bool Writable() noexcept { return false; }
+};
+
+// The cells at the end of a direct path; the step's index is evaluated
+// before the root cell is read.
+template <TCellPath::TRoot R, bool Step>
+[[gnu::always_inline]] inline TDataPtr PathPtr(const TCellPath& path, TzymExecution& e) {
+  int32_t at = path.offset;
+  if constexpr (Step) at += path.step->ElementOffset(e);
+  Variant& root = (e.Stack.*path.frame)[path.cell];
+  if constexpr (R == TCellPath::cpFrame)
+    return {&root + at, nullptr};
+  else
+    return cells::RefTarget(root).Offset(at);
+}
+
+// A field reached through its direct path.
+template <TCellPath::TRoot R, bool Step>
+class TRecordPathExpr : public TRecordExpr {
+ public:
+  using TRecordExpr::TRecordExpr;
+  TDataPtr Ptr(TzymExecution& e) const { return PathPtr<R, Step>(path_, e); }
+  Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
+};
+
+// An element whose array is reached through a direct path without a step.
+template <TCellPath::TRoot R>
+class TStaticArrayPathExpr : public TStaticArrayExpr {
+ public:
+  using TStaticArrayExpr::TStaticArrayExpr;
+  TDataPtr Ptr(TzymExecution& e) const {
+    int32_t at = ElementOffset(e);
+    Variant& root = (e.Stack.*path_.frame)[path_.cell];
+    if constexpr (R == TCellPath::cpFrame)
+      return {&root + path_.offset + at, nullptr};
+    else
+      return cells::RefTarget(root).Offset(path_.offset + at);
+  }
+  Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
 };
 
 // ---------------------------------------------------------------- character stores

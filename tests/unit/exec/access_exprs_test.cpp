@@ -98,6 +98,62 @@ TEST(AccessExprs, ArrayOfRecordsInsideARecord) {
   EXPECT_EQ(f.Cell(31 + 4).AsFloat(), 0.0);
 }
 
+// r.pts[i].y and r.pts[i] over every kind of base: a global, a local, a var
+// parameter referring to a stack cell and one referring to a heap block, a
+// const parameter. Each lands on the same cell of the storage.
+TEST(AccessExprs, FieldsAndElementsOverEveryBase) {
+  TDataFixture f;
+  auto* pt = f.Record({{u"x", f.Float.get()}, {u"y", f.Float.get()}});
+  auto* arr = f.Static(pt, 1, 3);
+  auto* holder = f.Record({{u"n", f.Integer.get()}, {u"pts", arr}});
+  TStackMixIn& st = f.Exec->Stack;
+  TData heap(holder->Size() + 2);
+  holder->FillDefault({heap.Cells() + 2, nullptr});
+  holder->FillDefault({&f.Cell(0), nullptr});  // the global
+  st.Reserve(2)[0] = Variant::StackRef(&f.Cell(0));
+  st.Cells[TDataFixture::kGlobals + 1] = Variant::BlockRef(heap.Block(), 2);
+  int32_t old = st.EnterFrame(0);
+  holder->FillDefault({st.Reserve(holder->Size()), nullptr});  // the local
+  struct {
+    TDataSymbol* sym;
+    bool param, isConst;
+    Variant* storage;
+  } cases[] = {
+      {f.Var(holder, 0, 0), false, false, &f.Cell(0)},
+      {f.Var(holder, 0, 1), false, false, st.FrameBaseRef},
+      {f.Var(holder, -2, 1), true, false, &f.Cell(0)},
+      {f.Var(holder, -1, 1), true, false, heap.Cells() + 2},
+      {f.Var(holder, -1, 1), true, true, heap.Cells() + 2},
+  };
+  double value = 1.0;
+  for (auto& c : cases) {
+    Ref<TDataExpr> base = !c.param     ? TVarExpr::Create(c.sym)
+                          : c.isConst ? TConstParamExpr::Create(c.sym)
+                                      : TVarParamExpr::Create(c.sym);
+    auto pts = TRecordExpr::Create(NullPos, base, f.Field(holder, u"pts"));
+    auto el = TStaticArrayExpr::Create(NullPos, arr, pts, f.Int(3));
+    auto y = TRecordExpr::Create(NullPos, el, f.Field(pt, u"y"));
+    EXPECT_EQ(y->DataPointer(*f.Exec).p, c.storage + 1 + 4 + 1);
+    EXPECT_EQ(el->DataPointer(*f.Exec).p, c.storage + 1 + 4);
+    EXPECT_EQ(y->CanWrite(), !c.isConst);
+    EXPECT_EQ(UnicodeString(y->ClassName()), u"TRecordExpr");
+    EXPECT_EQ(UnicodeString(el->ClassName()), u"TStaticArrayExpr");
+    if (c.isConst) {
+      EXPECT_EQ(f.ErrorOf([&] { y->AssignFloat(*f.Exec, 0); }), u"Cannot assign to TRecordExpr");
+      EXPECT_EQ(y->EvaluateFloat(*f.Exec), value - 1);
+      continue;
+    }
+    y->AssignFloat(*f.Exec, value);
+    EXPECT_EQ(c.storage[6].AsFloat(), value);
+    EXPECT_EQ(y->EvaluateFloat(*f.Exec), value);
+    auto bad = TRecordExpr::Create(NullPos, TStaticArrayExpr::Create(NullPos, arr, pts, f.Int(4)), f.Field(pt, u"x"));
+    EXPECT_EQ(f.ErrorOf([&] { bad->EvaluateFloat(*f.Exec); }), u"Upper bound exceeded! Index 4");
+    value += 1;
+  }
+  st.LeaveFrame(0, old);
+  st.Drop(2);
+}
+
 TEST(AccessExprs, BooleanIndexedArray) {
   TDataFixture f;
   auto* arr = f.Static(f.String.get(), 0, 1, f.Boolean.get());

@@ -195,7 +195,9 @@ TEST(AssignExprs, AppendIsAmortisedInPlace) {
   auto chunk = MakeRef<TAppendConstStringVarExpr>(*f.Prog, NullPos, s, nullptr, UnicodeString(u"xy"));
   const StrRep* last = nullptr;
   int moves = 0;
-  for (int i = 0; i < 20000; ++i) {
+  chunk->Execute(*f.Exec);
+  EXPECT_EQ(f.Cell(0).managed, 1);  // the empty cell now owns a buffer
+  for (int i = 1; i < 20000; ++i) {
     chunk->Execute(*f.Exec);
     if (f.Cell(0).u.s != last) ++moves;
     last = f.Cell(0).u.s;
