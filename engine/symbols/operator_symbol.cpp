@@ -1,5 +1,8 @@
 #include "symbols/operator_symbol.h"
 
+#include "symbols/func_symbols.h"
+#include "symbols/types.h"
+
 namespace zym {
 
 TOperatorSymbol::TOperatorSymbol(TTokenType token, TTypeSymbol* left, TTypeSymbol* right)
@@ -7,5 +10,20 @@ TOperatorSymbol::TOperatorSymbol(TTokenType token, TTypeSymbol* left, TTypeSymbo
       token_(token),
       left_(left),
       right_(right) {}
+
+UnicodeString TOperatorSymbol::DisplayText() const {
+  UnicodeString text = Name();
+  text.Append(u" (");
+  text.Append(SafeDisplayText(left_));
+  text.Append(u", ");
+  text.Append(SafeDisplayText(right_));
+  text.Append(u") : ");
+  text.Append(SafeDisplayText(SymType()));
+  if (implRoutine_) {
+    text.Append(u" uses ");
+    text.Append(implRoutine_->Name());
+  }
+  return text;
+}
 
 }  // namespace zym

@@ -1,5 +1,6 @@
 #include "symbols/symbol.h"
 
+#include "symbols/func_symbols.h"
 #include "symbols/types.h"
 #include "util/unifier.h"
 #include "util/variant.h"
@@ -89,6 +90,11 @@ UnicodeString TResourceStringSymbol::DeclarationText() const {
 
 TExternalVarSymbol::TExternalVarSymbol(UnicodeString name, TTypeSymbol* type)
     : TValueSymbol(std::move(name), type) {}
+
+TExternalVarSymbol::~TExternalVarSymbol() = default;
+
+void TExternalVarSymbol::SetReadFunc(TFuncSymbol* f) { read_ = Ref<TFuncSymbol>(f); }
+void TExternalVarSymbol::SetWriteFunc(TFuncSymbol* f) { write_ = Ref<TFuncSymbol>(f); }
 
 TConditionSymbol::TConditionSymbol(const TScriptPos& pos, TRefCountedObject* condition, TRefCountedObject* message)
     : TSymbol(UnicodeString(), nullptr), pos_(pos), condition_(condition), message_(message) {}

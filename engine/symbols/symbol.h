@@ -35,6 +35,7 @@
 namespace zym {
 
 class TTypeSymbol;
+class TFuncSymbol;
 class TzymCompileMessageList;
 
 // A non-owning reference to a callable, for the table enumerations; the
@@ -203,14 +204,17 @@ class TExternalVarSymbol : public TValueSymbol {
  public:
   TExternalVarSymbol(UnicodeString name, TTypeSymbol* type);
 
-  TSymbol* ReadFunc() const noexcept { return read_.get(); }
-  TSymbol* WriteFunc() const noexcept { return write_.get(); }
-  void SetReadFunc(TSymbol* f) { read_ = Ref<TSymbol>(f); }
-  void SetWriteFunc(TSymbol* f) { write_ = Ref<TSymbol>(f); }
+  TFuncSymbol* ReadFunc() const noexcept { return read_.get(); }
+  TFuncSymbol* WriteFunc() const noexcept { return write_.get(); }
+  void SetReadFunc(TFuncSymbol* f);
+  void SetWriteFunc(TFuncSymbol* f);
+
+ protected:
+  ~TExternalVarSymbol() override;
 
  private:
-  Ref<TSymbol> read_;
-  Ref<TSymbol> write_;
+  Ref<TFuncSymbol> read_;
+  Ref<TFuncSymbol> write_;
 };
 
 // A routine's require (pre) or ensure (post) condition: its position, the

@@ -10,6 +10,7 @@
 #include "symbols/func_symbols.h"
 #include "symbols/operator_symbol.h"
 #include "symbols/symbol_table.h"
+#include "symbols/unit_symbols.h"
 #include "unit/symbols/fixtures.h"
 
 using namespace zym;
@@ -482,6 +483,64 @@ TEST(FuncSymbols, ForwardDeclaredWithoutImplementation) {
   EXPECT_FALSE(s.owner->HasFunctions());
   table->VerifySymbols(msgs);
   EXPECT_EQ(exec->prepared, 2);
+}
+
+TEST(FuncSymbols, VerifyingTablesAndUnits) {
+  Scope s;
+  auto forward = [](const char16_t* name) {
+    auto f = MakeRef<TFuncSymbol>(name, rkProcedure, 1);
+    f->SetForwardDeclPos(NullPos);
+    return f;
+  };
+  auto nameOf = [](const TzymCompileMessageList& msgs, int32_t i) {
+    return static_cast<TScriptMessage*>(msgs.Msgs(i))->Text();
+  };
+
+  // A unit verifies its table and its implementation part.
+  TzymCompileMessageList msgs;
+  auto unitTable = MakeRef<TUnitSymbolTable>();
+  unitTable->AddSymbol(forward(u"InInterface").get());
+  auto unit = MakeRef<TUnitMainSymbol>(u"U", unitTable.get());
+  unit->VerifyComplete(msgs);
+  EXPECT_EQ(msgs.Count(), 1);
+  TSymbolTable* impl = new TUnitImplementationTable(unit.get());
+  impl->Release();
+  impl->AddSymbol(forward(u"InImplementation").get());
+  unit->VerifyComplete(msgs);
+  ASSERT_EQ(msgs.Count(), 3);
+  EXPECT_EQ(nameOf(msgs, 2), u"The function \"InImplementation\" was forward declared but not implemented!");
+
+  // A static table is verified once, whoever asks; a linked view verifies
+  // the static table and its own symbols.
+  TzymCompileMessageList shared;
+  auto st = MakeRef<TStaticSymbolTable>();
+  st->AddSymbol(forward(u"Shared").get());
+  auto view1 = MakeRef<TLinkedSymbolTable>(st.get());
+  auto view2 = MakeRef<TLinkedSymbolTable>(st.get());
+  view2->AddSymbol(forward(u"Own").get());
+  view1->VerifySymbols(shared);
+  view2->VerifySymbols(shared);
+  st->VerifySymbols(shared);
+  ASSERT_EQ(shared.Count(), 2);
+  EXPECT_EQ(nameOf(shared, 0), u"The function \"Shared\" was forward declared but not implemented!");
+  EXPECT_EQ(nameOf(shared, 1), u"The function \"Own\" was forward declared but not implemented!");
+}
+
+TEST(FuncSymbols, ExternalVariablesOwnTheirAccessRoutines) {
+  Scope s;
+  auto var = MakeRef<TExternalVarSymbol>(u"Ext", s.integer);
+  auto read = TFuncSymbol::Generate(*s.table, u"Integer", {}, u"Read");
+  TParamArray value(1);
+  value[0].Name = u"Value";
+  value[0].TypeName = u"Integer";
+  auto write = TFuncSymbol::Generate(*s.table, u"", value, u"Write");
+  var->SetReadFunc(read.get());
+  var->SetWriteFunc(write.get());
+  EXPECT_EQ(var->ReadFunc(), read.get());
+  EXPECT_EQ(read->RefCount(), 2);
+  var = nullptr;
+  EXPECT_EQ(read->RefCount(), 1);
+  EXPECT_EQ(write->RefCount(), 1);
 }
 
 // ---------------------------------------------------------------- operators in tables

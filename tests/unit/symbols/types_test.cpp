@@ -413,6 +413,21 @@ TEST(TypeTexts, DisplayAndDeclarationTexts) {
   EXPECT_EQ(MakeRef<TConstSymbol>(u"k", nullptr, Variant::Int(1))->DisplayText(), u"const k: void");
 }
 
+TEST(TypeDefaults, ConstantsCopyTheirCells) {
+  Types t;
+  TRecordSymbol* pair = t.Record(u"Pair", {{u"a", t.integer}, {u"s", t.string}});
+  TData block(4);
+  for (int32_t i = 0; i < 4; ++i) block[i] = Variant::Int(10 + i);
+  auto c = MakeRef<TConstSymbol>(u"c", pair, block, 1);
+  ASSERT_EQ(c->Data().Length(), 2);
+  EXPECT_EQ(c->Data()[0].AsInt(), 11);
+  EXPECT_EQ(c->Data()[1].AsInt(), 12);
+  block[1] = Variant::Int(0);
+  EXPECT_EQ(c->Data()[0].AsInt(), 11);  // a copy, not the block itself
+  ExpectAssertion([&] { MakeRef<TConstSymbol>(u"d", pair, block, 3); });  // runs past the block
+  EXPECT_EQ(c->DeclarationText(), u"const c: record Pair = 11");
+}
+
 TEST(TypeKinds, TypeQuestions) {
   Types t;
   TAliasSymbol* alias = t.Alias(u"TInt", t.integer);

@@ -1,0 +1,322 @@
+// Assignment statements, swaps and data initialisation.
+#include "exec/assign_exprs.h"
+
+#include "symbols/class_symbols.h"
+#include "symbols/types.h"
+
+namespace zym {
+
+namespace {
+
+template <class T>
+Ref<TNoResultPosExpr> Build(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target, Ref<TTypedExpr> value) {
+  return MakeRef<T>(prog, pos, std::move(target), std::move(value));
+}
+
+int64_t WrappingAdd(int64_t a, int64_t b) noexcept { return int64_t(uint64_t(a) + uint64_t(b)); }
+int64_t WrappingSub(int64_t a, int64_t b) noexcept { return int64_t(uint64_t(a) - uint64_t(b)); }
+int64_t WrappingMul(int64_t a, int64_t b) noexcept { return int64_t(uint64_t(a) * uint64_t(b)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- plain assignment
+
+TAssignExpr::TAssignExpr(TzymProgram&, const TScriptPos& pos, Ref<TDataExpr> target, Ref<TTypedExpr> value)
+    : TNoResultPosExpr(pos), Target(std::move(target)), Value(std::move(value)) {}
+
+Ref<TNoResultPosExpr> TAssignExpr::Create(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                                          Ref<TTypedExpr> value) {
+  return Build<TAssignExpr>(prog, pos, std::move(target), std::move(value));
+}
+
+void TAssignExpr::Execute(TzymExecution& exec) const { Target->AssignFromExpr(exec, *Value); }
+
+TExprBase* TAssignExpr::GetSubExpr(int32_t index) const {
+  return index == 0 ? static_cast<TExprBase*>(Target.get()) : Value.get();
+}
+
+Ref<TProgramExpr> TAssignExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
+  if (!IsExactly<TAssignExpr>(*this)) return Ref<TProgramExpr>(this);
+  if (Value->HasConstantValue()) {
+    TTypeSymbol* type = Value->ExprType();
+    switch (CellKindOf(type)) {
+      case ckInteger:
+        return MakeRef<TAssignConstToIntegerVarExpr>(prog, Pos, Target, Value, Value->EvaluateInteger(exec));
+      case ckFloat:
+        return MakeRef<TAssignConstToFloatVarExpr>(prog, Pos, Target, Value, Value->EvaluateFloat(exec));
+      case ckBoolean:
+        return MakeRef<TAssignConstToBoolVarExpr>(prog, Pos, Target, Value, Value->EvaluateBoolean(exec));
+      case ckString: {
+        UnicodeString s;
+        Value->EvaluateString(exec, s);
+        return MakeRef<TAssignConstToStringVarExpr>(prog, Pos, Target, Value, std::move(s));
+      }
+      default: break;
+    }
+    if (type && type->IsOfClass(TNilSymbol::StaticClass()) && Target->ExprType()) {
+      TTypeSymbol* targetType = Target->ExprType()->WithoutAlias();
+      if (IsExactly<TClassSymbol>(*targetType)) return MakeRef<TAssignNilToVarExpr>(prog, Pos, Target, Value);
+      if (IsExactly<TClassOfSymbol>(*targetType))
+        return MakeRef<TAssignNilClassToVarExpr>(prog, Pos, Target, Value);
+    }
+    return Ref<TProgramExpr>(this);
+  }
+  return Ref<TProgramExpr>(this);
+}
+
+// ---------------------------------------------------------------- block assignments
+
+TAssignDataExpr::TAssignDataExpr(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                                 Ref<TTypedExpr> value)
+    : TAssignExpr(prog, pos, std::move(target), std::move(value)), Size(Target->DataSize()) {
+  ZYM_ASSERT(Value->Class().InheritsFrom(TDataExpr::StaticClass()), "zymExprs");
+}
+
+void TAssignDataExpr::Execute(TzymExecution& exec) const {
+  Target->CopyFromDataExpr(exec, static_cast<const TDataExpr&>(*Value));
+}
+
+TAssignArrayConstantExpr::TAssignArrayConstantExpr(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                                                   Ref<TTypedExpr> value)
+    : TAssignDataExpr(prog, pos, std::move(target), std::move(value)) {
+  ZYM_ASSERT(IsExactly<TArrayConstantExpr>(*Value), "zymExprs");
+  // Stores into dynamic arrays go through the array object.
+  ZYM_ASSERT(Target->ExprType() && !Target->ExprType()->BaseTypeOf()->IsOfClass(TDynamicArraySymbol::StaticClass()),
+             "zymExprs");
+}
+
+void TAssignArrayConstantExpr::Execute(TzymExecution& exec) const {
+  TData block = static_cast<const TArrayConstantExpr&>(*Value).EvaluateIntoBlock(exec);
+  ZYM_ASSERT(block.Length() >= Size, "zymExprs");
+  Target->CopyFromData(exec, block.Cells());
+}
+
+TAssignConstDataToVarExpr::TAssignConstDataToVarExpr(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                                                     Ref<TTypedExpr> value)
+    : TAssignDataExpr(prog, pos, std::move(target), std::move(value)) {
+  ZYM_ASSERT(Value->Class().InheritsFrom(TConstExpr::StaticClass()), "zymExprs");
+}
+
+void TAssignConstDataToVarExpr::Execute(TzymExecution& exec) const {
+  Target->CopyFromData(exec, static_cast<const TConstExpr&>(*Value).Data.Cells());
+}
+
+// ---------------------------------------------------------------- constant stores
+
+TAssignConstToIntegerVarExpr::TAssignConstToIntegerVarExpr(TzymProgram& prog, const TScriptPos& pos,
+                                                           Ref<TDataExpr> target, Ref<TTypedExpr> value,
+                                                           int64_t constant)
+    : TAssignConstExpr(prog, pos, std::move(target), std::move(value)), Constant(constant) {}
+
+TAssignConstToFloatVarExpr::TAssignConstToFloatVarExpr(TzymProgram& prog, const TScriptPos& pos,
+                                                       Ref<TDataExpr> target, Ref<TTypedExpr> value, double constant)
+    : TAssignConstExpr(prog, pos, std::move(target), std::move(value)), Constant(constant) {}
+
+TAssignConstToBoolVarExpr::TAssignConstToBoolVarExpr(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                                                     Ref<TTypedExpr> value, bool constant)
+    : TAssignConstExpr(prog, pos, std::move(target), std::move(value)), Constant(constant) {}
+
+TAssignConstToStringVarExpr::TAssignConstToStringVarExpr(TzymProgram& prog, const TScriptPos& pos,
+                                                         Ref<TDataExpr> target, Ref<TTypedExpr> value,
+                                                         UnicodeString constant)
+    : TAssignConstExpr(prog, pos, std::move(target), std::move(value)), Constant(std::move(constant)) {}
+
+// ---------------------------------------------------------------- compound assignments
+
+Ref<TNoResultPosExpr> TPlusAssignIntExpr::Create(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                                                 Ref<TTypedExpr> value) {
+  return Build<TPlusAssignIntExpr>(prog, pos, std::move(target), std::move(value));
+}
+
+void TPlusAssignIntExpr::Execute(TzymExecution& exec) const {
+  int64_t a = Target->EvaluateInteger(exec);
+  int64_t b = Value->EvaluateInteger(exec);
+  Target->AssignInteger(exec, WrappingAdd(a, b));
+}
+
+Ref<TProgramExpr> TPlusAssignIntExpr::Simplify(TzymProgram& prog, TzymExecution&) {
+  if (IsExactly<TIntVarExpr>(*Target)) return MakeRef<TIncIntVarExpr>(prog, Pos, Target, Value);
+  return Ref<TProgramExpr>(this);
+}
+
+Ref<TNoResultPosExpr> TPlusAssignFloatExpr::Create(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                                                   Ref<TTypedExpr> value) {
+  return Build<TPlusAssignFloatExpr>(prog, pos, std::move(target), std::move(value));
+}
+
+void TPlusAssignFloatExpr::Execute(TzymExecution& exec) const {
+  double a = Target->EvaluateFloat(exec);
+  double b = Value->EvaluateFloat(exec);
+  Target->AssignFloat(exec, a + b);
+}
+
+Ref<TNoResultPosExpr> TPlusAssignStrExpr::Create(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                                                 Ref<TTypedExpr> value) {
+  return Build<TPlusAssignStrExpr>(prog, pos, std::move(target), std::move(value));
+}
+
+void TPlusAssignStrExpr::Execute(TzymExecution& exec) const {
+  UnicodeString a, b;
+  Target->EvaluateString(exec, a);
+  Value->EvaluateString(exec, b);
+  a.Append(b);
+  Target->AssignString(exec, a);
+}
+
+Ref<TProgramExpr> TPlusAssignStrExpr::Simplify(TzymProgram& prog, TzymExecution&) {
+  if (IsExactly<TStrVarExpr>(*Target)) return MakeRef<TAppendStringVarExpr>(prog, Pos, Target, Value);
+  return Ref<TProgramExpr>(this);
+}
+
+Ref<TNoResultPosExpr> TMinusAssignIntExpr::Create(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                                                  Ref<TTypedExpr> value) {
+  return Build<TMinusAssignIntExpr>(prog, pos, std::move(target), std::move(value));
+}
+
+void TMinusAssignIntExpr::Execute(TzymExecution& exec) const {
+  int64_t a = Target->EvaluateInteger(exec);
+  int64_t b = Value->EvaluateInteger(exec);
+  Target->AssignInteger(exec, WrappingSub(a, b));
+}
+
+Ref<TProgramExpr> TMinusAssignIntExpr::Simplify(TzymProgram& prog, TzymExecution&) {
+  if (IsExactly<TIntVarExpr>(*Target)) return MakeRef<TDecIntVarExpr>(prog, Pos, Target, Value);
+  return Ref<TProgramExpr>(this);
+}
+
+Ref<TNoResultPosExpr> TMinusAssignFloatExpr::Create(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                                                    Ref<TTypedExpr> value) {
+  return Build<TMinusAssignFloatExpr>(prog, pos, std::move(target), std::move(value));
+}
+
+void TMinusAssignFloatExpr::Execute(TzymExecution& exec) const {
+  double a = Target->EvaluateFloat(exec);
+  double b = Value->EvaluateFloat(exec);
+  Target->AssignFloat(exec, a - b);
+}
+
+Ref<TNoResultPosExpr> TMultAssignIntExpr::Create(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                                                 Ref<TTypedExpr> value) {
+  return Build<TMultAssignIntExpr>(prog, pos, std::move(target), std::move(value));
+}
+
+void TMultAssignIntExpr::Execute(TzymExecution& exec) const {
+  int64_t a = Target->EvaluateInteger(exec);
+  int64_t b = Value->EvaluateInteger(exec);
+  Target->AssignInteger(exec, WrappingMul(a, b));
+}
+
+Ref<TNoResultPosExpr> TMultAssignFloatExpr::Create(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                                                   Ref<TTypedExpr> value) {
+  return Build<TMultAssignFloatExpr>(prog, pos, std::move(target), std::move(value));
+}
+
+void TMultAssignFloatExpr::Execute(TzymExecution& exec) const {
+  double a = Target->EvaluateFloat(exec);
+  double b = Value->EvaluateFloat(exec);
+  Target->AssignFloat(exec, a * b);
+}
+
+Ref<TNoResultPosExpr> TDivideAssignExpr::Create(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                                                Ref<TTypedExpr> value) {
+  return Build<TDivideAssignExpr>(prog, pos, std::move(target), std::move(value));
+}
+
+void TDivideAssignExpr::Execute(TzymExecution& exec) const {
+  double a = Target->EvaluateFloat(exec);
+  double b = Value->EvaluateFloat(exec);
+  Target->AssignFloat(exec, a / b);
+}
+
+const TAssignFactories& AssignFactories() noexcept {
+  static const TAssignFactories factories{
+      &TPlusAssignIntExpr::Create,  &TPlusAssignFloatExpr::Create,  &TPlusAssignStrExpr::Create,
+      nullptr,     &TMinusAssignIntExpr::Create,   &TMinusAssignFloatExpr::Create,
+      nullptr,    &TMultAssignIntExpr::Create,    &TMultAssignFloatExpr::Create,
+      nullptr,     &TDivideAssignExpr::Create,
+  };
+  return factories;
+}
+
+// ---------------------------------------------------------------- in-place updates
+
+TIncIntVarExpr::TIncIntVarExpr(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                               Ref<TTypedExpr> value)
+    : TAssignExpr(prog, pos, std::move(target), std::move(value)) {
+  ZYM_ASSERT(IsExactly<TIntVarExpr>(*Target), "zymExprs");
+}
+
+void TIncIntVarExpr::Execute(TzymExecution& exec) const {
+  int64_t n = Value->EvaluateInteger(exec);
+  int64_t& cell = static_cast<const TIntVarExpr&>(*Target).Cell(exec).IntRef();
+  cell = WrappingAdd(cell, n);
+}
+
+TDecIntVarExpr::TDecIntVarExpr(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                               Ref<TTypedExpr> value)
+    : TAssignExpr(prog, pos, std::move(target), std::move(value)) {
+  ZYM_ASSERT(IsExactly<TIntVarExpr>(*Target), "zymExprs");
+}
+
+void TDecIntVarExpr::Execute(TzymExecution& exec) const {
+  int64_t n = Value->EvaluateInteger(exec);
+  int64_t& cell = static_cast<const TIntVarExpr&>(*Target).Cell(exec).IntRef();
+  cell = WrappingSub(cell, n);
+}
+
+TAppendStringVarExpr::TAppendStringVarExpr(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                                           Ref<TTypedExpr> value)
+    : TAssignExpr(prog, pos, std::move(target), std::move(value)) {
+  ZYM_ASSERT(IsExactly<TStrVarExpr>(*Target), "zymExprs");
+}
+
+void TAppendStringVarExpr::Execute(TzymExecution& exec) const {
+  UnicodeString text;
+  Value->EvaluateString(exec, text);
+  AppendToStringCell(static_cast<const TStrVarExpr&>(*Target).Cell(exec), text);
+}
+
+TAppendConstStringVarExpr::TAppendConstStringVarExpr(TzymProgram& prog, const TScriptPos& pos,
+                                                     Ref<TDataExpr> target, Ref<TTypedExpr> value,
+                                                     UnicodeString text)
+    : TAssignExpr(prog, pos, std::move(target), std::move(value)), Text(std::move(text)) {
+  ZYM_ASSERT(IsExactly<TStrVarExpr>(*Target), "zymExprs");
+}
+
+void TAppendConstStringVarExpr::Execute(TzymExecution& exec) const {
+  AppendToStringCell(static_cast<const TStrVarExpr&>(*Target).Cell(exec), Text);
+}
+
+void AppendToStringCell(Variant& cell, const UnicodeString& text) {
+  ZYM_ASSERT(cell.IsString(), "zymStack");
+  cell.StringRef().Append(text);
+}
+
+// ---------------------------------------------------------------- swaps and initialisation
+
+TSwapExpr::TSwapExpr(const TScriptPos& pos, Ref<TDataExpr> a, Ref<TDataExpr> b)
+    : TNoResultPosExpr(pos), A(std::move(a)), B(std::move(b)) {}
+
+TExprBase* TSwapExpr::GetSubExpr(int32_t index) const { return index == 0 ? A.get() : B.get(); }
+
+void TSwapExpr::Execute(TzymExecution& exec) const {
+  const int32_t size = A->DataSize();
+  if (size == 1) {
+    Variant a;
+    A->EvaluateIntoVariant(exec, a);
+    Variant b = B->Evaluate(exec);
+    A->AssignVariant(exec, b);
+    B->AssignVariant(exec, a);
+    return;
+  }
+  TData saved(size);
+  CopyCellRun(A->DataPointer(exec).p, saved.Cells(), size);
+  A->CopyFromDataExpr(exec, *B);
+  B->CopyFromData(exec, saved.Cells());
+}
+
+TInitDataExpr::TInitDataExpr(const TScriptPos& pos, Ref<TDataExpr> expr) : TNoResultPosExpr(pos), Expr(std::move(expr)) {}
+
+void TInitDataExpr::Execute(TzymExecution& exec) const { Expr->ExprType()->FillDefault(Expr->DataPointer(exec)); }
+
+}  // namespace zym

@@ -1,0 +1,222 @@
+#include "exec/constants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "exec/program.h"
+#include "lexer/messages.h"
+#include "symbols/types.h"
+#include "util/unifier.h"
+
+namespace zym {
+
+// ---------------------------------------------------------------- constant nodes
+
+TConstExpr::TConstExpr(TzymProgram&, TTypeSymbol* type, const Variant& value) {
+  SetExprType(type);
+  int32_t size = type ? type->Size() : 1;
+  Data.SetLength(size);
+  if (size == 1) Data[0] = value;
+}
+
+TConstExpr::TConstExpr(TTypeSymbol* type, TData data) : Data(std::move(data)) { SetExprType(type); }
+
+TDataPtr TConstExpr::DataPointer(TzymExecution&) const {
+  // The cells are never written: CanWrite is false, so every write path
+  // stops before using this pointer for a store.
+  return {const_cast<Variant*>(Data.Cells()), Data.Block()};
+}
+
+bool TConstExpr::HasConstantValue() const { return true; }
+bool TConstExpr::CanWrite() const { return false; }
+
+Variant TConstExpr::Evaluate(TzymExecution&) const { return Data.Length() ? Data[0] : Variant(); }
+
+void TConstExpr::EvaluateIntoVariant(TzymExecution&, Variant& out) const {
+  if (Data.Length())
+    out = Data[0];
+  else
+    out.Clear();
+}
+
+Ref<TUnifiedConstExpr> TUnifiedConstExpr::Create(TzymProgram& prog, TTypeSymbol* type, const Variant& value) {
+  return MakeRef<TUnifiedConstExpr>(prog, type, value);
+}
+
+TConstIntExpr::TConstIntExpr(TzymProgram& prog, TTypeSymbol* type, const Variant& value)
+    : TUnifiedConstExpr(prog, type ? type : prog.TypInteger, Variant::Int(value.ToInt64())), Value(Data[0].AsInt()) {}
+
+Ref<TUnifiedConstExpr> TConstIntExpr::Create(TzymProgram& prog, TTypeSymbol* type, const Variant& value) {
+  return MakeRef<TConstIntExpr>(prog, type, value);
+}
+
+TConstFloatExpr::TConstFloatExpr(TzymProgram& prog, TTypeSymbol* type, const Variant& value)
+    : TUnifiedConstExpr(prog, type ? type : prog.TypFloat, Variant::Float(value.ToDouble())),
+      Value(Data[0].AsFloat()) {}
+
+Ref<TUnifiedConstExpr> TConstFloatExpr::Create(TzymProgram& prog, TTypeSymbol* type, const Variant& value) {
+  return MakeRef<TConstFloatExpr>(prog, type, value);
+}
+
+TConstStringExpr::TConstStringExpr(TzymProgram& prog, TTypeSymbol* type, const Variant& value)
+    : TUnifiedConstExpr(prog, type ? type : prog.TypString, Variant::Str(ShareString(value.ToString()))),
+      Value(Data[0].AsString()) {}
+
+Ref<TUnifiedConstExpr> TConstStringExpr::Create(TzymProgram& prog, TTypeSymbol* type, const Variant& value) {
+  return MakeRef<TConstStringExpr>(prog, type, value);
+}
+
+TConstBooleanExpr::TConstBooleanExpr(TzymProgram& prog, TTypeSymbol* type, const Variant& value)
+    : TUnifiedConstExpr(prog, type ? type : prog.TypBoolean, Variant::Bool(value.ToBoolean())),
+      Value(Data[0].AsBool()) {}
+
+Ref<TUnifiedConstExpr> TConstBooleanExpr::Create(TzymProgram& prog, TTypeSymbol* type, const Variant& value) {
+  return MakeRef<TConstBooleanExpr>(prog, type, value);
+}
+
+// ---------------------------------------------------------------- the shared list
+
+namespace {
+
+// Answer of KeyOrder for a pair that must never be taken as equal.
+constexpr int kUnordered = 2;
+
+template <class T>
+int ThreeWay(const T& a, const T& b) {
+  return std::less<T>()(a, b) ? -1 : (std::less<T>()(b, a) ? 1 : 0);
+}
+
+const Variant& FirstCell(const TUnifiedConstExpr& c) {
+  static const Variant kEmpty;
+  return c.Data.Length() ? c.Data[0] : kEmpty;
+}
+
+// The list's order: class identity, type identity, variant kind, value.
+// kUnordered for values that compare with nothing.
+int KeyOrder(const TUnifiedConstExpr& a, const TUnifiedConstExpr& b) {
+  if (int c = ThreeWay(&a.Class(), &b.Class())) return c;
+  if (int c = ThreeWay(a.ExprType(), b.ExprType())) return c;
+  const Variant& x = FirstCell(a);
+  const Variant& y = FirstCell(b);
+  if (int c = ThreeWay(x.vt, y.vt)) return c;
+  switch (x.vt) {
+    case varEmpty:
+    case varNull: return 0;
+    case varBoolean: return ThreeWay(x.AsBool(), y.AsBool());
+    case varInt64: return ThreeWay(x.AsInt(), y.AsInt());
+    case varString: {
+      int c = x.StringView().compare(y.StringView());
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    case varDouble: {
+      double p = x.AsFloat(), q = y.AsFloat();
+      if (std::isnan(p) || std::isnan(q)) return kUnordered;
+      if (p == q) return ThreeWay(!std::signbit(p), !std::signbit(q));  // -0.0 before 0.0
+      return p < q ? -1 : 1;
+    }
+    case varUnknown: return ThreeWay(x.AsObject(), y.AsObject());
+    default: return kUnordered;
+  }
+}
+
+bool Shareable(const TUnifiedConstExpr& node) { return KeyOrder(node, node) == 0; }
+
+}  // namespace
+
+struct TUnifiedConstList::Impl {
+  std::vector<TUnifiedConstExpr*> items;  // sorted by KeyOrder; each holds one reference
+
+  // First position whose item does not order before `node`.
+  size_t LowerBound(const TUnifiedConstExpr& node) const {
+    auto it = std::lower_bound(items.begin(), items.end(), &node, [](const TUnifiedConstExpr* item,
+                                                                      const TUnifiedConstExpr* key) {
+      return KeyOrder(*item, *key) < 0;
+    });
+    return size_t(it - items.begin());
+  }
+};
+
+TUnifiedConstList::TUnifiedConstList(TzymProgram& prog) : impl_(new Impl) {
+  Insert(TConstStringExpr::Create(prog, prog.TypString, Variant::Str(UnicodeString())));
+  for (int64_t v : {-1, 0, 1, 2}) Insert(TConstIntExpr::Create(prog, prog.TypInteger, Variant::Int(v)));
+  Insert(TConstFloatExpr::Create(prog, prog.TypFloat, Variant::Float(0.0)));
+}
+
+TUnifiedConstList::~TUnifiedConstList() {
+  for (TUnifiedConstExpr* c : impl_->items) c->Release();
+  delete impl_;
+}
+
+TUnifiedConstExpr* TUnifiedConstList::Find(const TUnifiedConstExpr& node) const {
+  if (!Shareable(node)) return nullptr;
+  size_t i = impl_->LowerBound(node);
+  if (i < impl_->items.size() && KeyOrder(*impl_->items[i], node) == 0) return impl_->items[i];
+  return nullptr;
+}
+
+void TUnifiedConstList::Insert(Ref<TUnifiedConstExpr> node) {
+  if (!node || !Shareable(*node)) return;
+  size_t i = impl_->LowerBound(*node);
+  ZYM_ASSERT(i == impl_->items.size() || KeyOrder(*impl_->items[i], *node) != 0, "zymExprs");
+  impl_->items.insert(impl_->items.begin() + ptrdiff_t(i), node.Detach());
+}
+
+int32_t TUnifiedConstList::Count() const { return int32_t(impl_->items.size()); }
+
+// ---------------------------------------------------------------- factories
+
+Ref<TUnifiedConstExpr> UnifiedConstant(TConstFactory factory, TzymProgram& prog, TTypeSymbol* type,
+                                       const Variant& value) {
+  Ref<TUnifiedConstExpr> node = factory(prog, type, value);
+  TzymProgram& root = *prog.Root;
+  if (!root.UnifiedConstants) root.UnifiedConstants = MakeRef<TUnifiedConstList>(root);
+  if (TUnifiedConstExpr* shared = root.UnifiedConstants->Find(*node)) return Ref<TUnifiedConstExpr>(shared);
+  root.UnifiedConstants->Insert(node);
+  return node;
+}
+
+Ref<TTypedExpr> CreateConstant(TzymProgram& prog, TTypeSymbol* type, const Variant& value) {
+  if (!type) return MakeRef<TConstExpr>(prog, type, value);
+  if (type == prog.TypString) return UnifiedConstant(TConstStringExpr::Create, prog, type, value);
+  if (type->WithoutAlias()->IsOfClass(TDynamicArraySymbol::StaticClass())) {
+    // Each use of an empty array constant gets an array object of its own.
+    auto c = MakeRef<TConstExpr>(prog, type, Variant());
+    type->FillDefault({c->Data.Cells(), c->Data.Block()});
+    return c;
+  }
+  if (type == prog.TypInteger || type->SymType() == prog.TypInteger)
+    return UnifiedConstant(TConstIntExpr::Create, prog, type, value);
+  if (type == prog.TypBoolean) return UnifiedConstant(TConstBooleanExpr::Create, prog, type, value);
+  if (type == prog.TypFloat) return UnifiedConstant(TConstFloatExpr::Create, prog, type, value);
+  return MakeRef<TConstExpr>(prog, type, value);
+}
+
+Ref<TTypedExpr> CreateConstantFromData(TzymProgram& prog, TTypeSymbol* type, const TData& data, int32_t index) {
+  if (data.Length() == 0) return MakeRef<TConstExpr>(prog, type, Variant::Null());
+  if (data.Length() == 1) return CreateConstant(prog, type, data[index]);
+  int32_t size = type ? type->Size() : 1;
+  TData cells(size);
+  CopyCellRun(data.Cells() + index, cells.Cells(), size);
+  return MakeRef<TConstExpr>(type, std::move(cells));
+}
+
+// ---------------------------------------------------------------- folding
+
+Ref<TTypedExpr> SimplifyTyped(const Ref<TTypedExpr>& expr, TzymProgram& prog, TzymExecution& exec,
+                              const TScriptPos& pos, bool enabled) {
+  if (!enabled) return expr;
+  Ref<TProgramExpr> kept;
+  try {
+    kept = expr->Simplify(prog, exec);
+  } catch (const ECompileException&) {
+    throw;  // already placed by a nested fold
+  } catch (const Exception& e) {
+    throw ECompileException::FromException(e, pos);
+  }
+  ZYM_ASSERT(kept && kept->Class().InheritsFrom(TTypedExpr::StaticClass()), "zymExprs");
+  return Ref<TTypedExpr>(static_cast<TTypedExpr*>(kept.get()));
+}
+
+}  // namespace zym
