@@ -1,13 +1,183 @@
 // Script objects: class instances, dynamic arrays and interface values are
 // counted objects that live in interface cells.
+//
+// TScriptObj is also the interface hosts and nodes see (IScriptObj): the
+// count is the inline one of TRefCountedObject, and the two questions asked
+// on every field access and method call (the class, the destroyed mark) are
+// plain fields of the base, read inline. The remaining operations are
+// virtual.
+//
+// Lifetime of an instance. It is created listed in its execution's Objects
+// list. When its last reference goes while it is listed and not yet
+// destroyed, it is resurrected (its count set back to 1) and its script
+// destructor runs on it, then that reference is dropped again; if the
+// destructor stored Self somewhere the object stays alive, destroyed and
+// still listed, and is freed when that reference goes. At the end of a run
+// the execution strips every listed object of its cells and class, which
+// breaks any cycle among them.
 #pragma once
 
+#include <cstdint>
+
+#include "symbols/class_symbols.h"
+#include "util/celldata.h"
 #include "util/refcount.h"
 
 namespace zym {
 
+class TzymExecution;
+class TScriptObj;
+class TScriptObjInstance;
+class TMethodSymbol;
+
+using IScriptObj = TScriptObj;
+
+// A class reference (a value of a class-of type) is the class symbol's
+// identity as an Integer; 0 stands for none.
+inline int64_t ClassRefOf(const TClassSymbol* cls) noexcept {
+  return int64_t(reinterpret_cast<intptr_t>(cls));
+}
+inline TClassSymbol* ClassOfRef(int64_t ref) noexcept {
+  return reinterpret_cast<TClassSymbol*>(intptr_t(ref));
+}
+
+// The live instances of one execution, in creation order. The execution
+// embeds one; the objects link themselves in and out.
+struct TScriptObjList {
+  explicit TScriptObjList(TzymExecution* execution = nullptr) noexcept;
+  TScriptObjList(const TScriptObjList&) = delete;
+  TScriptObjList& operator=(const TScriptObjList&) = delete;
+  // Strips whatever is still listed.
+  ~TScriptObjList();
+
+  // The end of a run: every listed object loses its execution, its cells
+  // and its class, then the list's hold on it goes; objects nothing else
+  // references are freed without running their destructors.
+  void ReleaseAll() noexcept;
+
+  void Append(TScriptObj* obj) noexcept;
+  void Remove(TScriptObj* obj) noexcept;
+
+  TScriptObj* First = nullptr;
+  TScriptObj* Last = nullptr;
+  int32_t Count = 0;
+  TzymExecution* Execution;
+};
+
 class TScriptObj : public TRefCountedObject {
   ZYM_CLASS(TScriptObj, TRefCountedObject)
+ public:
+  TScriptObj() noexcept = default;
+
+  // The class of an instance; none for arrays, interface values and
+  // stripped objects.
+  TClassSymbol* ClassSymbol() const noexcept { return cls_; }
+  bool Destroyed() const noexcept { return destroyed_; }
+
+  // Virtual operations, in their fixed order.
+  virtual void ClearClassSymbol() noexcept;
+  // Only instances can be marked; anything else is an internal assertion.
+  virtual void SetDestroyed(bool flag);
+  virtual void* ExternalObject() const noexcept;
+  virtual void SetExternalObject(void* host);
+  // Only instances are listed in an execution; the others ignore it.
+  virtual void SetExecution(TScriptObjList* objects) noexcept;
+
+  // Host access.
+  TData SharedCells() const noexcept { return Data; }
+  // The object that implements this reference.
+  TScriptObj* Implementor() noexcept { return this; }
+  Variant CellValue(int32_t index) const { return Data[index]; }
+  UnicodeString CellValueAsString(int32_t index) const { return Data[index].ToString(); }
+  int64_t CellValueAsInteger(int32_t index) const { return Data[index].ToInt64(); }
+  // The cell must hold an interface reference.
+  TScriptObj* CellValueAsObject(int32_t index) const;
+
+  TScriptObj* NextObject() const noexcept { return next_; }
+  TScriptObj* PrevObject() const noexcept { return prev_; }
+
+  TData Data;
+
+ protected:
+  ~TScriptObj() override = default;
+  void LastReleased() const noexcept override;
+  // The free itself, deferred while another script object is being freed on
+  // this thread so that releasing a long chain of objects does not recurse
+  // once per link.
+  void FreeNow() const noexcept;
+
+  TClassSymbol* cls_ = nullptr;
+  bool destroyed_ = false;
+
+ private:
+  friend struct TScriptObjList;
+  TScriptObj* next_ = nullptr;
+  TScriptObj* prev_ = nullptr;
 };
+
+// An instance of a script class.
+class TScriptObjInstance : public TScriptObj {
+  ZYM_CLASS(TScriptObjInstance, TScriptObj)
+ public:
+  // A new instance of `cls` with every field at its default, listed in
+  // `objects` when given. A class whose size exceeds the memory available
+  // raises EOutOfMemory.
+  static Ref<TScriptObjInstance> Create(TClassSymbol* cls, TScriptObjList* objects);
+
+  void ClearClassSymbol() noexcept override;
+  // Marking destroyed hands the host object to the class's destroy event
+  // once, then forgets both.
+  void SetDestroyed(bool flag) override;
+  void* ExternalObject() const noexcept override { return external_; }
+  void SetExternalObject(void* host) override { external_ = host; }
+  void SetExecution(TScriptObjList* objects) noexcept override { objects_ = objects; }
+
+  // The list this object is in, none when it is not listed.
+  TScriptObjList* Objects() const noexcept { return objects_; }
+  TzymExecution* Execution() const noexcept { return objects_ ? objects_->Execution : nullptr; }
+  bool HasDestroyEvent() const noexcept { return onDestroy_ != nullptr; }
+
+ protected:
+  TScriptObjInstance() noexcept = default;
+  ~TScriptObjInstance() override;
+  void LastReleased() const noexcept override;
+
+ private:
+  void FireDestroyEvent() noexcept;
+
+  void* external_ = nullptr;
+  TScriptObjList* objects_ = nullptr;
+  TObjectDestroyEvent* onDestroy_ = nullptr;  // owned copy of the class's event
+};
+
+// An interface value: an instance seen through one of the interfaces its
+// class implements. Each cast makes a new one.
+class TScriptInterface final : public TScriptObjInstance {
+  ZYM_CLASS(TScriptInterface, TScriptObjInstance)
+ public:
+  TScriptInterface(TInterfaceSymbol* intf, Ref<TScriptObj> instance, TMethodSymbolArray implementations) noexcept
+      : InterfaceType(intf), Instance(std::move(instance)), Implementations(std::move(implementations)) {}
+
+  TInterfaceSymbol* const InterfaceType;
+  const Ref<TScriptObj> Instance;
+  // The class's methods for the interface's slots.
+  const TMethodSymbolArray Implementations;
+};
+
+// ---------------------------------------------------------------- destructors
+
+// Runs the script destructor `destroy` of `obj` (installed by the call
+// nodes, which build the virtual destructor call). Exceptions propagate to
+// the caller.
+using TDestructorRunner = void (*)(TzymExecution& exec, TScriptObjInstance& obj, TMethodSymbol* destroy);
+void SetDestructorRunner(TDestructorRunner runner) noexcept;
+TDestructorRunner DestructorRunner() noexcept;
+
+// The destructor an instance gets when its last reference goes: the public
+// parameterless destructor "Destroy" of its class, when there is one, runs
+// with the flow status saved and the object marked live; the object is
+// marked destroyed afterwards in any case. Nothing raises out of it: a
+// failure becomes a run-time error of the execution without position.
+void RunAutoDestructor(TzymExecution& exec, TScriptObjInstance& obj) noexcept;
 
 }  // namespace zym

@@ -15,6 +15,6 @@ TRefCountedObject::~TRefCountedObject() {
   }
 }
 
-void TRefCountedObject::Destroy() const noexcept { delete this; }
+void TRefCountedObject::LastReleased() const noexcept { delete this; }
 
 }  // namespace zym

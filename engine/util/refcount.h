@@ -28,7 +28,7 @@ class TRefCountedObject {
 
   // Drops one reference; destroys the object when it was the last.
   void Release() const noexcept {
-    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) Destroy();
+    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) LastReleased();
   }
 
   // Owner's free: the same as Release under the owner-is-one rule.
@@ -43,8 +43,15 @@ class TRefCountedObject {
   // internal fault that cannot be raised from here, so it terminates.
   virtual ~TRefCountedObject();
 
+  // Runs when the count has reached 0; the default frees the object. An
+  // override may run code first and keep the object alive by taking a
+  // reference again with Resurrect (script objects run their destructor
+  // there).
+  virtual void LastReleased() const noexcept;
+  // From a count of 0 back to 1; only valid inside LastReleased.
+  void Resurrect() const noexcept { refs_.store(1, std::memory_order_relaxed); }
+
  private:
-  void Destroy() const noexcept;
   mutable std::atomic<int32_t> refs_{1};
 };
 

@@ -1,0 +1,248 @@
+#include "exec/script_obj.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <new>
+
+#include "exec/dynarray.h"
+#include "exec/execution.h"
+#include "lexer/messages.h"
+
+namespace zym {
+
+namespace {
+
+std::atomic<TDestructorRunner> gDestructorRunner{nullptr};
+
+// Objects whose free is waiting for the one in progress on this thread.
+thread_local TScriptObj* tPendingFree = nullptr;
+thread_local bool tFreeing = false;
+
+void AppendAutoDestructorError(TzymExecution& exec, const UnicodeString& text) noexcept {
+  try {
+    TzymMessageList& msgs = exec.Msgs();
+    msgs.SetErrorsFound(true);
+    msgs.Append(MakeRef<TRuntimeErrorMessage>(&msgs, text, NullPos));
+  } catch (...) {
+    // Out of memory while reporting: the report is lost, the run goes on.
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TScriptObjList
+
+TScriptObjList::TScriptObjList(TzymExecution* execution) noexcept : Execution(execution) {
+  InstallDynamicArrayFactory();
+}
+
+TScriptObjList::~TScriptObjList() { ReleaseAll(); }
+
+void TScriptObjList::Append(TScriptObj* obj) noexcept {
+  obj->prev_ = Last;
+  obj->next_ = nullptr;
+  if (Last)
+    Last->next_ = obj;
+  else
+    First = obj;
+  Last = obj;
+  ++Count;
+}
+
+void TScriptObjList::Remove(TScriptObj* obj) noexcept {
+  if (obj->prev_)
+    obj->prev_->next_ = obj->next_;
+  else
+    First = obj->next_;
+  if (obj->next_)
+    obj->next_->prev_ = obj->prev_;
+  else
+    Last = obj->prev_;
+  obj->next_ = obj->prev_ = nullptr;
+  if (--Count == 0) First = Last = nullptr;
+}
+
+// Three passes over the detached chain. The hold taken in the first keeps
+// every listed object alive while the second empties their cells (which
+// releases whatever they refer to, listed or not), so the links stay valid
+// until the third pass, which clears them before dropping each hold.
+void TScriptObjList::ReleaseAll() noexcept {
+  TScriptObj* first = First;
+  First = Last = nullptr;
+  Count = 0;
+  for (TScriptObj* o = first; o; o = o->next_) {
+    o->Retain();
+    o->SetExecution(nullptr);
+  }
+  for (TScriptObj* o = first; o; o = o->next_) {
+    o->Data.Clear();
+    o->ClearClassSymbol();
+  }
+  for (TScriptObj* o = first; o;) {
+    TScriptObj* next = o->next_;
+    o->next_ = o->prev_ = nullptr;
+    o->Release();
+    o = next;
+  }
+}
+
+// ---------------------------------------------------------------- TScriptObj
+
+void TScriptObj::ClearClassSymbol() noexcept {}
+void TScriptObj::SetDestroyed(bool) { ZYM_ASSERT(false, "zymExprs"); }
+void* TScriptObj::ExternalObject() const noexcept { return nullptr; }
+void TScriptObj::SetExternalObject(void*) { ZYM_ASSERT(false, "zymExprs"); }
+void TScriptObj::SetExecution(TScriptObjList*) noexcept {}
+
+TScriptObj* TScriptObj::CellValueAsObject(int32_t index) const {
+  const Variant& cell = Data[index];
+  ZYM_ASSERT(cell.vt == varUnknown, "zymExprs");
+  return static_cast<TScriptObj*>(cell.u.obj);
+}
+
+void TScriptObj::LastReleased() const noexcept { FreeNow(); }
+
+// Freeing an object releases its cells, which can bring further objects to
+// a count of 0. Those are queued (through the link fields, which a freed
+// object no longer needs) and freed by the outermost call, so a chain of a
+// million linked objects costs no native stack.
+void TScriptObj::FreeNow() const noexcept {
+  auto* self = const_cast<TScriptObj*>(this);
+  self->next_ = tPendingFree;
+  tPendingFree = self;
+  if (tFreeing) return;
+  tFreeing = true;
+  while (TScriptObj* o = tPendingFree) {
+    tPendingFree = o->next_;
+    o->next_ = nullptr;
+    delete o;
+  }
+  tFreeing = false;
+}
+
+// ---------------------------------------------------------------- TScriptObjInstance
+
+Ref<TScriptObjInstance> TScriptObjInstance::Create(TClassSymbol* cls, TScriptObjList* objects) {
+  ZYM_ASSERT(cls, "zymExprs");
+  try {
+    auto obj = Ref<TScriptObjInstance>::Adopt(new TScriptObjInstance);
+    obj->cls_ = cls;
+    obj->Data.SetLength(cls->InstanceSize());
+    CellBlock* block = obj->Data.Block();
+    for (TClassSymbol* c = cls; c; c = c->ParentClass()) {
+      for (TSymbol* sym : *c->Members()) {
+        if (!IsExactly<TFieldSymbol>(*sym)) continue;
+        auto* field = static_cast<TFieldSymbol*>(sym);
+        TTypeSymbol* type = field->SymType();
+        Variant* at = obj->Data.Cells() + field->Offset();
+        const TData& defaults = field->DefaultValue();
+        if (defaults.Length() > 0)
+          CopyCellRun(defaults.Cells(), at, std::min(defaults.Length(), type->Size()));
+        else
+          type->FillDefault(TDataPtr{at, block});
+      }
+    }
+    for (TClassSymbol* c = cls; c; c = c->ParentClass()) {
+      if (c->OnObjectDestroy()) {
+        obj->onDestroy_ = new TObjectDestroyEvent(c->OnObjectDestroy());
+        break;
+      }
+    }
+    if (objects) {
+      obj->objects_ = objects;
+      objects->Append(obj.get());
+    }
+    return obj;
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory(kOutOfMemory);
+  }
+}
+
+TScriptObjInstance::~TScriptObjInstance() { FireDestroyEvent(); }
+
+void TScriptObjInstance::ClearClassSymbol() noexcept { cls_ = nullptr; }
+
+void TScriptObjInstance::SetDestroyed(bool flag) {
+  destroyed_ = flag;
+  if (flag && onDestroy_) {
+    // Forget both first: the event runs at most once, even if it raises.
+    std::unique_ptr<TObjectDestroyEvent> event(onDestroy_);
+    void* host = external_;
+    onDestroy_ = nullptr;
+    external_ = nullptr;
+    (*event)(host);
+  }
+}
+
+void TScriptObjInstance::FireDestroyEvent() noexcept {
+  if (!onDestroy_) return;
+  std::unique_ptr<TObjectDestroyEvent> event(onDestroy_);
+  onDestroy_ = nullptr;
+  try {
+    (*event)(external_);
+  } catch (...) {
+    // A host event failing while its object is freed has nobody to tell.
+  }
+}
+
+// A script destructor may store Self somewhere; the object must then not be
+// freed under that reference. So the object takes a reference again for the
+// duration of the destructor and drops it afterwards through the ordinary
+// Release, which comes back here with the object marked destroyed: freed if
+// that was the last reference, left alive (destroyed, still listed so that
+// the end of the run strips it) otherwise.
+void TScriptObjInstance::LastReleased() const noexcept {
+  auto* self = const_cast<TScriptObjInstance*>(this);
+  if (objects_) {
+    if (!destroyed_ && objects_->Execution) {
+      Resurrect();
+      RunAutoDestructor(*objects_->Execution, *self);
+      self->destroyed_ = true;
+      Release();
+      return;
+    }
+    objects_->Remove(self);
+    self->objects_ = nullptr;
+  }
+  FreeNow();
+}
+
+// ---------------------------------------------------------------- destructors
+
+void SetDestructorRunner(TDestructorRunner runner) noexcept { gDestructorRunner.store(runner); }
+TDestructorRunner DestructorRunner() noexcept { return gDestructorRunner.load(std::memory_order_relaxed); }
+
+void RunAutoDestructor(TzymExecution& exec, TScriptObjInstance& obj) noexcept {
+  try {
+    TClassSymbol* cls = obj.ClassSymbol();
+    if (!cls) return;
+    TSymbol* sym = cls->Members()->Lookup(u"Destroy", cvPublic);
+    if (!sym || !sym->IsOfClass(TMethodSymbol::StaticClass())) return;
+    auto* destroy = static_cast<TMethodSymbol*>(sym);
+    if (destroy->Kind() != rkDestructor || destroy->ParamTotal() != 0) return;
+    const TFlowStatus saved = exec.FlowStatus;
+    exec.FlowStatus = fsNone;
+    try {
+      obj.SetDestroyed(false);
+      if (TDestructorRunner runner = DestructorRunner()) runner(exec, obj, destroy);
+    } catch (...) {
+      exec.FlowStatus = saved;
+      obj.SetDestroyed(true);
+      throw;
+    }
+    exec.FlowStatus = saved;
+    obj.SetDestroyed(true);
+  } catch (const Exception& e) {
+    AppendAutoDestructorError(exec, e.Message());
+  } catch (const std::bad_alloc&) {
+    AppendAutoDestructorError(exec, UnicodeString(kOutOfMemory));
+  } catch (const std::exception& e) {
+    AppendAutoDestructorError(exec, UnicodeString::FromUtf8(e.what()));
+  } catch (...) {
+    // Anything else is not an error of the script; destruction goes on.
+  }
+}
+
+}  // namespace zym
