@@ -1,37 +1,159 @@
-// The state of one run, as the nodes see it: the data stack, the flow
-// status, the call stack, the run state with its stop request, the failure
-// point and the random generator. Program executions and the compiler's
-// folding execution derive from it.
+// The state of one run. TzymExecution is what the nodes see: the data
+// stack, the flow status, the call stack, the run state with its stop
+// request, the failure point and the random generator.
+// TzymProgramExecution adds the run protocol a host drives (BeginProgram,
+// RunBody, FinishProgram, Stop) and turns every run-time failure into a
+// message; TzymCompilerExecution is the compiler's execution for folding.
+//
+// Class tree: IzymExecution (the general interface) <- TzymExecution <-
+// IzymProgramExecution (the host interface) <- TzymProgramExecution, and
+// TzymExecution <- TzymCompilerExecution.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include "exec/expr_base.h"
 #include "exec/script_errors.h"
 #include "exec/stack.h"
+#include "lexer/messages.h"
 #include "util/containers.h"
 #include "util/random.h"
 
 namespace zym {
 
-class TzymMessageList;
+class TzymExecution;
+class TzymProgramExecution;
+class TzymMainProgram;
+class IzymProgram;
+class TzymResult;
+class TSymbol;
+class TSymbolTable;
+class TFuncSymbol;
+class TResourceStringSymbol;
+class TzymCompiler;
 
 enum TRunState : uint8_t { psNotRunnable = 0, psReadyToRun, psRunning, psStopRequested, psEnding };
 
-class TzymExecution : public TRefCountedObject {
-  ZYM_CLASS(TzymExecution, TRefCountedObject)
+// ---------------------------------------------------------------- what hosts and later layers plug in
+
+// A debugger a host attaches to an execution.
+class IDebugger : public TRefCountedObject {
+  ZYM_CLASS(IDebugger, TRefCountedObject)
+ public:
+  virtual void DebugBegin(TzymExecution& exec) = 0;
+  virtual void DebugStep(TzymExecution& exec, const TExprBase* expr) = 0;
+  virtual void DebugEnd(TzymExecution& exec) = 0;
+  virtual void DebugEnterCall(TzymExecution& exec, const TExprBase* callExpr) = 0;
+  virtual void DebugLeaveCall(TzymExecution& exec, const TzymExprLocation& entry) = 0;
+  // The last statement stepped, or null.
+  virtual const TExprBase* DebugLastStep() = 0;
+};
+
+// Language-extension state of a run. Nothing in the engine provides one.
+class IzymEnvironment : public TRefCountedObject {
+  ZYM_CLASS(IzymEnvironment, TRefCountedObject)
+};
+
+// Translates resource strings and texts at run time.
+class IzymLocalizer : public TRefCountedObject {
+  ZYM_CLASS(IzymLocalizer, TRefCountedObject)
+ public:
+  virtual UnicodeString LocalizeSymbol(const TResourceStringSymbol& rs) = 0;
+  virtual UnicodeString LocalizeString(const UnicodeString& text) = 0;
+};
+
+// The execution's side of a program-info object (the name-based accessor
+// host and internal routines get). The info layer derives from it.
+class TzymProgramInfoBase {
+ public:
+  virtual ~TzymProgramInfoBase() = default;
+  // Binds the info to a call of `routine`, or to the main program's table
+  // when `routine` is null.
+  virtual void Bind(TFuncSymbol* routine) = 0;
+};
+
+// The script objects alive in one execution, kept by the object runtime.
+class TzymLiveObjectList {
+ public:
+  virtual ~TzymLiveObjectList() = default;
+  virtual int32_t Count() const = 0;
+  // Every listed object loses its link to the execution and its field
+  // data; the list is emptied.
+  virtual void ReleaseAll() = 0;
+};
+
+// Services that later layers install before anything runs. Each is null
+// until its layer sets it; the run protocol skips what is missing.
+struct TzymRuntimeHooks {
+  // The routine a call node calls, or null when `expr` is no call node.
+  TSymbol* (*CalledRoutine)(const TExprBase* expr) = nullptr;
+  // A program info bound to `exec`.
+  std::unique_ptr<TzymProgramInfoBase> (*NewProgramInfo)(TzymExecution& exec) = nullptr;
+  // The live-object list of a new program execution.
+  std::unique_ptr<TzymLiveObjectList> (*NewLiveObjectList)(TzymProgramExecution& exec) = nullptr;
+  // The script object of class "EAssertionFailed" made with `text`, its
+  // exception context already without the constructor's own entry.
+  Ref<TRefCountedObject> (*NewAssertionObject)(TzymExecution& exec, const UnicodeString& text) = nullptr;
+  // The operating-system file system of a run whose program names none.
+  Ref<TRefCountedObject> (*NewOSFileSystem)() = nullptr;
+};
+TzymRuntimeHooks& RuntimeHooks() noexcept;
+
+// The call stack of one script exception object.
+struct TzymExceptionContext {
+  TzymExprLocationArray CallStack;
+  void DropFirst(int32_t n);
+  void ReplaceFirstExpr(const TExprBase* expr);
+};
+
+// ---------------------------------------------------------------- executions
+
+// The general execution interface, offered by program executions and by the
+// compiler's execution.
+class IzymExecution : public TRefCountedObject {
+  ZYM_CLASS(IzymExecution, TRefCountedObject)
+ public:
+  virtual TRefCountedObject* SelfObject() = 0;
+  virtual TzymMessageList& Msgs() = 0;
+  virtual IDebugger* Debugger() const = 0;
+  // Also sets Debugging to whether a debugger was given.
+  virtual void SetDebugger(IDebugger* debugger) = 0;
+  virtual TzymExecution* ExecutionInstance() = 0;
+  virtual void* HostTag() const = 0;
+  virtual void SetHostTag(void* tag) = 0;
+  virtual TStackMixIn& GetStack() = 0;
+  virtual TRunState ProgramState() const = 0;
+  // Active calls, most recent first (the initial entry is not included).
+  virtual TzymExprLocationArray CaptureCallStack() const = 0;
+};
+
+class TzymExecution : public IzymExecution {
+  ZYM_CLASS(TzymExecution, IzymExecution)
  public:
   static constexpr const char16_t* kScriptWasStopped = u"Script was stopped.";
   static constexpr const char16_t* kMaxRecursionExceeded = u"Maximal recursion exceeded (%d calls)";
+  static constexpr const char16_t* kAssertionFailed = u"Assertion failed%s%s";
 
   TzymExecution();
-  ~TzymExecution() override;
 
-  virtual TzymMessageList& Msgs() = 0;
-  // Active calls, most recent first (the initial entry is not included).
-  virtual TzymExprLocationArray CaptureCallStack() const;
+  // IzymExecution
+  TRefCountedObject* SelfObject() override { return this; }
+  IDebugger* Debugger() const override { return debugger_.get(); }
+  void SetDebugger(IDebugger* debugger) override;
+  TzymExecution* ExecutionInstance() override { return this; }
+  void* HostTag() const override { return hostTag_; }
+  void SetHostTag(void* tag) override { hostTag_ = tag; }
+  TStackMixIn& GetStack() override { return Stack; }
+  TRunState ProgramState() const noexcept final { return TRunState(state_.load(std::memory_order_acquire)); }
+  TzymExprLocationArray CaptureCallStack() const override;
+
   virtual int32_t ActiveCallCount() const;
+  virtual UnicodeString TranslateSymbol(const TResourceStringSymbol& rs);
+  virtual UnicodeString TranslateText(const UnicodeString& text);
 
   // Called before every statement: the only place a stop takes effect. The
   // inline part is one relaxed byte load.
@@ -41,12 +163,11 @@ class TzymExecution : public TRefCountedObject {
   // Marks a stop request; the run ends at the next StepHook. Safe from any
   // thread (a time-out guardian, a signal-driven runner).
   void Stop() noexcept;
-  TRunState ProgramState() const noexcept { return TRunState(state_.load(std::memory_order_acquire)); }
   void SetProgramState(TRunState s) noexcept;
 
   // Call stack of (call expression, calling program) pairs.
   void EnterCall(const TExprBase* callExpr);
-  void LeaveCall() noexcept;
+  void LeaveCall();
 
   // The first statement an exception in flight passed, with its call stack.
   void NoteFailurePoint(const TExprBase* expr);
@@ -56,23 +177,168 @@ class TzymExecution : public TRefCountedObject {
 
   double RandomFloat() noexcept { return zym::RandomFloat(RandomState); }
 
+  // Program info for a host or internal routine call: the spare one when
+  // there is one, else a new one; null until the info layer is installed.
+  std::unique_ptr<TzymProgramInfoBase> BorrowCallInfo(TFuncSymbol* routine);
+  // Takes the info back (kept as the spare when there is none).
+  void ReturnCallInfo(std::unique_ptr<TzymProgramInfoBase> info) noexcept;
+
+  // Raise the script's assertion failure (EScriptAssertionFailed) at `pos`.
+  [[noreturn]] void FailAssertion(const UnicodeString& message, const TScriptPos& pos);
+  [[noreturn]] void FailAssertionFormat(std::u16string_view format, std::span<const FormatArg> args,
+                                        const TScriptPos& pos);
+
   TStackMixIn Stack;
   TFlowStatus FlowStatus = fsNone;
   const TzymProgram* ActiveProgram = nullptr;
   // The current method's Self holder during a method call.
   Variant* SelfSlot = nullptr;
+  // The table of the block being run (kept for debuggers).
+  TSymbolTable* CurrentBlockTable = nullptr;
+  // Script exception objects being handled, innermost last.
+  std::vector<Ref<TRefCountedObject>> HandledExceptions;
+  // A host object a static constructor call attaches to the object it
+  // makes; set only while host code calls a script routine.
+  void* PendingExternalObject = nullptr;
   uint64_t RandomState;
   bool Debugging = false;
 
  protected:
+  ~TzymExecution() override;
   [[gnu::cold, gnu::noinline]] void StepHookSlow(const TExprBase* expr);
+  [[noreturn, gnu::cold]] void RaiseStopped(const TExprBase* expr);
   void UpdateAttention() noexcept;
+  void SetDebugging(bool on) noexcept;
+  // Back to the single initial pair, standing for `mainProgram`.
+  void ResetCallStack(const TzymProgram* mainProgram);
 
   TCompactStack<TzymExprLocation> callStack_;
   std::atomic<uint8_t> state_{psReadyToRun};
   std::atomic<uint8_t> attention_{0};
   const TExprBase* failurePoint_ = nullptr;
   TzymExprLocationArray failureCallStack_;
+  Ref<IDebugger> debugger_;
+  void* hostTag_ = nullptr;
+  std::unique_ptr<TzymProgramInfoBase> spareInfo_;
+};
+
+// The text of an assertion failure without the bracketed position
+// FailAssertion put into it (and the blank before it).
+UnicodeString TrimAssertionText(const UnicodeString& text);
+
+// ---------------------------------------------------------------- the host's view of a run
+
+class IzymProgramExecution : public TzymExecution {
+  ZYM_CLASS(IzymProgramExecution, TzymExecution)
+ public:
+  // SelfObject, Msgs, Debugger, ExecutionInstance, HostTag, GetStack,
+  // ProgramState, CaptureCallStack and Stop come from the bases.
+  TzymRuntimeMessageList& Msgs() override = 0;
+  virtual TzymProgramInfoBase* Info() = 0;
+  virtual TzymResult* Output() const = 0;
+  virtual int32_t LiveObjectCount() const = 0;
+  virtual IzymProgram* OwnerProgram() const = 0;
+  virtual IzymEnvironment* Environment() const = 0;
+  virtual void SetEnvironment(IzymEnvironment* env) = 0;
+  virtual IzymLocalizer* Localizer() const = 0;
+  virtual void SetLocalizer(IzymLocalizer* localizer) = 0;
+  virtual void RunWhole(int32_t timeoutMilliseconds = 0) = 0;
+  virtual void RunWholeWith(std::span<const Variant> parameters, int32_t timeoutMilliseconds = 0) = 0;
+  virtual void RunWholeWith(const Variant& parameters, int32_t timeoutMilliseconds = 0) = 0;
+  virtual void BeginProgram() = 0;
+  virtual void RunBody(int32_t timeoutMilliseconds = 0) = 0;
+  virtual void FinishProgram() = 0;
+  // Refuses with "Script is still running!" while psRunning; a stopped run
+  // is finished. Releasing an execution never raises (see execution.cpp).
+  virtual void Close() = 0;
+
+ protected:
+  ~IzymProgramExecution() override = default;
+};
+
+class TzymProgramExecution final : public IzymProgramExecution {
+  ZYM_CLASS(TzymProgramExecution, IzymProgramExecution)
+ public:
+  static constexpr const char16_t* kAlreadyRunning = u"Script is already running!";
+  static constexpr const char16_t* kReadyToRunExpected = u"ProgramState \"psReadyToRun\" expected.";
+  static constexpr const char16_t* kRunningExpected = u"Program state psRunning expected";
+  static constexpr const char16_t* kNotStarted = u"Program was not started!";
+  static constexpr const char16_t* kStillRunning = u"Script is still running!";
+  static constexpr const char16_t* kBreakWithoutLoop = u"break without for/while/repeat or case";
+  static constexpr const char16_t* kContinueWithoutLoop = u"continue without for/while/repeat or case";
+  static constexpr const char16_t* kInfoBeforeBegin = u"Must call BeginProgram before accessing Info";
+
+  // Use TzymMainProgram::NewExecution.
+  explicit TzymProgramExecution(TzymMainProgram& program);
+
+  // IzymExecution / IzymProgramExecution
+  TzymRuntimeMessageList& Msgs() override { return msgs_; }
+  TzymProgramInfoBase* Info() override;
+  TzymResult* Output() const override { return output_.get(); }
+  int32_t LiveObjectCount() const override;
+  IzymProgram* OwnerProgram() const override;
+  IzymEnvironment* Environment() const override { return environment_.get(); }
+  void SetEnvironment(IzymEnvironment* env) override { environment_ = Ref<IzymEnvironment>(env); }
+  IzymLocalizer* Localizer() const override { return localizer_.get(); }
+  void SetLocalizer(IzymLocalizer* localizer) override { localizer_ = Ref<IzymLocalizer>(localizer); }
+  void RunWhole(int32_t timeoutMilliseconds = 0) override;
+  void RunWholeWith(std::span<const Variant> parameters, int32_t timeoutMilliseconds = 0) override;
+  void RunWholeWith(const Variant& parameters, int32_t timeoutMilliseconds = 0) override;
+  void BeginProgram() override;
+  void RunBody(int32_t timeoutMilliseconds = 0) override;
+  void FinishProgram() override;
+  void Close() override;
+  UnicodeString TranslateSymbol(const TResourceStringSymbol& rs) override;
+  UnicodeString TranslateText(const UnicodeString& text) override;
+
+  TzymMainProgram& Program() const noexcept { return *owner_; }
+  TzymLiveObjectList* Objects() const noexcept { return objects_.get(); }
+  const Ref<TRefCountedObject>& RunFileSystem() const noexcept { return runFileSystem_; }
+  // Read by the script functions Param, ParamStr and ParamCount.
+  std::vector<Variant> RunParameters;
+
+  // Records a run-time error: resolves the call stack into positions and
+  // names, and keeps the program alive for as long as the message lives.
+  void AddRuntimeError(const TScriptPos& pos, const UnicodeString& text, const TzymExprLocationArray& callStack);
+
+ protected:
+  ~TzymProgramExecution() override;
+
+ private:
+  // The protocol step for an exception that is no script error: positioned
+  // at the failure point, naming the called routine when that is a call.
+  void AddFailureError(const UnicodeString& text);
+  void FinishCore();
+
+  Ref<TzymMainProgram> owner_;
+  TzymRuntimeMessageList msgs_;
+  std::unique_ptr<TzymLiveObjectList> objects_;
+  std::unique_ptr<TzymProgramInfoBase> info_;
+  Ref<TzymResult> output_;
+  Ref<TRefCountedObject> runFileSystem_;
+  Ref<IzymEnvironment> environment_;
+  Ref<IzymLocalizer> localizer_;
+};
+
+// The execution on which the compiler evaluates constant expressions. Its
+// messages also go to the compilation's list; it has no call stack.
+class TzymCompilerExecution final : public TzymExecution {
+  ZYM_CLASS(TzymCompilerExecution, TzymExecution)
+ public:
+  // Level 1, chunks of 512 cells, no size limit, 1024 calls, 10 exceptions.
+  static TStackParameters DefaultStackParameters() noexcept;
+
+  TzymCompilerExecution(TzymCompiler* compiler, TzymCompileMessageList* compileMsgs,
+                        const TStackParameters& params = DefaultStackParameters());
+
+  TzymOptimizationMessageList& Msgs() override { return msgs_; }
+  TzymExprLocationArray CaptureCallStack() const override { return {}; }
+  int32_t ActiveCallCount() const override { return 0; }
+
+  TzymCompiler* Compiler;
+
+ private:
+  TzymOptimizationMessageList msgs_;
 };
 
 }  // namespace zym
