@@ -49,6 +49,22 @@ int32_t CheckedCells(int64_t cells) {
 
 }  // namespace
 
+void ReplaceCellRun(Variant* dst, const Variant* src, int32_t count) {
+  auto replace = [&](Variant* o) {
+    for (int32_t i = 0; i < count; ++i) o[i] = src[i];
+    for (int32_t i = 0; i < count; ++i) o[i].Swap(dst[i]);
+  };
+  // `o` ends up holding the previous values, released on leaving.
+  constexpr int32_t kLocal = 8;
+  if (count <= kLocal) {
+    Variant local[kLocal];
+    replace(local);
+  } else {
+    TData old(count);
+    replace(old.Cells());
+  }
+}
+
 void SetSameRoutineTest(TSameRoutineTest test) noexcept { gSameRoutine.store(test ? test : &SameRoutineByIdentity); }
 
 void InstallDynamicArrayFactory() { TDynamicArraySymbol::SetFactory(&NewEmptyArray); }

@@ -82,6 +82,11 @@ class TScriptDynamicArray final : public TScriptObj {
   int32_t length_ = 0;
 };
 
+// Copies `count` cells from `src` (which may overlap `dst`) over `dst`.
+// The old values are released only after every new one is in place, so a
+// destructor that runs then sees the cells complete.
+void ReplaceCellRun(Variant* dst, const Variant* src, int32_t count);
+
 // Whether two routine values denote the same routine. The call nodes
 // install the real test; until then references compare by identity.
 using TSameRoutineTest = bool (*)(TRefCountedObject* value, TRefCountedObject* other);

@@ -1,0 +1,102 @@
+#include "exec/object_access_exprs.h"
+
+#include "symbols/types.h"
+
+namespace zym {
+
+namespace {
+
+TDataExpr* AsDataNode(TTypedExpr* node) noexcept {
+  return node && node->Class().InheritsFrom(TDataExpr::StaticClass()) ? static_cast<TDataExpr*>(node) : nullptr;
+}
+
+int32_t ElementSizeOf(const TTypedExpr& array) {
+  TTypeSymbol* type = array.ExprType() ? array.ExprType()->WithoutAlias() : nullptr;
+  ZYM_ASSERT(type && type->IsOfClass(TDynamicArraySymbol::StaticClass()), "zymExprs");
+  TTypeSymbol* element = static_cast<TDynamicArraySymbol*>(type)->ElementType();
+  return element ? element->Size() : 1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- fields
+
+TFieldExpr::TFieldExpr(const TScriptPos& pos, Ref<TTypedExpr> object, TTypeSymbol* fieldType, int32_t fieldOffset)
+    : TPosDataExpr(pos), object_(std::move(object)), objectData_(AsDataNode(object_.get())), offset_(fieldOffset) {
+  SetExprType(fieldType);
+}
+
+Ref<TFieldExpr> TFieldExpr::Create(const TScriptPos& pos, Ref<TTypedExpr> object, TFieldSymbol* field) {
+  return MakeCellAccess<TFieldExpr>(field->SymType(), pos, std::move(object), field->SymType(), field->Offset());
+}
+
+Ref<TFieldExpr> TReadOnlyFieldExpr::Create(const TScriptPos& pos, Ref<TTypedExpr> object, TFieldSymbol* field) {
+  return MakeCellAccess<TReadOnlyFieldExpr>(field->SymType(), pos, std::move(object), field->SymType(),
+                                            field->Offset());
+}
+
+TScriptObj* TFieldExpr::HeldObject(TzymExecution& e) const {
+  Ref<TScriptObj> obj;
+  object_->EvaluateObject(e, obj);
+  ZYM_ASSERT(!obj || obj->RefCount() > 1, "zymExprs");
+  return obj.get();
+}
+
+void TFieldExpr::RaiseUnusableObject(TzymExecution& e, const TScriptObj* obj) const {
+  if (!obj) RaiseObjectNotInstantiated(e);
+  RaiseObjectAlreadyDestroyed(e);
+}
+
+// ---------------------------------------------------------------- dynamic arrays
+
+Ref<TArrayExpr> TDynamicArrayExpr::Create(const TScriptPos& pos, TTypeSymbol* elementType, Ref<TDataExpr> base,
+                                          Ref<TTypedExpr> index) {
+  return MakeCellAccess<TDynamicArrayExpr>(elementType, pos, elementType, std::move(base), std::move(index));
+}
+
+TDynamicArraySetExpr::TDynamicArraySetExpr(const TScriptPos& pos, Ref<TTypedExpr> array, Ref<TTypedExpr> index,
+                                           Ref<TTypedExpr> value)
+    : TNoResultPosExpr(pos),
+      array_(std::move(array)),
+      index_(std::move(index)),
+      value_(std::move(value)),
+      elementSize_(ElementSizeOf(*array_)) {
+  ZYM_ASSERT(elementSize_ <= 1 || AsDataNode(value_.get()), "zymExprs");
+}
+
+TExprBase* TDynamicArraySetExpr::GetSubExpr(int32_t index) const {
+  switch (index) {
+    case 0: return array_.get();
+    case 1: return index_.get();
+    default: return value_.get();
+  }
+}
+
+void TDynamicArraySetExpr::RaiseOutOfBounds(TzymExecution& exec, int32_t index) const {
+  if (index < 0) RaiseLowerExceeded(exec, index);
+  RaiseUpperExceeded(exec, index);
+}
+
+void TDynamicArraySetExpr::Execute(TzymExecution& exec) const {
+  Ref<TScriptObj> held;
+  array_->EvaluateObject(exec, held);
+  auto* arr = static_cast<TScriptDynamicArray*>(held.get());
+  const int32_t index = int32_t(index_->EvaluateInteger(exec));
+  if (!arr || uint32_t(index) >= uint32_t(arr->ArrayLength())) [[unlikely]]
+    RaiseOutOfBounds(exec, index);
+  if (elementSize_ <= 1) {
+    Variant v;
+    value_->EvaluateIntoVariant(exec, v);
+    if (uint32_t(index) >= uint32_t(arr->ArrayLength())) [[unlikely]]
+      RaiseOutOfBounds(exec, index);
+    // The old value goes with `v`, after the store.
+    if (elementSize_ == 1) arr->ElementCells(index)->Swap(v);
+    return;
+  }
+  TDataPtr src = static_cast<const TDataExpr&>(*value_).DataPointer(exec);
+  if (uint32_t(index) >= uint32_t(arr->ArrayLength())) [[unlikely]]
+    RaiseOutOfBounds(exec, index);
+  ReplaceCellRun(arr->ElementCells(index), src.p, elementSize_);
+}
+
+}  // namespace zym
