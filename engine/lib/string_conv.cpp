@@ -14,6 +14,9 @@ namespace zym::lib {
 namespace {
 
 constexpr int64_t kMaxCodePoint = 0x10FFFF;
+// The most decimals the exact expansion of a double has (2^-1074 is the
+// smallest subnormal).
+constexpr int32_t kMaxExactDecimals = 1074;
 
 [[noreturn, gnu::cold, gnu::noinline]] void RaiseNotAnInteger(std::u16string_view quoteOpen, std::u16string_view text,
                                                               std::u16string_view quoteClose) {
@@ -154,7 +157,16 @@ bool StrToBool(std::u16string_view str) noexcept {
 UnicodeString FloatToStr(double f, int64_t p, const FormatSettings& fs) {
   const auto prec = int32_t(uint32_t(uint64_t(p)));  // the low 32 bits
   if (prec == kFloatToStrGeneral) return FloatToStrGeneral(f, fs);
-  if (prec >= 0) return FloatToStrFixed(f, prec, fs);
+  if (prec >= 0) {
+    // A double's exact decimal expansion ends within kMaxExactDecimals
+    // digits, so further decimals are zeros; they are appended here rather
+    // than asked of Format, which refuses precisions of that size.
+    if (prec <= kMaxExactDecimals || !std::isfinite(f)) return FloatToStrFixed(f, std::min(prec, kMaxExactDecimals), fs);
+    CheckResultLength(int64_t(prec) + 330);  // 309 integer digits at most, sign, separator
+    UnicodeString out = FloatToStrFixed(f, kMaxExactDecimals, fs);
+    out.Append(UnicodeString(prec - kMaxExactDecimals, u'0'));
+    return out;
+  }
   // Rounded to a multiple of 10^-prec. Dividing by the exact power of ten
   // (rather than multiplying by its inexact reciprocal) keeps ties exact:
   // 1250 with prec -2 is 12.5 hundreds, which goes to the even 12. A power

@@ -253,6 +253,20 @@ TEST(StringConv, FloatToStrByPrecision) {
     EXPECT_EQ(FloatToStr(c.f, c.p), c.expected);
   }
   EXPECT_EQ(FloatToStr(0.25), u"0.25");  // the default precision is the general form
+
+  // Precisions beyond a double's exact expansion only add zeros, however large.
+  EXPECT_EQ(FloatToStr(0.5, 2000), u"0." + UnicodeString(u"5") + UnicodeString(1999, u'0'));
+  // The smallest subnormal, 4.94e-324, needs all 1074 decimals, ending in 5.
+  UnicodeString tiny = FloatToStr(std::ldexp(1.0, -1074), 1074);
+  ASSERT_EQ(tiny.Length(), 1076);
+  EXPECT_EQ(tiny.view().substr(2 + 323, 5), std::u16string_view(u"49406"));
+  EXPECT_EQ(tiny[1075], u'5');
+  const int64_t huge = (int64_t(1) << 24) + 1;
+  UnicodeString padded = FloatToStr(-1.5, huge);
+  EXPECT_EQ(padded.Length(), huge + 3);
+  EXPECT_EQ(padded.view().substr(0, 6), std::u16string_view(u"-1.500"));
+  EXPECT_EQ(padded[padded.Length() - 1], u'0');
+  EXPECT_EQ(FloatToStr(std::numeric_limits<double>::quiet_NaN(), huge), u"NAN");
 }
 
 TEST(StringConv, FloatTextsFollowTheDecimalSeparatorOfTheSettings) {
