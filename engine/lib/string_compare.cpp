@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/string_case.h"
 #include "util/textcompare.h"
 
 namespace zym::lib {
@@ -20,18 +21,30 @@ int CompareBy(std::u16string_view a, std::u16string_view b, Key key) noexcept {
   return int(int64_t(a.size()) - int64_t(b.size()));
 }
 
-// Code-unit order differs from code-point order only where surrogates meet
-// units E000..FFFF; moving the surrogates above those units restores it.
-char16_t CodePointOrder(char16_t c) noexcept {
-  if (c >= 0xE000) return char16_t(c - 0x800);
-  if (c >= 0xD800) return char16_t(c + 0x2000);
+bool IsHigh(char16_t c) noexcept { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLow(char16_t c) noexcept { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The code point at `i` (a surrogate pair as one; a lone surrogate as its
+// own value), advancing `i` past it.
+char32_t NextCodePoint(std::u16string_view s, size_t& i) noexcept {
+  const char16_t c = s[i++];
+  if (IsHigh(c) && i < s.size() && IsLow(s[i])) return 0x10000 + ((char32_t(c) - 0xD800) << 10) + (s[i++] - 0xDC00);
   return c;
 }
 
-int Sign(int v) noexcept { return (v > 0) - (v < 0); }
+// The engine's folding in the BMP; beyond it the simple lower case, which
+// is the folding of every cased script there.
+char32_t FoldKey(char32_t c) noexcept {
+  return c < 0x10000 ? char32_t(CompareFoldChar(char16_t(c))) : UnicodeLowerCodePoint(c);
+}
 
 int CompareFolded(std::u16string_view a, std::u16string_view b) noexcept {
-  return Sign(CompareBy(a, b, [](char16_t c) { return CodePointOrder(CompareFoldChar(c)); }));
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const char32_t ka = FoldKey(NextCodePoint(a, i)), kb = FoldKey(NextCodePoint(b, j));
+    if (ka != kb) return ka < kb ? -1 : 1;
+  }
+  return (i < a.size()) - (j < b.size());
 }
 
 }  // namespace
@@ -55,12 +68,14 @@ int AnsiCompareText(std::u16string_view str1, std::u16string_view str2) noexcept
 
 int AnsiCompareStr(std::u16string_view str1, std::u16string_view str2) noexcept {
   if (int d = CompareFolded(str1, str2)) return d;
-  for (size_t i = 0; i < str1.size(); ++i) {
-    const char16_t a = str1[i], b = str2[i];
+  // Equal folded texts: the first code points that differ decide.
+  size_t i = 0, j = 0;
+  while (i < str1.size() && j < str2.size()) {
+    const char32_t a = NextCodePoint(str1, i), b = NextCodePoint(str2, j);
     if (a == b) continue;
-    const bool aLower = UnicodeUpperChar(a) != a, bLower = UnicodeUpperChar(b) != b;
+    const bool aLower = UnicodeUpperCodePoint(a) != a, bLower = UnicodeUpperCodePoint(b) != b;
     if (aLower != bLower) return aLower ? -1 : 1;
-    return Sign(int(CodePointOrder(a)) - int(CodePointOrder(b)));
+    return a < b ? -1 : 1;
   }
   return 0;
 }

@@ -14,10 +14,11 @@ bool SameText(std::u16string_view str1, std::u16string_view str2) noexcept;
 int CompareStr(std::u16string_view str1, std::u16string_view str2) noexcept;
 
 // The engine's locale is the same on every machine, so its collation is
-// fixed: characters order by code point (a surrogate pair by the code point
-// it encodes) under Unicode simple case folding. AnsiCompareStr breaks a tie
-// of the folded texts at the first differing unit, the lower-case form
-// first ("a" < "A" < "b"). Both answer -1, 0 or 1.
+// fixed: characters (a surrogate pair as the code point it encodes) order by
+// the code point of their case-folding key, the engine's folding in the BMP
+// and the simple lower case beyond it. AnsiCompareStr breaks a tie of the
+// folded texts at the first differing character, the lower-case form first
+// ("a" < "A" < "b"). Both answer -1, 0 or 1.
 int AnsiCompareText(std::u16string_view str1, std::u16string_view str2) noexcept;
 int AnsiCompareStr(std::u16string_view str1, std::u16string_view str2) noexcept;
 

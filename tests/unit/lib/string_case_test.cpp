@@ -34,6 +34,10 @@ TEST(StringCase, AsciiAndUnicodeMappings) {
       {u"\u00FF", u"\u00FF", u"\u00FF", u"\u0178", u"\u00FF"},
       // A surrogate pair passes unchanged.
       {u"a\U0001F600", u"A\U0001F600", u"a\U0001F600", u"A\U0001F600", u"a\U0001F600"},
+      // Cased letters beyond the BMP map as pairs: Deseret, Adlam.
+      {u"\U00010428\U00010400", u"\U00010428\U00010400", u"\U00010428\U00010400", u"\U00010400\U00010400",
+       u"\U00010428\U00010428"},
+      {u"\U0001E922x", u"\U0001E922X", u"\U0001E922x", u"\U0001E900X", u"\U0001E922x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.in));
@@ -42,6 +46,28 @@ TEST(StringCase, AsciiAndUnicodeMappings) {
     EXPECT_EQ(AnsiUpperCase(c.in), c.ansiUpper);
     EXPECT_EQ(AnsiLowerCase(c.in), c.ansiLower);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StringCase, LoneSurrogatesPassUnchanged) {
+  // A high surrogate of Deseret without its low half, and a low half alone.
+  const std::u16string lone = {char16_t(0xD801), u'a', char16_t(0xDC28)};
+  EXPECT_EQ(AnsiUpperCase(lone).view(), std::u16string_view(u"\xD801" u"A" u"\xDC28", 3));
+  EXPECT_EQ(AnsiLowerCase(lone).view(), std::u16string_view(lone));
+}
+
+TEST(StringCase, CodePointMappingCoversEveryPlane) {
+  EXPECT_EQ(UnicodeUpperCodePoint(U'a'), U'A');
+  EXPECT_EQ(UnicodeLowerCodePoint(U'\u0178'), U'\u00FF');
+  EXPECT_EQ(UnicodeUpperCodePoint(U'\U00010428'), U'\U00010400');
+  EXPECT_EQ(UnicodeLowerCodePoint(U'\U00010400'), U'\U00010428');
+  EXPECT_EQ(UnicodeUpperCodePoint(U'\U000104D8'), U'\U000104B0');  // Osage
+  EXPECT_EQ(UnicodeLowerCodePoint(U'\U00010C80'), U'\U00010CC0');  // Old Hungarian
+  EXPECT_EQ(UnicodeUpperCodePoint(U'\U0001F600'), U'\U0001F600');
+  EXPECT_EQ(UnicodeLowerCodePoint(U'\U0010FFFF'), U'\U0010FFFF');
 }
 
 }  // namespace

@@ -71,6 +71,8 @@ TEST(StringCompare, AnsiCollationFoldsUnicodeAndOrdersByCodePoint) {
       {u"\u03A3", u"\u03C3", 0},       // sigma
       {u"\U0001F600", u"\uFF01", 1},   // U+1F600 comes after U+FF01
       {u"z", u"\u00E0", -1},
+      {u"\U00010400", u"\U00010428", 0},  // Deseret capital and small long i
+      {u"\U00010400x", u"\U00010428Y", -1},
   };
   for (const Case& c : text) {
     SCOPED_TRACE(Trace(c));
@@ -85,6 +87,8 @@ TEST(StringCompare, AnsiCollationFoldsUnicodeAndOrdersByCodePoint) {
       {u"\u00E4", u"\u00C4", -1},
       {u"ab", u"ABC", -1},
       {u"\U0001F600", u"\uFF01", 1},
+      {u"\U00010428", u"\U00010400", -1},  // lower case first beyond the BMP too
+      {u"\U00010400", u"\U00010428", 1},
   };
   for (const Case& c : str) {
     SCOPED_TRACE(Trace(c));
