@@ -20,11 +20,11 @@ namespace {
 
 // ---- reading arguments
 
-int64_t I(const TStringCall& c, size_t i) { return c.Args[i].ToInt64(); }
-double F(const TStringCall& c, size_t i) { return c.Args[i].ToDouble(); }
-bool B(const TStringCall& c, size_t i) { return c.Args[i].ToBoolean(); }
-UnicodeString S(const TStringCall& c, size_t i) { return c.Args[i].ToString(); }
-const FormatSettings& Fs(const TStringCall& c) { return c.Settings ? *c.Settings : DefaultFormatSettings(); }
+int64_t ArgInt(const TStringCall& c, size_t i) { return c.Args[i].ToInt64(); }
+double ArgFloat(const TStringCall& c, size_t i) { return c.Args[i].ToDouble(); }
+bool ArgBool(const TStringCall& c, size_t i) { return c.Args[i].ToBoolean(); }
+UnicodeString ArgStr(const TStringCall& c, size_t i) { return c.Args[i].ToString(); }
+const FormatSettings& Settings(const TStringCall& c) { return c.Settings ? *c.Settings : DefaultFormatSettings(); }
 
 // The cell a var argument stands for.
 Variant& VarCell(TStringCall& c, size_t i) {
@@ -55,83 +55,83 @@ std::span<const Variant> StringCells(const TStringCall& c, size_t i) {
 
 // ---- results
 
-void Str(TStringCall& c, UnicodeString s) { c.Result.SetString(std::move(s)); }
-void Int(TStringCall& c, int64_t v) { c.Result.SetInt(v); }
-void Bool(TStringCall& c, bool v) { c.Result.SetBool(v); }
-void Flt(TStringCall& c, double v) { c.Result.SetDouble(v); }
+void SetStr(TStringCall& c, UnicodeString s) { c.Result.SetString(std::move(s)); }
+void SetInt(TStringCall& c, int64_t v) { c.Result.SetInt(v); }
+void SetBool(TStringCall& c, bool v) { c.Result.SetBool(v); }
+void SetFloat(TStringCall& c, double v) { c.Result.SetDouble(v); }
 
 // ---- adapters, one per routine, in table order
 
-void DoChr(TStringCall& c) { Str(c, Chr(I(c, 0))); }
-void DoIntToStr(TStringCall& c) { Str(c, IntToStr(I(c, 0))); }
-void DoStrToInt(TStringCall& c) { Int(c, StrToInt(S(c, 0))); }
-void DoStrToIntDef(TStringCall& c) { Int(c, StrToIntDef(S(c, 0), I(c, 1))); }
-void DoVarToIntDef(TStringCall& c) { Int(c, VarToIntDef(c.Args[0], I(c, 1))); }
-void DoIntToHex(TStringCall& c) { Str(c, IntToHex(I(c, 0), I(c, 1))); }
-void DoHexToInt(TStringCall& c) { Int(c, HexToInt(S(c, 0))); }
-void DoIntToBin(TStringCall& c) { Str(c, IntToBin(I(c, 0), I(c, 1))); }
-void DoBoolToStr(TStringCall& c) { Str(c, BoolToStr(B(c, 0))); }
-void DoStrToBool(TStringCall& c) { Bool(c, StrToBool(S(c, 0))); }
-void DoFloatToStr(TStringCall& c) { Str(c, FloatToStr(F(c, 0), I(c, 1), Fs(c))); }
-void DoStrToFloat(TStringCall& c) { Flt(c, StrToFloat(S(c, 0), Fs(c))); }
-void DoStrToFloatDef(TStringCall& c) { Flt(c, StrToFloatDef(S(c, 0), F(c, 1), Fs(c))); }
-void DoVarToFloatDef(TStringCall& c) { Flt(c, VarToFloatDef(c.Args[0], F(c, 1), Fs(c))); }
-void DoFormat(TStringCall& c) { Str(c, Format(S(c, 0), c.OpenArray, Fs(c))); }
-void DoCharAt(TStringCall& c) { Str(c, CharAt(S(c, 0), I(c, 1))); }
+void DoChr(TStringCall& c) { SetStr(c, Chr(ArgInt(c, 0))); }
+void DoIntToStr(TStringCall& c) { SetStr(c, IntToStr(ArgInt(c, 0))); }
+void DoStrToInt(TStringCall& c) { SetInt(c, StrToInt(ArgStr(c, 0))); }
+void DoStrToIntDef(TStringCall& c) { SetInt(c, StrToIntDef(ArgStr(c, 0), ArgInt(c, 1))); }
+void DoVarToIntDef(TStringCall& c) { SetInt(c, VarToIntDef(c.Args[0], ArgInt(c, 1))); }
+void DoIntToHex(TStringCall& c) { SetStr(c, IntToHex(ArgInt(c, 0), ArgInt(c, 1))); }
+void DoHexToInt(TStringCall& c) { SetInt(c, HexToInt(ArgStr(c, 0))); }
+void DoIntToBin(TStringCall& c) { SetStr(c, IntToBin(ArgInt(c, 0), ArgInt(c, 1))); }
+void DoBoolToStr(TStringCall& c) { SetStr(c, BoolToStr(ArgBool(c, 0))); }
+void DoStrToBool(TStringCall& c) { SetBool(c, StrToBool(ArgStr(c, 0))); }
+void DoFloatToStr(TStringCall& c) { SetStr(c, FloatToStr(ArgFloat(c, 0), ArgInt(c, 1), Settings(c))); }
+void DoStrToFloat(TStringCall& c) { SetFloat(c, StrToFloat(ArgStr(c, 0), Settings(c))); }
+void DoStrToFloatDef(TStringCall& c) { SetFloat(c, StrToFloatDef(ArgStr(c, 0), ArgFloat(c, 1), Settings(c))); }
+void DoVarToFloatDef(TStringCall& c) { SetFloat(c, VarToFloatDef(c.Args[0], ArgFloat(c, 1), Settings(c))); }
+void DoFormat(TStringCall& c) { SetStr(c, Format(ArgStr(c, 0), c.OpenArray, Settings(c))); }
+void DoCharAt(TStringCall& c) { SetStr(c, CharAt(ArgStr(c, 0), ArgInt(c, 1))); }
 void DoDelete(TStringCall& c) {
   Variant& cell = VarCell(c, 0);
   UnicodeString s = TakeVarString(cell);
-  Delete(s, I(c, 1), I(c, 2));
+  Delete(s, ArgInt(c, 1), ArgInt(c, 2));
   PutVarString(cell, std::move(s));
 }
 void DoInsert(TStringCall& c) {
-  const UnicodeString src = S(c, 0);  // read before the variable changes: it may be the same
+  const UnicodeString src = ArgStr(c, 0);  // read before the variable changes: it may be the same
   Variant& cell = VarCell(c, 1);
   UnicodeString s = TakeVarString(cell);
-  Insert(src, s, I(c, 2));
+  Insert(src, s, ArgInt(c, 2));
   PutVarString(cell, std::move(s));
 }
-void DoLowerCase(TStringCall& c) { Str(c, LowerCase(S(c, 0))); }
-void DoAnsiLowerCase(TStringCall& c) { Str(c, AnsiLowerCase(S(c, 0))); }
-void DoUpperCase(TStringCall& c) { Str(c, UpperCase(S(c, 0))); }
-void DoAnsiUpperCase(TStringCall& c) { Str(c, AnsiUpperCase(S(c, 0))); }
-void DoPos(TStringCall& c) { Int(c, Pos(S(c, 0), S(c, 1))); }
-void DoPosEx(TStringCall& c) { Int(c, PosEx(S(c, 0), S(c, 1), I(c, 2))); }
-void DoRevPos(TStringCall& c) { Int(c, RevPos(S(c, 0), S(c, 1))); }
+void DoLowerCase(TStringCall& c) { SetStr(c, LowerCase(ArgStr(c, 0))); }
+void DoAnsiLowerCase(TStringCall& c) { SetStr(c, AnsiLowerCase(ArgStr(c, 0))); }
+void DoUpperCase(TStringCall& c) { SetStr(c, UpperCase(ArgStr(c, 0))); }
+void DoAnsiUpperCase(TStringCall& c) { SetStr(c, AnsiUpperCase(ArgStr(c, 0))); }
+void DoPos(TStringCall& c) { SetInt(c, Pos(ArgStr(c, 0), ArgStr(c, 1))); }
+void DoPosEx(TStringCall& c) { SetInt(c, PosEx(ArgStr(c, 0), ArgStr(c, 1), ArgInt(c, 2))); }
+void DoRevPos(TStringCall& c) { SetInt(c, RevPos(ArgStr(c, 0), ArgStr(c, 1))); }
 void DoSetLength(TStringCall& c) {
   Variant& cell = VarCell(c, 0);
   UnicodeString s = TakeVarString(cell);
-  SetLength(s, I(c, 1));
+  SetLength(s, ArgInt(c, 1));
   PutVarString(cell, std::move(s));
 }
-void DoTrimLeft(TStringCall& c) { Str(c, TrimLeft(S(c, 0))); }
-void DoTrimRight(TStringCall& c) { Str(c, TrimRight(S(c, 0))); }
-void DoTrim(TStringCall& c) { Str(c, Trim(S(c, 0))); }
-void DoSameText(TStringCall& c) { Bool(c, SameText(S(c, 0), S(c, 1))); }
-void DoCompareText(TStringCall& c) { Int(c, CompareText(S(c, 0), S(c, 1))); }
-void DoAnsiCompareText(TStringCall& c) { Int(c, AnsiCompareText(S(c, 0), S(c, 1))); }
-void DoCompareStr(TStringCall& c) { Int(c, CompareStr(S(c, 0), S(c, 1))); }
-void DoAnsiCompareStr(TStringCall& c) { Int(c, AnsiCompareStr(S(c, 0), S(c, 1))); }
-void DoIsDelimiter(TStringCall& c) { Bool(c, IsDelimiter(S(c, 0), S(c, 1), I(c, 2))); }
-void DoLastDelimiter(TStringCall& c) { Int(c, LastDelimiter(S(c, 0), S(c, 1))); }
-void DoFindDelimiter(TStringCall& c) { Int(c, FindDelimiter(S(c, 0), S(c, 1), I(c, 2))); }
-void DoQuotedStr(TStringCall& c) { Str(c, QuotedStr(S(c, 0), S(c, 1))); }
-void DoCopy(TStringCall& c) { Str(c, Copy(S(c, 0), I(c, 1), I(c, 2))); }
-void DoLeftStr(TStringCall& c) { Str(c, LeftStr(S(c, 0), I(c, 1))); }
-void DoRightStr(TStringCall& c) { Str(c, RightStr(S(c, 0), I(c, 1))); }
-void DoMidStr(TStringCall& c) { Str(c, MidStr(S(c, 0), I(c, 1), I(c, 2))); }
-void DoSubStr(TStringCall& c) { Str(c, SubStr(S(c, 0), I(c, 1))); }
-void DoSubString(TStringCall& c) { Str(c, SubString(S(c, 0), I(c, 1), I(c, 2))); }
-void DoStringOfChar(TStringCall& c) { Str(c, StringOfChar(S(c, 0), I(c, 1))); }
-void DoStringOfString(TStringCall& c) { Str(c, StringOfString(S(c, 0), I(c, 1))); }
-void DoDupeString(TStringCall& c) { Str(c, DupeString(S(c, 0), I(c, 1))); }
-void DoStrBeginsWith(TStringCall& c) { Bool(c, StrBeginsWith(S(c, 0), S(c, 1))); }
-void DoStrEndsWith(TStringCall& c) { Bool(c, StrEndsWith(S(c, 0), S(c, 1))); }
-void DoStrAfter(TStringCall& c) { Str(c, StrAfter(S(c, 0), S(c, 1))); }
-void DoStrBefore(TStringCall& c) { Str(c, StrBefore(S(c, 0), S(c, 1))); }
+void DoTrimLeft(TStringCall& c) { SetStr(c, TrimLeft(ArgStr(c, 0))); }
+void DoTrimRight(TStringCall& c) { SetStr(c, TrimRight(ArgStr(c, 0))); }
+void DoTrim(TStringCall& c) { SetStr(c, Trim(ArgStr(c, 0))); }
+void DoSameText(TStringCall& c) { SetBool(c, SameText(ArgStr(c, 0), ArgStr(c, 1))); }
+void DoCompareText(TStringCall& c) { SetInt(c, CompareText(ArgStr(c, 0), ArgStr(c, 1))); }
+void DoAnsiCompareText(TStringCall& c) { SetInt(c, AnsiCompareText(ArgStr(c, 0), ArgStr(c, 1))); }
+void DoCompareStr(TStringCall& c) { SetInt(c, CompareStr(ArgStr(c, 0), ArgStr(c, 1))); }
+void DoAnsiCompareStr(TStringCall& c) { SetInt(c, AnsiCompareStr(ArgStr(c, 0), ArgStr(c, 1))); }
+void DoIsDelimiter(TStringCall& c) { SetBool(c, IsDelimiter(ArgStr(c, 0), ArgStr(c, 1), ArgInt(c, 2))); }
+void DoLastDelimiter(TStringCall& c) { SetInt(c, LastDelimiter(ArgStr(c, 0), ArgStr(c, 1))); }
+void DoFindDelimiter(TStringCall& c) { SetInt(c, FindDelimiter(ArgStr(c, 0), ArgStr(c, 1), ArgInt(c, 2))); }
+void DoQuotedStr(TStringCall& c) { SetStr(c, QuotedStr(ArgStr(c, 0), ArgStr(c, 1))); }
+void DoCopy(TStringCall& c) { SetStr(c, Copy(ArgStr(c, 0), ArgInt(c, 1), ArgInt(c, 2))); }
+void DoLeftStr(TStringCall& c) { SetStr(c, LeftStr(ArgStr(c, 0), ArgInt(c, 1))); }
+void DoRightStr(TStringCall& c) { SetStr(c, RightStr(ArgStr(c, 0), ArgInt(c, 1))); }
+void DoMidStr(TStringCall& c) { SetStr(c, MidStr(ArgStr(c, 0), ArgInt(c, 1), ArgInt(c, 2))); }
+void DoSubStr(TStringCall& c) { SetStr(c, SubStr(ArgStr(c, 0), ArgInt(c, 1))); }
+void DoSubString(TStringCall& c) { SetStr(c, SubString(ArgStr(c, 0), ArgInt(c, 1), ArgInt(c, 2))); }
+void DoStringOfChar(TStringCall& c) { SetStr(c, StringOfChar(ArgStr(c, 0), ArgInt(c, 1))); }
+void DoStringOfString(TStringCall& c) { SetStr(c, StringOfString(ArgStr(c, 0), ArgInt(c, 1))); }
+void DoDupeString(TStringCall& c) { SetStr(c, DupeString(ArgStr(c, 0), ArgInt(c, 1))); }
+void DoStrBeginsWith(TStringCall& c) { SetBool(c, StrBeginsWith(ArgStr(c, 0), ArgStr(c, 1))); }
+void DoStrEndsWith(TStringCall& c) { SetBool(c, StrEndsWith(ArgStr(c, 0), ArgStr(c, 1))); }
+void DoStrAfter(TStringCall& c) { SetStr(c, StrAfter(ArgStr(c, 0), ArgStr(c, 1))); }
+void DoStrBefore(TStringCall& c) { SetStr(c, StrBefore(ArgStr(c, 0), ArgStr(c, 1))); }
 void DoStrSplit(TStringCall& c) {
   ZYM_ASSERT(c.StringType != nullptr, "zymMagicExprs");
-  std::vector<UnicodeString> pieces = StrSplit(S(c, 0), S(c, 1));
+  std::vector<UnicodeString> pieces = StrSplit(ArgStr(c, 0), ArgStr(c, 1));
   Ref<TScriptDynamicArray> arr = TScriptDynamicArray::Create(c.StringType);
   if (!pieces.empty()) {
     Variant* cells = arr->AppendEmpty(int32_t(pieces.size()));
@@ -139,9 +139,9 @@ void DoStrSplit(TStringCall& c) {
   }
   c.Result.SetObject(arr.get());
 }
-void DoStrJoin(TStringCall& c) { Str(c, StrJoin(StringCells(c, 0), S(c, 1))); }
-void DoReverseString(TStringCall& c) { Str(c, ReverseString(S(c, 0))); }
-void DoGetText(TStringCall& c) { Str(c, GetText(c.Exec, S(c, 0))); }
+void DoStrJoin(TStringCall& c) { SetStr(c, StrJoin(StringCells(c, 0), ArgStr(c, 1))); }
+void DoReverseString(TStringCall& c) { SetStr(c, ReverseString(ArgStr(c, 0))); }
+void DoGetText(TStringCall& c) { SetStr(c, GetText(c.Exec, ArgStr(c, 0))); }
 
 constexpr uint8_t P = kStringRoutinePure;
 constexpr std::u16string_view kStr = u"String", kInt = u"Integer", kBool = u"Boolean", kFloat = u"Float";
