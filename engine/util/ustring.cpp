@@ -318,10 +318,9 @@ UnicodeString Utf8ToUtf16(std::string_view s) {
 
 UnicodeString StrCopy(const UnicodeString& s, int64_t index1, int64_t count) {
   int64_t len = s.Length();
-  if (index1 < 1) {
-    count += index1 - 1;
-    index1 = 1;
-  }
+  // An index below 1 counts as 1 and takes nothing off the count:
+  // Copy('abc', 0, 2) is 'ab'.
+  if (index1 < 1) index1 = 1;
   if (count <= 0 || index1 > len) return {};
   if (index1 == 1 && count >= len) return s;
   if (count > len - index1 + 1) count = len - index1 + 1;

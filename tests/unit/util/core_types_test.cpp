@@ -134,7 +134,8 @@ TEST(UnicodeStringTest, Utf8RoundTripAndReplacement) {
 TEST(UnicodeStringTest, OneBasedHelpersClip) {
   UnicodeString s(u"Hello");
   EXPECT_EQ(StrCopy(s, 2, 3), u"ell");
-  EXPECT_EQ(StrCopy(s, 0, 2), u"H");  // index 0 eats one of the count
+  EXPECT_EQ(StrCopy(s, 0, 2), u"He");  // an index below 1 counts as 1
+  EXPECT_EQ(StrCopy(s, -5, 1), u"H");
   EXPECT_EQ(StrCopy(s, 4, 100), u"lo");
   EXPECT_EQ(StrCopy(s, 6, 1), u"");
   EXPECT_EQ(StrCopy(s, 2, -1), u"");
