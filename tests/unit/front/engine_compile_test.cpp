@@ -85,6 +85,11 @@ class TMarkerFileSystem final : public TzymCustomFileSystem {
   Ref<TRefCountedObject> Made;
 };
 
+class TLocalizer final : public TzymLocalizerComponent {
+ public:
+  Ref<IzymLocalizer> GetLocalizer() override { return {}; }
+};
+
 class TPrefixFilter : public TzymFilter {
   ZYM_CLASS(TPrefixFilter, TzymFilter)
  public:
@@ -214,8 +219,15 @@ TEST_F(CompileFrontDoor, TheBackendGetsTheConfigurationsPartsAndTheRegisteredSou
   config.SetCompilerOptions(TCompilerOptions{coSymbolDictionary, coAllowClosures});
   config.SetHintsLevel(hlPedantic);
   config.SetScriptPaths({UnicodeString(u"units")});
-  int included = 0;
+  int included = 0, needed = 0, resources = 0;
   config.SetOnInclude([&](const UnicodeString&, UnicodeString&) { ++included; });
+  config.SetOnNeedUnit([&](const UnicodeString&, UnicodeString&) {
+    ++needed;
+    return Ref<IzymUnit>();
+  });
+  config.SetOnResource([&](TzymCompiler*, const UnicodeString&) { ++resources; });
+  TLocalizer localizer;
+  config.SetLocalizer(&localizer);
 
   TRecordingBackend& backend = Backend(*engine);
   int32_t extraRefsDuringRead = 0;
@@ -229,8 +241,11 @@ TEST_F(CompileFrontDoor, TheBackendGetsTheConfigurationsPartsAndTheRegisteredSou
     EXPECT_EQ(s.SystemScope, config.SystemScope());
     ASSERT_EQ(s.ScriptPaths.size(), 1u);
     ASSERT_TRUE(s.OnInclude);
+    EXPECT_EQ(s.Localizer, &localizer);
     UnicodeString text;
     s.OnInclude(UnicodeString(u"a.inc"), text);
+    (void)s.OnNeedUnit(UnicodeString(u"U"), text);
+    s.OnResource(nullptr, UnicodeString(u"r"));
     extraRefsDuringRead = extra->RefCount();
     b.Lines = 12;
   };
@@ -246,6 +261,8 @@ TEST_F(CompileFrontDoor, TheBackendGetsTheConfigurationsPartsAndTheRegisteredSou
   EXPECT_EQ(extraRefsDuringRead, 2) << "the compiler's copy keeps each unit alive";
   EXPECT_EQ(extra->RefCount(), 1);
   EXPECT_EQ(included, 1);
+  EXPECT_EQ(needed, 1);
+  EXPECT_EQ(resources, 1);
   EXPECT_EQ(backend.ReadFile, program->SourceFiles().Find(kMainModuleName));
   EXPECT_EQ(backend.ReadCode, UnicodeString(u"begin end"));
   EXPECT_EQ(program->SourceLineCount(), 12);
