@@ -145,6 +145,15 @@ TEST(Engine, ADestroyedUnitLeavesTheList) {
   EXPECT_TRUE(engine->DetachUnit(b));
   b->Free();
   EXPECT_EQ(Names(engine->Config().UnitList()), "Internal,Default");
+
+  // A unit listed by two engines leaves both.
+  auto other = MakeRef<TZymScript>();
+  auto* shared = new TNamedUnit(u"S");
+  engine->AttachUnit(shared);
+  other->AttachUnit(shared);
+  shared->Free();
+  EXPECT_EQ(Names(engine->Config().UnitList()), "Internal,Default");
+  EXPECT_EQ(Names(other->Config().UnitList()), "Internal,Default");
 }
 
 // Counts the ends it is told of.
