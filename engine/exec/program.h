@@ -26,6 +26,7 @@
 #include "symbols/func_symbols.h"
 #include "symbols/symbol.h"
 #include "util/critical_section.h"
+#include "util/formatsettings.h"
 #include "util/refcount.h"
 #include "util/textcompare.h"
 #include "util/ustring.h"
@@ -328,6 +329,9 @@ class TzymMainProgram final : public IzymProgram {
   TzymCompiler* Compiler = nullptr;  // set while compiling
   Ref<IzymEnvironment> InitialEnvironment;
   Ref<IzymLocalizer> InitialLocalizer;
+  // The regional settings of the configuration that compiled the program,
+  // for the text conversions of its runs.
+  FormatSettings Formats = DefaultFormatSettings();
 
  protected:
   ~TzymMainProgram() override;

@@ -15,6 +15,7 @@ class TSystemSymbolTable;
 class TUnitSymbolTable;
 class TUnitMainSymbolList;
 class TOperators;
+class TzymComponent;
 
 // Bits of IzymUnit::UnitFlags.
 enum TzymUnitFlag : uint32_t {
@@ -40,6 +41,10 @@ class IzymUnit : public TRefCountedObject {
   // Names of the units whose symbols this unit's table references.
   virtual std::vector<UnicodeString> RequiredUnits() = 0;
   virtual TzymUnitFlags UnitFlags() = 0;
+  // The component this unit is, for units a host or the engine owns: an
+  // engine listing the unit is told when that component is destroyed.
+  // None for units that live for the whole process or are counted only.
+  virtual TzymComponent* UnitComponent() noexcept { return nullptr; }
 };
 
 }  // namespace zym
