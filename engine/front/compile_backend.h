@@ -29,7 +29,7 @@ class TzymFilter;
 class TzymLocalizerComponent;
 
 // What the compiler takes over from the configuration for one compilation.
-struct TzymCompileSetup {
+struct TzymCompileRequest {
   TzymMainProgram* Program = nullptr;     // the program being compiled
   TzymCompileMessageList* Msgs = nullptr;  // its message list, filters set
   TCompilerOptions Options;
@@ -54,7 +54,7 @@ class IzymCompileBackend {
  public:
   virtual ~IzymCompileBackend() = default;
   // Takes over the per-compile state.
-  virtual void BeginCompile(TzymCompileSetup& setup) = 0;
+  virtual void BeginCompile(TzymCompileRequest& setup) = 0;
   // Reads `mainModule` (already registered in the program's source list)
   // into the program; sets the program's MainBlock, or leaves it none.
   virtual void ReadMain(TSourceFile& mainModule) = 0;

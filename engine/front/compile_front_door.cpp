@@ -81,7 +81,7 @@ void TZymScript::PrepareExtensionHooks() {
   if (!extensions_->StaticSymbols()) config_->DropSystemScope();
 }
 
-void TZymScript::FillSetup(TzymCompileSetup& setup, TzymMainProgram& program) {
+void TZymScript::FillSetup(TzymCompileRequest& setup, TzymMainProgram& program) {
   const TzymConfiguration& config = *config_;
   setup.Program = &program;
   setup.Msgs = &program.Msgs();
@@ -131,7 +131,7 @@ Ref<IzymProgram> TZymScript::Compile(const UnicodeString& source) {
   program->Formats = config.Formats();
   for (const UnicodeString& name : config.Conditionals()) program->DefinedSymbols().Add(name);
 
-  TzymCompileSetup setup;
+  TzymCompileRequest setup;
   FillSetup(setup, *program);
   TCompileStateGuard state(compiler_.get());
   if (compiler_) compiler_->BeginCompile(setup);
@@ -166,7 +166,7 @@ void TZymScript::CompileInto(IzymProgram* target, const UnicodeString& source) {
   TzymCompileMessageList& msgs = program.Msgs();
   SetMessageFilters(msgs, config);
 
-  TzymCompileSetup setup;
+  TzymCompileRequest setup;
   FillSetup(setup, program);
   TCompileStateGuard state(compiler_.get());
   if (compiler_) compiler_->BeginCompile(setup);

@@ -78,7 +78,7 @@ class TZymScript : public TzymEmptyUnit {
  private:
   // The configuration's part of a compilation (both entries).
   void PrepareExtensionHooks();
-  void FillSetup(TzymCompileSetup& setup, TzymMainProgram& program);
+  void FillSetup(TzymCompileRequest& setup, TzymMainProgram& program);
   void CheckFilterDependencies(TzymCompileMessageList& msgs);
   UnicodeString FilteredSource(const UnicodeString& source, TzymCompileMessageList& msgs);
 

@@ -28,7 +28,7 @@ namespace {
 // Records what the front door hands over; the read does what the test says.
 class TRecordingBackend final : public IzymCompileBackend {
  public:
-  void BeginCompile(TzymCompileSetup& setup) override {
+  void BeginCompile(TzymCompileRequest& setup) override {
     ++Begun;
     Setup = &setup;
     Program = setup.Program;
@@ -50,7 +50,7 @@ class TRecordingBackend final : public IzymCompileBackend {
   }
 
   std::function<void(TRecordingBackend&, TSourceFile&)> OnRead;
-  TzymCompileSetup* Setup = nullptr;  // valid while a compilation runs
+  TzymCompileRequest* Setup = nullptr;  // valid while a compilation runs
   TzymMainProgram* Program = nullptr;
   std::vector<UnicodeString> UnitNames;
   UnicodeString ReadCode;
@@ -232,7 +232,7 @@ TEST_F(CompileFrontDoor, TheBackendGetsTheConfigurationsPartsAndTheRegisteredSou
   TRecordingBackend& backend = Backend(*engine);
   int32_t extraRefsDuringRead = 0;
   backend.OnRead = [&](TRecordingBackend& b, TSourceFile&) {
-    TzymCompileSetup& s = *b.Setup;
+    TzymCompileRequest& s = *b.Setup;
     EXPECT_TRUE(s.Options == (TCompilerOptions{coSymbolDictionary, coAllowClosures}));
     EXPECT_EQ(s.HintsLevel, hlPedantic);
     EXPECT_EQ(s.Msgs, &b.Program->Msgs());
