@@ -10,6 +10,7 @@
 
 #include "exec/constants.h"
 #include "exec/data_exprs.h"
+#include "exec/operator_registry.h"
 
 namespace zym {
 
@@ -231,13 +232,8 @@ class TDivideAssignExpr final : public TOpAssignExpr {
   void Execute(TzymExecution& exec) const override;
 };
 
-// The compound-assignment classes, for the operator registry.
-struct TAssignFactories {
-  TAssignFactory plusInt, plusFloat, plusStr, plus;
-  TAssignFactory minusInt, minusFloat, minus;
-  TAssignFactory multInt, multFloat, mult;
-  TAssignFactory divide;
-};
+// The compound-assignment classes, for the operator registry (the struct
+// is the registry's own).
 const TAssignFactories& AssignFactories() noexcept;
 
 // ---------------------------------------------------------------- in-place updates

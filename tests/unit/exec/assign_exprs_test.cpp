@@ -97,17 +97,17 @@ TEST(AssignExprs, CompoundAssignments) {
     Variant expect;
     const char16_t* cls;
   } cases[] = {
-      {k.plusInt, false, Variant::Int(big), f.Int(1), Variant::Int(INT64_MIN), u"TPlusAssignIntExpr"},
-      {k.minusInt, false, Variant::Int(INT64_MIN), f.Int(1), Variant::Int(big), u"TMinusAssignIntExpr"},
-      {k.minusInt, false, Variant::Int(10), f.Int(3), Variant::Int(7), u"TMinusAssignIntExpr"},
-      {k.multInt, false, Variant::Int(big), f.Int(2), Variant::Int(-2), u"TMultAssignIntExpr"},
-      {k.plusFloat, true, Variant::Float(1.5), f.Int(2), Variant::Float(3.5), u"TPlusAssignFloatExpr"},
-      {k.minusFloat, true, Variant::Float(1.0), f.Flt(0.25), Variant::Float(0.75), u"TMinusAssignFloatExpr"},
-      {k.multFloat, true, Variant::Float(1.5), f.Flt(3.0), Variant::Float(4.5), u"TMultAssignFloatExpr"},
-      {k.divide, true, Variant::Float(1.0), f.Flt(4.0), Variant::Float(0.25), u"TDivideAssignExpr"},
+      {k.PlusAssignInt, false, Variant::Int(big), f.Int(1), Variant::Int(INT64_MIN), u"TPlusAssignIntExpr"},
+      {k.MinusAssignInt, false, Variant::Int(INT64_MIN), f.Int(1), Variant::Int(big), u"TMinusAssignIntExpr"},
+      {k.MinusAssignInt, false, Variant::Int(10), f.Int(3), Variant::Int(7), u"TMinusAssignIntExpr"},
+      {k.MultAssignInt, false, Variant::Int(big), f.Int(2), Variant::Int(-2), u"TMultAssignIntExpr"},
+      {k.PlusAssignFloat, true, Variant::Float(1.5), f.Int(2), Variant::Float(3.5), u"TPlusAssignFloatExpr"},
+      {k.MinusAssignFloat, true, Variant::Float(1.0), f.Flt(0.25), Variant::Float(0.75), u"TMinusAssignFloatExpr"},
+      {k.MultAssignFloat, true, Variant::Float(1.5), f.Flt(3.0), Variant::Float(4.5), u"TMultAssignFloatExpr"},
+      {k.DivideAssign, true, Variant::Float(1.0), f.Flt(4.0), Variant::Float(0.25), u"TDivideAssignExpr"},
       // Integer target, Float result: stored through the Integer conversion.
-      {k.divide, false, Variant::Int(7), f.Int(2), Variant::Int(4), u"TDivideAssignExpr"},
-      {k.plusFloat, false, Variant::Int(1), f.Flt(0.5), Variant::Int(2), u"TPlusAssignFloatExpr"},
+      {k.DivideAssign, false, Variant::Int(7), f.Int(2), Variant::Int(4), u"TDivideAssignExpr"},
+      {k.PlusAssignFloat, false, Variant::Int(1), f.Flt(0.5), Variant::Int(2), u"TPlusAssignFloatExpr"},
   };
   for (auto& c : cases) {
     // The target is an array element so that Simplify leaves the node alone.
@@ -128,7 +128,7 @@ TEST(AssignExprs, CompoundAssignments) {
   auto r = TVarExpr::Create(f.Var(rec, 2));
   auto t = TRecordExpr::Create(NullPos, r, f.Field(rec, u"t"));
   f.Cell(2).SetString(UnicodeString(u"ab"));
-  Ref<TNoResultPosExpr> plusStr = k.plusStr(*f.Prog, NullPos, t, f.Str(u"cd"));
+  Ref<TNoResultPosExpr> plusStr = k.PlusAssignStr(*f.Prog, NullPos, t, f.Str(u"cd"));
   EXPECT_EQ(NameOf(plusStr->Simplify(*f.Prog, *f.Exec)), u"TPlusAssignStrExpr");
   plusStr->Execute(*f.Exec);
   EXPECT_EQ(f.Cell(2).AsString(), u"abcd");
@@ -143,7 +143,7 @@ TEST(AssignExprs, CompoundAssignmentReadsTheTargetFirst) {
   f.Cell(2) = Variant::Int(100);
   auto el = TStaticArrayExpr::Create(NullPos, arr, v, MakeRef<TLoggedInt>(f.Integer.get(), 2, &log, 't'));
   auto value = MakeRef<TLoggedInt>(f.Integer.get(), 5, &log, 'v');
-  AssignFactories().minusInt(*f.Prog, NullPos, el, value)->Execute(*f.Exec);
+  AssignFactories().MinusAssignInt(*f.Prog, NullPos, el, value)->Execute(*f.Exec);
   EXPECT_EQ(log, "tvt");  // read the target, the value, then write the target
   EXPECT_EQ(f.Cell(2).AsInt(), 95);
 }
@@ -157,9 +157,9 @@ TEST(AssignExprs, CompoundFormsOnVariablesUpdateInPlace) {
   f.Cell(0) = Variant::Int(INT64_MAX);
   f.Cell(1).SetString(UnicodeString(u"a"));
   const TAssignFactories& k = AssignFactories();
-  Ref<TProgramExpr> inc = k.plusInt(*f.Prog, NullPos, x, f.Int(1))->Simplify(*f.Prog, *f.Exec);
-  Ref<TProgramExpr> dec = k.minusInt(*f.Prog, NullPos, x, f.Int(3))->Simplify(*f.Prog, *f.Exec);
-  Ref<TProgramExpr> app = k.plusStr(*f.Prog, NullPos, s, f.Str(u"bc"))->Simplify(*f.Prog, *f.Exec);
+  Ref<TProgramExpr> inc = k.PlusAssignInt(*f.Prog, NullPos, x, f.Int(1))->Simplify(*f.Prog, *f.Exec);
+  Ref<TProgramExpr> dec = k.MinusAssignInt(*f.Prog, NullPos, x, f.Int(3))->Simplify(*f.Prog, *f.Exec);
+  Ref<TProgramExpr> app = k.PlusAssignStr(*f.Prog, NullPos, s, f.Str(u"bc"))->Simplify(*f.Prog, *f.Exec);
   EXPECT_EQ(NameOf(inc), u"TIncIntVarExpr");
   EXPECT_EQ(NameOf(dec), u"TDecIntVarExpr");
   EXPECT_EQ(NameOf(app), u"TAppendStringVarExpr");
@@ -173,7 +173,7 @@ TEST(AssignExprs, CompoundFormsOnVariablesUpdateInPlace) {
   auto param = TVarParamExpr::Create(f.Var(f.Integer.get(), 2));
   f.Cell(3) = Variant::Int(1);
   f.Cell(2) = Variant::StackRef(&f.Cell(3));
-  EXPECT_EQ(NameOf(k.plusInt(*f.Prog, NullPos, param, f.Int(1))->Simplify(*f.Prog, *f.Exec)),
+  EXPECT_EQ(NameOf(k.PlusAssignInt(*f.Prog, NullPos, param, f.Int(1))->Simplify(*f.Prog, *f.Exec)),
             u"TPlusAssignIntExpr");
 }
 
@@ -298,10 +298,10 @@ TEST(AssignExprs, FactoriesBuildTheirClasses) {
     TAssignFactory make;
     const char16_t* cls;
   } cases[] = {
-      {k.plusInt, u"TPlusAssignIntExpr"},   {k.plusFloat, u"TPlusAssignFloatExpr"},
-      {k.plusStr, u"TPlusAssignStrExpr"},   {k.minusInt, u"TMinusAssignIntExpr"},
-      {k.minusFloat, u"TMinusAssignFloatExpr"}, {k.multInt, u"TMultAssignIntExpr"},
-      {k.multFloat, u"TMultAssignFloatExpr"}, {k.divide, u"TDivideAssignExpr"},
+      {k.PlusAssignInt, u"TPlusAssignIntExpr"},   {k.PlusAssignFloat, u"TPlusAssignFloatExpr"},
+      {k.PlusAssignStr, u"TPlusAssignStrExpr"},   {k.MinusAssignInt, u"TMinusAssignIntExpr"},
+      {k.MinusAssignFloat, u"TMinusAssignFloatExpr"}, {k.MultAssignInt, u"TMultAssignIntExpr"},
+      {k.MultAssignFloat, u"TMultAssignFloatExpr"}, {k.DivideAssign, u"TDivideAssignExpr"},
   };
   for (auto& c : cases) {
     ASSERT_NE(c.make, nullptr) << UnicodeString(c.cls).ToUtf8();
