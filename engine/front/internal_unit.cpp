@@ -28,6 +28,8 @@ void LoadBuiltinLibraries(TInternalUnit& unit) {
 
 }  // namespace
 
+TInternalUnit::~TInternalUnit() { DropCache(); }
+
 UnicodeString TInternalUnit::NameOfUnit() { return UnicodeString(u"Internal"); }
 
 std::vector<UnicodeString> TInternalUnit::RequiredUnits() { return {}; }

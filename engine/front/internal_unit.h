@@ -104,6 +104,9 @@ class TInternalUnit final : public IzymUnit {
   // Runs the loader unless it ran (or is running on this thread).
   void EnsureLoaded();
 
+ protected:
+  ~TInternalUnit() override;
+
  private:
   static std::span<const std::u16string_view> Span(std::initializer_list<std::u16string_view> l) noexcept {
     return {l.begin(), l.size()};

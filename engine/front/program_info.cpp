@@ -122,7 +122,7 @@ TInfoCells TProgramInfo::DataSymbolCells(TDataSymbol* sym) {
   return TInfoCells(cell, nullptr);
 }
 
-Variant* TProgramInfo::DirectCell(std::u16string_view name) {
+Variant* TProgramInfo::DirectCell(std::u16string_view name, TTypeSymbol** typeOut) {
   TSymbol* sym = FindSymbol(name);
   if (!sym->IsOfClass(TDataSymbol::StaticClass())) return nullptr;
   auto* data = static_cast<TDataSymbol*>(sym);
@@ -130,7 +130,19 @@ Variant* TProgramInfo::DirectCell(std::u16string_view name) {
   if (!type || type->Size() != 1) return nullptr;
   TTypeSymbol* base = type->BaseTypeOf();
   if (base && base->IsOfClass(TOpenArraySymbol::StaticClass())) return nullptr;
+  if (typeOut) *typeOut = type;
   return DataSymbolCells(data).Cells();
+}
+
+// One-cell variables, parameters and results are written in place; the
+// rest goes through an accessor.
+void TProgramInfo::StoreValue(std::u16string_view name, const Variant& v) {
+  TTypeSymbol* type = nullptr;
+  if (Variant* cell = DirectCell(name, &type)) {
+    *cell = ValueOfKind(v, type);
+    return;
+  }
+  Vars(name)->SetValue(v);
 }
 
 Variant* TProgramInfo::ParamCell(int32_t index) {
@@ -235,16 +247,16 @@ TClassSymbol* TProgramInfo::ValueAsClassSymbol(std::u16string_view name) {
   return ClassOfRef(ValueAsInteger(name));
 }
 
-void TProgramInfo::SetValueAsVariant(std::u16string_view name, const Variant& v) { Vars(name)->SetValue(v); }
+void TProgramInfo::SetValueAsVariant(std::u16string_view name, const Variant& v) { StoreValue(name, v); }
 void TProgramInfo::SetValueAsString(std::u16string_view name, const UnicodeString& v) {
-  Vars(name)->SetValue(Variant::Str(v));
+  StoreValue(name, Variant::Str(v));
 }
 void TProgramInfo::SetValueAsDataString(std::u16string_view name, std::string_view bytes) {
-  Vars(name)->SetValue(Variant::Str(FromBytes(bytes)));
+  StoreValue(name, Variant::Str(FromBytes(bytes)));
 }
-void TProgramInfo::SetValueAsInteger(std::u16string_view name, int64_t v) { Vars(name)->SetValue(Variant::Int(v)); }
-void TProgramInfo::SetValueAsBoolean(std::u16string_view name, bool v) { Vars(name)->SetValue(Variant::Bool(v)); }
-void TProgramInfo::SetValueAsFloat(std::u16string_view name, double v) { Vars(name)->SetValue(Variant::Float(v)); }
+void TProgramInfo::SetValueAsInteger(std::u16string_view name, int64_t v) { StoreValue(name, Variant::Int(v)); }
+void TProgramInfo::SetValueAsBoolean(std::u16string_view name, bool v) { StoreValue(name, Variant::Bool(v)); }
+void TProgramInfo::SetValueAsFloat(std::u16string_view name, double v) { StoreValue(name, Variant::Float(v)); }
 
 // ---------------------------------------------------------------- values by index
 

@@ -255,7 +255,9 @@ class TProgramInfo final : public TzymProgramInfoBase {
   // The one cell of a one-cell data symbol looked up by name or index, when
   // the name is a data symbol; none otherwise (the caller falls back to an
   // accessor).
-  Variant* DirectCell(std::u16string_view name);
+  Variant* DirectCell(std::u16string_view name, TTypeSymbol** type = nullptr);
+  // Writes `v` in the kind of the named value's cells.
+  void StoreValue(std::u16string_view name, const Variant& v);
   Variant* ParamCell(int32_t index);
 };
 

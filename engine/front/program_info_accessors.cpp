@@ -14,7 +14,8 @@ namespace zym {
 
 namespace {
 
-UnicodeString Caption(TTypeSymbol* type) { return type ? type->DisplayText() : UnicodeString(); }
+// How messages name a type: its name, or its text when it has none.
+UnicodeString Caption(TTypeSymbol* type) { return type ? TypeNameText(type) : UnicodeString(); }
 
 TData CopyOf(const Variant* cells, int32_t count) {
   TData data(count);
