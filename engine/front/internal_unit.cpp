@@ -19,7 +19,10 @@ namespace {
 // loader itself must not wait for the loader.
 thread_local const TInternalUnit* tLoadingUnit = nullptr;
 
+// The interpreter hooks the built-in routines rely on come first.
 void LoadBuiltinLibraries(TInternalUnit& unit) {
+  InstallProgramInfo();
+  InstallSystemRuntime();
 #define ZYM_CALL_INTERNAL_LIBRARY(Name) Name(unit);
   ZYM_INTERNAL_LIBRARIES(ZYM_CALL_INTERNAL_LIBRARY)
 #undef ZYM_CALL_INTERNAL_LIBRARY
@@ -179,10 +182,6 @@ TInternalUnit& InternalUnit() {
   return *unit;
 }
 
-void EnsureInternalRegistrations() {
-  InstallProgramInfo();
-  InstallSystemRuntime();
-  InternalUnit().EnsureLoaded();
-}
+void EnsureInternalRegistrations() { InternalUnit().EnsureLoaded(); }
 
 }  // namespace zym

@@ -124,7 +124,7 @@ TInfoCells TProgramInfo::DataSymbolCells(TDataSymbol* sym) {
 
 Variant* TProgramInfo::DirectCell(std::u16string_view name, TTypeSymbol** typeOut) {
   TSymbol* sym = FindSymbol(name);
-  if (!sym->IsOfClass(TDataSymbol::StaticClass())) return nullptr;
+  if (!sym->IsOfClass(TDataSymbol::StaticClass()) || sym->IsOfClass(TLazyParamSymbol::StaticClass())) return nullptr;
   auto* data = static_cast<TDataSymbol*>(sym);
   TTypeSymbol* type = data->SymType();
   if (!type || type->Size() != 1) return nullptr;
@@ -145,16 +145,47 @@ void TProgramInfo::StoreValue(std::u16string_view name, const Variant& v) {
   Vars(name)->SetValue(v);
 }
 
+/* The argument node runs in the caller's frame each time the parameter is
+   read, as inside a script routine; the value lands in a private cell, so
+   writes to it are lost. */
+TData TProgramInfo::EvaluateLazy(TLazyParamSymbol* sym) {
+  const Variant& cell = *DataSymbolCells(sym).Cells();
+  ZYM_ASSERT(cell.vt == vkLazy && cell.u.lazy, "zymInfo");
+  TStackMixIn& stack = Execution->Stack;
+  const int32_t savedBase = stack.FrameBase;
+  stack.FrameBase = cell.aux;
+  stack.FrameBaseRef = stack.Cells + cell.aux;
+  TData value(1);
+  try {
+    static_cast<const TTypedExpr*>(cell.u.lazy)->EvaluateIntoVariant(*Execution, value[0]);
+  } catch (...) {
+    stack.FrameBase = savedBase;
+    stack.FrameBaseRef = stack.Cells + savedBase;
+    throw;
+  }
+  stack.FrameBase = savedBase;
+  stack.FrameBaseRef = stack.Cells + savedBase;
+  return value;
+}
+
 Variant* TProgramInfo::ParamCell(int32_t index) {
   if (!LookupTable || index < 0 || index >= LookupTable->SymbolTotal())
     throw Exception(Format(kIncorrectParamIndex, {int64_t(index)}));
   TSymbol* sym = LookupTable->GetSymbol(index);
   ZYM_ASSERT(sym->IsOfClass(TDataSymbol::StaticClass()), "zymInfo");
+  if (sym->IsOfClass(TLazyParamSymbol::StaticClass())) {
+    lazyValue_ = EvaluateLazy(static_cast<TLazyParamSymbol*>(sym));
+    return lazyValue_.Cells();
+  }
   return DataSymbolCells(static_cast<TDataSymbol*>(sym)).Cells();
 }
 
 Ref<IInfo> TProgramInfo::Vars(std::u16string_view name) {
   TSymbol* sym = FindSymbol(name);
+  if (sym->IsOfClass(TLazyParamSymbol::StaticClass())) {
+    auto* lazy = static_cast<TLazyParamSymbol*>(sym);
+    return CreateInfoFor(*this, lazy->SymType(), TInfoCells(EvaluateLazy(lazy), 0));
+  }
   if (sym->IsOfClass(TDataSymbol::StaticClass())) {
     auto* data = static_cast<TDataSymbol*>(sym);
     return CreateInfoFor(*this, data->SymType(), DataSymbolCells(data));

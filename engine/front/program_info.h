@@ -34,6 +34,7 @@ class TClassSymbol;
 class TScriptObj;
 class TProgramInfo;
 class TExternalVarSymbol;
+class TLazyParamSymbol;
 
 // ---------------------------------------------------------------- message texts
 
@@ -259,6 +260,10 @@ class TProgramInfo final : public TzymProgramInfoBase {
   // Writes `v` in the kind of the named value's cells.
   void StoreValue(std::u16string_view name, const Variant& v);
   Variant* ParamCell(int32_t index);
+  // The value of a lazy parameter, evaluated now.
+  TData EvaluateLazy(TLazyParamSymbol* sym);
+
+  TData lazyValue_;  // the last lazy parameter read by index
 };
 
 // The program info of a host or internal routine call: borrowed from the

@@ -295,6 +295,7 @@ void FillSystemTable(TSystemSymbols& table) {
 }
 
 Ref<TSystemSymbols> BuildSystemTable() {
+  InstallSystemRuntime();
   auto table = MakeRef<TSystemSymbols>();
   FillSystemTable(*table);
   TSystemOperatorTypes types;

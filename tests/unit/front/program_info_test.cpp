@@ -456,6 +456,53 @@ TEST_F(ProgramInfoTest, TheCallInfoGoesBackAlsoWhenTheBodyRaises) {
   EXPECT_EQ(Exec->ActiveCallCount(), 0);
 }
 
+// Counts its evaluations.
+class TCountingString final : public TTypedExpr {
+  ZYM_CLASS(TCountingString, TTypedExpr)
+ public:
+  Variant Evaluate(TzymExecution&) const override {
+    ++Count;
+    return Variant::Str(UnicodeString(u"lazy"));
+  }
+  TScriptPos Position() const override { return NullPos; }
+  mutable int Count = 0;
+};
+
+TEST_F(ProgramInfoTest, LazyParametersAreEvaluatedAtEachRead) {
+  Begin();
+  auto func = MakeRef<TFuncSymbol>(UnicodeString(u"Lazy"), rkProcedure, int16_t(1));
+  func->AddParam(MakeRef<TLazyParamSymbol>(UnicodeString(u"L"), System->TypString).get());
+  func->Params()->AppendParent(Table.get());
+  std::vector<UnicodeString> seen;
+  class TReader final : public TAnonymousFunction {
+   public:
+    TReader(TFuncSymbol* f, std::vector<UnicodeString>& out) : TAnonymousFunction(f), out_(out) {}
+    void Perform(TProgramInfo& info) override {
+      out_.push_back(info.ValueAsString(u"l"));
+      out_.push_back(info.ParamAsString(0));
+      out_.push_back(info.Vars(u"L")->ValueAsString());
+    }
+   private:
+    std::vector<UnicodeString>& out_;
+  };
+  auto reader = MakeRef<TReader>(func.get(), seen);
+  TCountingString node;
+  TStackMixIn& stack = Exec->Stack;
+  const int32_t cells = func->ParamAllocator().NextOffset;
+  const int32_t top = stack.TopIndex;
+  const int32_t callerBase = stack.FrameBase;
+  stack.Reserve(cells);
+  stack.Cells[top + cells + func->Param(0)->FrameOffset()] = Variant::Lazy(&node, callerBase);
+  const int32_t old = stack.EnterFrame(0);
+  func->Executable()->Invoke(*Exec, func.get());
+  EXPECT_EQ(stack.FrameBase, top + cells);
+  stack.LeaveFrame(0, old);
+  stack.Drop(cells);
+  EXPECT_EQ(node.Count, 3);
+  ASSERT_EQ(seen.size(), 3u);
+  for (const UnicodeString& v : seen) EXPECT_EQ(v, u"lazy");
+}
+
 class TProbeAnonymous final : public TAnonymousFunction {
   ZYM_CLASS(TProbeAnonymous, TAnonymousFunction)
  public:
