@@ -135,12 +135,12 @@ class TInfoData : public TInfo {
   void SetData(const TData& cells) override {
     if (cells.Length() != Size())
       throw Exception(Format(kInvalidDataSize, {int64_t(cells.Length()), int64_t(Size())}));
-    CopyCellRun(cells.Cells(), Cells(), Size());
     if (master_) {
       TTypeSymbol* whole = master_->Type();
       if (!whole || whole->Size() != Size()) throw Exception(Format(kUseDataOfType, {Caption(whole), Caption(type_)}));
-      WriteMaster();
     }
+    CopyCellRun(cells.Cells(), Cells(), Size());
+    WriteMaster();
   }
 };
 
@@ -343,8 +343,10 @@ class TInfoClass : public TInfoData {
  public:
   using TInfoData::TInfoData;
 
+  // Only class types have methods here; a class reference reaches its
+  // class's constructors through GetConstructor.
   Ref<IInfo> Method(std::u16string_view name) override {
-    TClassSymbol* cls = ClassOfValue();
+    TClassSymbol* cls = IsClassOf() ? nullptr : ClassOfValue();
     if (!cls) throw Exception(Format(kNotAClassNoMethod, {Caption(type_), UnicodeString(name)}));
     TSymbol* sym = cls->Members()->Lookup(name, cvMagic, &TMethodSymbol::StaticClass());
     if (!sym) throw Exception(Format(kMethodNotFoundInClass, {UnicodeString(name), cls->Name()}));
@@ -527,6 +529,9 @@ class TInfoFunc final : public TInfo {
       if (method->Kind() == rkConstructor) return Construct(static_cast<TMethodSymbol*>(target), args);
     }
     TData result = RunRoutineFrame(*exec_, target, self, args, external_);
+    // A destructor call leaves its object destroyed, as in a script.
+    if (func_->Kind() == rkDestructor && self_.vt == varUnknown && self_.u.obj)
+      static_cast<TScriptObj*>(self_.u.obj)->SetDestroyed(true);
     if (!func_->Result()) return {};
     return CreateInfoFor(*info_, func_->Result()->SymType(), TInfoCells(result, 0));
   }

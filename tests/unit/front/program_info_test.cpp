@@ -456,6 +456,113 @@ TEST_F(ProgramInfoTest, TheCallInfoGoesBackAlsoWhenTheBodyRaises) {
   EXPECT_EQ(Exec->ActiveCallCount(), 0);
 }
 
+TEST_F(ProgramInfoTest, OpenArraysCoverTheCallersElements) {
+  Begin();
+  CellBlock* block = CellBlock::Allocate(4, 4);
+  block->Cells()[0] = Variant::Int(99);  // not an element: the reference starts at cell 1
+  block->Cells()[1] = Variant::Int(1);
+  block->Cells()[2] = Variant::Str(UnicodeString(u"two"));
+  block->Cells()[3] = Variant::Float(3.5);
+  Variant ref = Variant::BlockRef(block, 1);
+  block->Release();
+  std::vector<UnicodeString> got;
+  Inside({u"a", u"array of const"}, {ref}, [&](TProgramInfo& info) {
+    Ref<IInfo> a = info.Vars(u"a");
+    EXPECT_EQ(a->Member(u"length")->ValueAsInteger(), 3);
+    EXPECT_EQ(a->Member(u"high")->ValueAsInteger(), 2);
+    EXPECT_EQ(a->Member(u"low")->ValueAsInteger(), 0);
+    EXPECT_EQ(a->Element({1})->ValueAsString(), u"two");
+    EXPECT_EQ(a->Element({2})->ValueAsFloat(), 3.5);
+    EXPECT_EQ(a->Data().Length(), 3);
+    got.push_back(FailureOf([&] { a->Element({3}); }));
+    got.push_back(FailureOf([&] { a->Element({-1}); }));
+    got.push_back(FailureOf([&] { a->Element({0, 0}); }));
+    got.push_back(FailureOf([&] { a->Member(u"size"); }));
+  });
+  const UnicodeString expected[] = {u"Upper bound exceeded! Index 0", u"Lower bound exceeded! Index 0",
+                                    u"Too many indices",
+                                    u"Operation \"IInfo.Member\" not possible on a symbol of type \"array of const\"!"};
+  ASSERT_EQ(got.size(), std::size(expected));
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << i;
+}
+
+TEST_F(ProgramInfoTest, ClassReferencesAndDestructorCalls) {
+  Begin();
+  Ref<TScriptObjInstance> obj = TScriptObjInstance::Create(System->TypException, nullptr);
+  Variant self = Variant::Obj(obj.get());
+  Variant msg = Variant::Str(UnicodeString(u"m"));
+  RunRoutineFrame(*Exec, static_cast<TFuncSymbol*>(System->TypException->Members()->LookupHere(u"Create")), &self,
+                  std::span<const Variant>(&msg, 1));
+  ASSERT_NE(ExceptionContextOf(*obj), nullptr);
+  Inside({u"c", u"TClass", u"o", u"Exception"}, {Variant::Int(ClassRefOf(System->TypEVarn)), self},
+         [&](TProgramInfo& info) {
+           Ref<IInfo> c = info.Vars(u"c");
+           EXPECT_EQ(c->ValueAsString(), u"EVarn");
+           EXPECT_EQ(FailureOf([&] { c->Method(u"ClassName"); }),
+                     u"\"TClass\" is not a class and has no method \"ClassName\"");
+           Ref<IInfo> made = c->GetConstructor(u"Create")->Call({Variant::Str(UnicodeString(u"E")),
+                                                                 Variant::Str(UnicodeString(u"text"))});
+           EXPECT_EQ(made->Obj()->ClassSymbol(), System->TypEVarn);
+           EXPECT_EQ(made->Member(u"ExceptionClass")->ValueAsString(), u"E");
+           // The destructor runs virtually and leaves the object destroyed.
+           Ref<IInfo> o = info.Vars(u"o");
+           Ref<IInfo> destroy = o->Method(u"Destroy");
+           EXPECT_EQ(FailureOf([&] { info.Func(u"ParamCount")->GetInherited(); }),
+                     u"Operation \"IInfo.GetInherited\" not possible on a symbol of type \"ParamCount\"!");
+           EXPECT_NE(destroy->GetInherited(), nullptr);
+           destroy->Call();
+           EXPECT_TRUE(obj->Destroyed());
+           EXPECT_EQ(ExceptionContextOf(*obj), nullptr);
+           EXPECT_EQ(o->ValueAsString(), u"destroyed Exception");
+           EXPECT_EQ(o->GetInherited()->Method(u"ClassName")->Call()->ValueAsString(), u"Exception");
+         });
+}
+
+TEST_F(ProgramInfoTest, MultiCellParametersAndExternalRecords) {
+  Begin();
+  TFuncSymbol* bar = AddFunc(u"Bar", {u"p", u"TPoint"}, u"Float", [](TProgramInfo& info) {
+    info.SetResultFloat(double(info.Vars(u"p")->Member(u"X")->ValueAsInteger()) + info.Vars(u"p")->Member(u"Y")->ValueAsFloat());
+  });
+  (void)bar;
+  TData stored(2);
+  stored[0] = Variant::Int(1);
+  stored[1] = Variant::Float(0.25);
+  int writes = 0;
+  TFuncSymbol* read = AddFunc(u"ReadP", {}, u"TPoint", [&](TProgramInfo& i) { i.Vars(u"Result")->SetData(stored); });
+  TFuncSymbol* write = AddFunc(u"WriteP", {u"Value", u"TPoint"}, u"", [&](TProgramInfo& i) {
+    stored = i.Vars(u"Value")->Data();
+    ++writes;
+  });
+  auto ext = MakeRef<TExternalVarSymbol>(UnicodeString(u"P"), Point.get());
+  ext->SetReadFunc(read);
+  ext->SetWriteFunc(write);
+  Table->AddSymbol(ext.get());
+  std::vector<UnicodeString> got;
+  Inside({}, {}, [&](TProgramInfo& info) {
+    got.push_back(FailureOf([&] { info.Func(u"Bar")->Call({Variant::Int(1)}); }));
+    Ref<IInfo> f = info.Func(u"Bar");
+    TData p(2);
+    p[0] = Variant::Int(2);
+    p[1] = Variant::Float(0.5);
+    f->Parameter(u"P")->SetData(p);
+    got.push_back(f->Call()->ValueAsString());
+    Ref<IInfo> ext = info.Vars(u"p");
+    EXPECT_EQ(ext->Member(u"Y")->ValueAsFloat(), 0.25);
+    got.push_back(FailureOf([&] { ext->Member(u"X")->SetData(TData(1)); }));
+    ext->Member(u"X")->SetValue(Variant::Int(7));
+    TData whole(2);
+    whole[0] = Variant::Int(8);
+    whole[1] = Variant::Float(1.5);
+    ext->SetData(whole);
+  });
+  EXPECT_EQ(got[0], u"Use 'Parameter' property to set parameter \"p\" of Function \"Bar\"");
+  EXPECT_EQ(got[1], u"2.5");
+  EXPECT_EQ(got[2], u"Use the .Data property of the type \"TPoint\" instead of \"Integer\"");
+  EXPECT_EQ(writes, 2);
+  EXPECT_EQ(stored[0].AsInt(), 8);
+  EXPECT_EQ(stored[1].AsFloat(), 1.5);
+}
+
 // Counts its evaluations.
 class TCountingString final : public TTypedExpr {
   ZYM_CLASS(TCountingString, TTypedExpr)
