@@ -59,6 +59,9 @@ TMethodSymbol* TInternalMethod::Generate(TSymbolTable& table, TClassSymbol* cls,
                                          std::u16string_view resultTypeName, TzymVisibility visibility) {
   Ref<TMethodSymbol> method =
       TMethodSymbol::Generate(table, kind, cls, resultTypeName, params, std::move(name), attributes, visibility);
+  // After the class's members, names resolve in the table the class is
+  // declared in, as for a routine.
+  method->Params()->AppendParent(&table);
   Attach(method.get());
   cls->AddMethod(method.get());
   return method.get();

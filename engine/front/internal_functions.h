@@ -134,7 +134,8 @@ class TInternalMethod : public TFunctionPrototype {
   ZYM_CLASS(TInternalMethod, TFunctionPrototype)
  public:
   /* Makes the method symbol (TMethodSymbol::Generate; types are looked up
-     in `table`), makes this object its executable and adds it to `cls`.
+     in `table`, which its parameter table also sees after the class's
+     members), makes this object its executable and adds it to `cls`.
      Failures raise EGenerationError and add nothing. */
   TMethodSymbol* Generate(TSymbolTable& table, TClassSymbol* cls, TMethodKind kind, TMethodAttributes attributes,
                           UnicodeString name, const TParamArray& params, std::u16string_view resultTypeName,

@@ -624,6 +624,8 @@ class TSwapHostMethod final : public TInternalMethod {
   void Perform(TProgramInfo& info, void*& host) override {
     Seen = host;
     SeenSelf = info.CallSelf;
+    // Names outside the class resolve through the declaring table.
+    Resolved = info.Func(u"ParamCount") != nullptr;
     host = NewHost;
     if (Raise) throw Exception(UnicodeString(u"raised"));
   }
@@ -631,6 +633,7 @@ class TSwapHostMethod final : public TInternalMethod {
   void* NewHost = nullptr;
   TScriptObj* SeenSelf = nullptr;
   bool Raise = false;
+  bool Resolved = false;
 };
 
 TEST_F(ProgramInfoTest, AnonymousRoutinesAndMethodHostObjects) {
@@ -656,6 +659,7 @@ TEST_F(ProgramInfoTest, AnonymousRoutinesAndMethodHostObjects) {
   RunRoutineFrame(*Exec, method, &self, {});
   EXPECT_EQ(impl->Seen, &a);
   EXPECT_EQ(impl->SeenSelf, obj.get());
+  EXPECT_TRUE(impl->Resolved);
   EXPECT_EQ(obj->ExternalObject(), &b);
   // Stored back also when the body raises.
   impl->NewHost = &c;
