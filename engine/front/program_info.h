@@ -292,6 +292,12 @@ class TCallInfoLease {
 TData RunRoutineFrame(TzymExecution& exec, TFuncSymbol* func, const Variant* self, std::span<const Variant> args,
                       void* pendingExternal = nullptr);
 
+// The main program info of a begun execution, as the host sees it (none
+// before BeginProgram).
+inline TProgramInfo* ProgramInfoOf(IzymProgramExecution& exec) {
+  return static_cast<TProgramInfo*>(exec.Info());
+}
+
 // Installs the execution's program-info factory (idempotent, thread-safe).
 void InstallProgramInfo();
 

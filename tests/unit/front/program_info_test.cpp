@@ -63,7 +63,7 @@ class ProgramInfoTest : public ::testing::Test {
     Exec->BeginProgram();
     ASSERT_EQ(Exec->ProgramState(), psRunning);
   }
-  TProgramInfo& MainInfo() { return *static_cast<TProgramInfo*>(Exec->Info()); }
+  TProgramInfo& MainInfo() { return *ProgramInfoOf(*Exec); }
 
   TFuncSymbol* AddFunc(const char16_t* name, std::initializer_list<std::u16string_view> params,
                        const char16_t* result, std::function<void(TProgramInfo&)> body) {

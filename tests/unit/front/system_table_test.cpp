@@ -245,6 +245,33 @@ TEST(SystemTable, ClassMethodsOfTObject) {
   EXPECT_EQ(w.Exec->ActiveCallCount(), 0);
 }
 
+TEST(SystemTable, ErrorsOfTheRoutinesCarryTheCallsPosition) {
+  TSystemWorld w;
+  w.Begin();
+  TMethodSymbol* className = w.MethodOf(w.System->TypTObject, u"ClassName");
+  testing::TTestStmt call(TScriptPos(w.File, 7, 3), [](TzymExecution&) {});
+  TStackMixIn& stack = w.Exec->Stack;
+  const int32_t cells = className->ParamAllocator().NextOffset;
+  const int32_t top = stack.TopIndex;
+  stack.Reserve(cells);
+  stack.Cells[top + cells + className->SelfSymbol()->FrameOffset()] = Variant::Int(0);
+  w.Exec->EnterCall(&call);
+  const int32_t old = stack.EnterFrame(0);
+  try {
+    className->Executable()->Invoke(*w.Exec, className);
+    ADD_FAILURE() << "no error";
+  } catch (const EScriptError& e) {
+    EXPECT_EQ(e.Message(), kClassTypeIsNil);
+    EXPECT_EQ(e.Pos.Line, 7);
+    EXPECT_EQ(e.Pos.Column, 3);
+    ASSERT_EQ(e.ScriptCallStack.size(), 1u);
+    EXPECT_EQ(e.ScriptCallStack[0].Expr, &call);
+  }
+  stack.LeaveFrame(0, old);
+  w.Exec->LeaveCall();
+  stack.Drop(cells);
+}
+
 TEST(SystemTable, RunParameters) {
   TSystemWorld w;
   w.Exec->RunParameters = {Variant::Int(7), Variant::Str(UnicodeString(u"two"))};
