@@ -376,7 +376,8 @@ class TInfoClass : public TInfoData {
     if (IsClassOf()) return {};
     return Ref<TScriptObj>(Object());
   }
-  // "(nil)" for no object; a destroyed one is marked.
+  // "(nil)" for no object; a destroyed one is marked. Value itself stays
+  // the reference, which hosts pass on.
   UnicodeString ValueAsString() override {
     if (IsClassOf()) {
       TClassSymbol* cls = ClassOfRef(Cells()->ToInt64());
