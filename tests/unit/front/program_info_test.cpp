@@ -234,6 +234,27 @@ TEST_F(ProgramInfoTest, OperationsAValueDoesNotOfferNameThemselvesAndTheType) {
     EXPECT_EQ(got[k], u"Operation \"IInfo." + UnicodeString(names[k]) + u"\" not possible on a symbol of type \"Integer\"!");
 }
 
+TEST_F(ProgramInfoTest, ARoutineAccessorRefusesTheValueOperations) {
+  Begin();
+  AddFunc(u"Foo", {}, u"", [](TProgramInfo&) {});
+  std::vector<UnicodeString> got;
+  Inside({}, {}, [&](TProgramInfo& info) {
+    Ref<IInfo> f = info.Func(u"Foo");
+    const std::function<void()> ops[] = {
+        [&] { f->Data(); },           [&] { f->Value(); },          [&] { f->ValueAsString(); },
+        [&] { f->ValueAsInteger(); }, [&] { f->SetData(TData(1)); }, [&] { f->SetValue(Variant::Int(1)); },
+        [&] { f->Obj(); },            [&] { f->Member(u"m"); },     [&] { f->Element({0}); },
+    };
+    for (const auto& op : ops) got.push_back(FailureOf(op));
+    EXPECT_EQ(f->Call(), nullptr);
+  });
+  const char16_t* names[] = {u"Data", u"Value", u"Value", u"Value", u"SetData", u"SetValue", u"Obj", u"Member",
+                             u"Element"};
+  ASSERT_EQ(got.size(), std::size(names));
+  for (size_t k = 0; k < got.size(); ++k)
+    EXPECT_EQ(got[k], u"Operation \"IInfo." + UnicodeString(names[k]) + u"\" not possible on a symbol of type \"Foo\"!");
+}
+
 TEST_F(ProgramInfoTest, RecordsAreReadAndWrittenAsBlocksOrMembers) {
   Begin();
   TData after;
