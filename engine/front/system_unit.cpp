@@ -7,15 +7,12 @@
 #include "exec/flow_exprs.h"
 #include "exec/program.h"
 #include "exec/script_obj.h"
+#include "exec/assign_exprs.h"
 #include "front/internal_functions.h"
 #include "front/program_info.h"
 #include "util/format.h"
 
 namespace zym {
-
-// Defined in system_assign.cpp, which sees the compound-assignment node
-// classes: their builders in the registry's member order.
-void SystemAssignFactoryList(TAssignFactory (&out)[11]);
 
 namespace {
 
@@ -305,11 +302,7 @@ Ref<TSystemSymbols> BuildSystemTable() {
   types.String = table->TypString;
   types.Variant = table->TypVariant;
   types.ClassRef = table->TypClass;
-  TAssignFactory list[11];
-  SystemAssignFactoryList(list);
-  TAssignFactories assign{list[0], list[1], list[2], list[3], list[4], list[5],
-                          list[6], list[7], list[8], list[9], list[10]};
-  table->Operators = MakeRef<TSystemOperators>(types, &assign);
+  table->Operators = MakeRef<TSystemOperators>(types, &AssignFactories());
   table->Seal();
   return table;
 }
