@@ -6,6 +6,7 @@
 #include "front/filter.h"
 #include "front/host_components.h"
 #include "front/internal_unit.h"
+#include "front/system_unit.h"
 #include "symbols/symbol_table.h"
 
 namespace zym {
@@ -79,7 +80,11 @@ void TzymConfiguration::TReferenceListener::Notification(TzymComponent* componen
 // ---------------------------------------------------------------- system table
 
 TSystemSymbolTable* TzymConfiguration::SystemScope() {
-  if (!systemScope_ && FrontHooks().BuildSystemTable) systemScope_ = FrontHooks().BuildSystemTable(*this);
+  // A host (or a test) may install its own builder; the engine's system
+  // unit is the default.
+  if (!systemScope_)
+    systemScope_ = FrontHooks().BuildSystemTable ? FrontHooks().BuildSystemTable(*this)
+                                                 : Ref<TSystemSymbolTable>(BuildSystemTable());
   return systemScope_.get();
 }
 

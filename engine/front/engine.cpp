@@ -1,5 +1,6 @@
 #include "front/engine.h"
 
+#include "front/internal_unit.h"
 #include "symbols/symbol_table.h"
 
 namespace zym {
@@ -10,6 +11,8 @@ TZymScript::TZymScript(TzymComponent* owner)
       config_(std::make_unique<TzymConfiguration>(this)),
       extensions_(std::make_unique<TzymLanguageExtensionAggregator>()),
       compileLock_(std::make_unique<TFixedCriticalSection>()) {
+  // The built-in libraries are in the registry before anything compiles.
+  EnsureInternalRegistrations();
   SetUnitName(UnicodeString(kDefaultUnitName));
   config_->UnitList().Add(this);
 }
