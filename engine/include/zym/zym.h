@@ -3,3 +3,4 @@
 
 #include "zym/engine.h"
 #include "zym/program.h"
+#include "zym/program_info.h"
