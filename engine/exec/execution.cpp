@@ -516,6 +516,7 @@ TzymCompilerExecution::TzymCompilerExecution(TzymCompiler* compiler, TzymCompile
   Stack.Configure(params);
   Stack.Restart();
   Stack.PushSavedBase(0, 0);
+  FlowState.Hooks = RuntimeHooks().ExceptionHooks;
   // Folding runs nodes at any time during a compilation.
   SetProgramState(psRunning);
 }

@@ -441,6 +441,8 @@ TEST(Program, TheCompilersExecutionForwardsMessagesAndHasNoCallStack) {
   EXPECT_EQ(exec->Stack.Params.StackChunkSize, 512);
   EXPECT_EQ(exec->Stack.Params.MaxRecursionDepth, 1024);
   EXPECT_EQ(exec->Stack.CellLimit, 134217727);
+  EXPECT_EQ(exec->ProgramState(), psRunning);
+  ASSERT_NE(FlowStateOf(*exec), nullptr);  // folded blocks and handlers have their state
   auto call = MakeRef<TNullExpr>(NullPos);
   exec->EnterCall(call.get());
   EXPECT_EQ(exec->ActiveCallCount(), 0);
