@@ -924,7 +924,7 @@ TEST(ExecutionLifecycle, ARepeatedRunGivesTheSameOutputAndKeepsTheRandomSequence
   exec->RunWhole();
   EXPECT_NE(exec->Output(), keptFirst.get());  // a fresh result object
   EXPECT_EQ(exec->Output()->ToString(), u"123");
-  EXPECT_EQ(w.Results.Made, 2);
+  EXPECT_EQ(w.Results.Made.load(), 2);
   uint64_t s = seed;
   RandomFloat(s);
   double expectedSecond = RandomFloat(s);
