@@ -932,6 +932,21 @@ TEST(ExecutionLifecycle, ARepeatedRunGivesTheSameOutputAndKeepsTheRandomSequence
   EXPECT_NE(r1, expectedSecond);
 }
 
+// The seed is a value v of the process-wide generator in 0 .. 2147483646,
+// shifted left by 15 and mixed with the constant K.
+TEST(ExecutionLifecycle, EachExecutionIsSeededFromTheProcessGenerator) {
+  TRunWorld w;
+  for (int i = 0; i < 50; ++i) {
+    auto exec = w.NewExec();
+    const uint64_t v = exec->RandomState ^ kRandomStateK;
+    EXPECT_EQ(v & 0x7FFF, 0u);
+    EXPECT_LE(v >> 15, 2147483646u);
+    const double r = exec->RandomFloat();
+    EXPECT_GE(r, 0.0);
+    EXPECT_LT(r, 1.0);
+  }
+}
+
 TEST(ExecutionLifecycle, RunWholeWithHandsOverTheParameters) {
   TRunWorld w;
   std::vector<Variant> seen;
