@@ -1,5 +1,8 @@
 #include "exec/execution.h"
 
+#include <cstdio>
+#include <exception>
+
 #include "exec/guardian.h"
 #include "exec/program.h"
 #include "symbols/func_symbols.h"
@@ -29,7 +32,15 @@ TzymExecution::TzymExecution() : RandomState(NewRandomState()) {
   callStack_.Push(TzymExprLocation{});
 }
 
-TzymExecution::~TzymExecution() = default;
+// A method call restores the Self holder however it ends, so one left set
+// is an internal fault; a destructor cannot raise it, so it terminates the
+// way the reference counting reports its own faults.
+TzymExecution::~TzymExecution() {
+  if (SelfSlot) [[unlikely]] {
+    std::fputs("Assertion failure (zymSymbols): execution destroyed during a method call\n", stderr);
+    std::terminate();
+  }
+}
 
 void TzymExecution::SetDebugger(IDebugger* debugger) {
   debugger_ = Ref<IDebugger>(debugger);
