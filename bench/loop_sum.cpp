@@ -2,6 +2,7 @@
 //
 //   for i := 1 to 10000000 do s += Float(i) * 2.5;
 //
+// (and its Integer counterpart k := k + i * 3)
 // TForUpwardExpr over a TIntVarExpr, TPlusAssignFloatExpr (or the plain
 // TAssignExpr of s := s + ...) on a TFloatVarExpr, TConvFloatExpr of the
 // Integer variable, TMultFloatExpr by a shared TConstFloatExpr. The loop
@@ -140,6 +141,38 @@ void BM_SumLoopLocals(benchmark::State& state) {
   ReportPerIteration(state);
 }
 BENCHMARK(BM_SumLoopLocals)->ArgName("compound")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The Integer counterpart, for i := 1 to n do k := k + i * 3, built as
+// s := s + ... above (a plain assignment, simplified: it becomes the
+// in-place TIncIntVarExpr).
+void BM_IntSumLoopLocals(benchmark::State& state) {
+  TSumWorld w(1);
+  TzymProgram& p = *w.Prog;
+  Ref<TDataExpr> i = TVarExpr::Create(w.I);
+  TDataSymbol* kSym = w.Declare(u"k", w.Integer.get(), 1, 1);
+  Ref<TDataExpr> k = TVarExpr::Create(kSym);
+  Ref<TTypedExpr> sum =
+      MakeRef<TAddIntExpr>(p, k, MakeRef<TMultIntExpr>(p, i, CreateConstant(p, w.Integer.get(), Variant::Int(3))));
+  auto compiler = MakeRef<TzymCompilerExecution>(nullptr, nullptr);
+  Ref<TProgramExpr> body = TAssignExpr::Create(p, NullPos, k, sum)->Simplify(p, *compiler);
+  Ref<TProgramExpr> loop =
+      MakeRef<TForUpwardExpr>(NullPos, i, CreateConstant(p, w.Integer.get(), Variant::Int(1)),
+                              CreateConstant(p, w.Integer.get(), Variant::Int(kIterations)), body);
+  auto exec = MakeRef<TBenchExecution>();
+  for (auto _ : state) {
+    exec->Stack.LocalCell(0).SetInt(0);
+    exec->Stack.LocalCell(1).SetInt(0);
+    loop->Execute(*exec);
+    benchmark::DoNotOptimize(exec->Stack.LocalCell(1).AsInt());
+  }
+  if (exec->Stack.LocalCell(1).AsInt() != 3 * kIterations * (kIterations + 1) / 2) {
+    std::fprintf(stderr, "wrong integer sum\n");
+    std::exit(1);
+  }
+  state.SetLabel(body->ClassName() == std::u16string_view(u"TIncIntVarExpr") ? "in place" : "plain assignment");
+  ReportPerIteration(state);
+}
+BENCHMARK(BM_IntSumLoopLocals)->Unit(benchmark::kMillisecond);
 
 // The whole main program on globals, through the run protocol.
 void BM_SumLoopProgram(benchmark::State& state) {
