@@ -1,6 +1,8 @@
 // Assignment statements, swaps and data initialisation.
 #include "exec/assign_exprs.h"
 
+#include "exec/op_exprs.h"
+
 #include "symbols/class_symbols.h"
 #include "symbols/types.h"
 
@@ -60,6 +62,28 @@ Ref<TProgramExpr> TAssignExpr::Simplify(TzymProgram& prog, TzymExecution& exec) 
         return MakeRef<TAssignNilClassToVarExpr>(prog, Pos, Target, Value);
     }
     return Ref<TProgramExpr>(this);
+  }
+  // x := x + n and x := x - n on an Integer variable, s := s + t on a String
+  // variable: the left operand is the target itself (same class, same cell).
+  const auto sameAsTarget = [&](const TTypedExpr& operand) {
+    return static_cast<const TVarExpr&>(*Target).SameVariable(operand);
+  };
+  if (IsExactly<TIntVarExpr>(*Target) && (IsExactly<TAddIntExpr>(*Value) || IsExactly<TSubIntExpr>(*Value))) {
+    const auto& op = static_cast<const TBinaryOpExpr&>(*Value);
+    if (sameAsTarget(*op.Left)) {
+      if (IsExactly<TAddIntExpr>(*Value)) return MakeRef<TIncIntVarExpr>(prog, Pos, Target, op.Right);
+      return MakeRef<TDecIntVarExpr>(prog, Pos, Target, op.Right);
+    }
+  }
+  if (IsExactly<TStrVarExpr>(*Target) && Value->Class().InheritsFrom(TAddStrExpr::StaticClass())) {
+    const auto& op = static_cast<const TBinaryOpExpr&>(*Value);
+    if (sameAsTarget(*op.Left)) {
+      if (IsExactly<TConstStringExpr>(*op.Right)) {
+        UnicodeString text = static_cast<const TConstStringExpr&>(*op.Right).Value;
+        return MakeRef<TAppendConstStringVarExpr>(prog, Pos, Target, op.Right, std::move(text));
+      }
+      return MakeRef<TAppendStringVarExpr>(prog, Pos, Target, op.Right);
+    }
   }
   return Ref<TProgramExpr>(this);
 }

@@ -1,5 +1,8 @@
 #include "exec/execution.h"
 
+#include <cstdio>
+#include <exception>
+
 #include "exec/guardian.h"
 #include "exec/program.h"
 #include "symbols/func_symbols.h"
@@ -29,7 +32,15 @@ TzymExecution::TzymExecution() : RandomState(NewRandomState()) {
   callStack_.Push(TzymExprLocation{});
 }
 
-TzymExecution::~TzymExecution() = default;
+// A method call restores the Self holder however it ends, so one left set
+// is an internal fault; a destructor cannot raise it, so it terminates the
+// way the reference counting reports its own faults.
+TzymExecution::~TzymExecution() {
+  if (SelfSlot) [[unlikely]] {
+    std::fputs("Assertion failure (zymSymbols): execution destroyed during a method call\n", stderr);
+    std::terminate();
+  }
+}
 
 void TzymExecution::SetDebugger(IDebugger* debugger) {
   debugger_ = Ref<IDebugger>(debugger);
@@ -50,27 +61,33 @@ UnicodeString TzymExecution::TranslateSymbol(const TResourceStringSymbol& rs) { 
 
 UnicodeString TzymExecution::TranslateText(const UnicodeString& text) { return text; }
 
-void TzymExecution::UpdateAttention() noexcept {
-  bool stop = ProgramState() == psStopRequested;
-  attention_.store(uint8_t(stop || Debugging), std::memory_order_relaxed);
-}
-
 void TzymExecution::SetDebugging(bool on) noexcept {
   Debugging = on;
-  UpdateAttention();
+  if (on) {
+    state_.fetch_or(kDebugBit, std::memory_order_acq_rel);
+  } else {
+    state_.fetch_and(uint8_t(~kDebugBit), std::memory_order_acq_rel);
+  }
 }
 
+// The debugger bit is kept; a stop request that arrives meanwhile is
+// either overwritten by the new state (the run is ending or was not
+// running) or sees the new state.
 void TzymExecution::SetProgramState(TRunState s) noexcept {
-  state_.store(s, std::memory_order_release);
-  UpdateAttention();
+  uint8_t old = state_.load(std::memory_order_relaxed);
+  while (!state_.compare_exchange_weak(old, uint8_t((old & kDebugBit) | s), std::memory_order_acq_rel)) {
+  }
 }
 
-// Only a running execution can be asked to stop; a compare-and-swap keeps a
-// concurrent state change (ending, restarting) from being overwritten.
+// Only a running execution can be asked to stop; the compare-and-swap
+// keeps a concurrent state change (ending, restarting) from being
+// overwritten and keeps the debugger bit.
 void TzymExecution::Stop() noexcept {
-  uint8_t expected = psRunning;
-  if (state_.compare_exchange_strong(expected, psStopRequested, std::memory_order_acq_rel))
-    attention_.store(1, std::memory_order_relaxed);
+  uint8_t old = state_.load(std::memory_order_relaxed);
+  while ((old & kStateMask) == psRunning) {
+    if (state_.compare_exchange_weak(old, uint8_t((old & kDebugBit) | psStopRequested), std::memory_order_acq_rel))
+      return;
+  }
 }
 
 void TzymExecution::RaiseStopped(const TExprBase* expr) {
@@ -216,6 +233,7 @@ TzymProgramExecution::TzymProgramExecution(TzymMainProgram& program) : owner_(&p
   ResetCallStack(&program);
   ActiveProgram = &program;
   if (auto make = RuntimeHooks().NewLiveObjectList) objects_ = make(*this);
+  FlowState.Hooks = RuntimeHooks().ExceptionHooks;
   hostTag_ = program.DefaultHostTag();
   environment_ = program.InitialEnvironment;
   localizer_ = program.InitialLocalizer;
@@ -246,17 +264,28 @@ TzymProgramExecution::~TzymProgramExecution() {
     } catch (...) {
     }
   }
+  // Exception objects being handled (a run left inside an except part)
+  // may reference the program's class symbols: they go before the program
+  // reference below, which may be the program's last.
+  while (FlowState.HandledExceptions.Count() > 0) FlowState.HandledExceptions.Pop();
+  HandledExceptions.clear();
   info_.reset();
   spareInfo_.reset();
   output_.reset();
   msgs_.Clear();
   environment_.reset();
   localizer_.reset();
+  // Every committed cell is cleared now, while the program (and the class
+  // symbols of the objects the cells may hold) still stands.
+  Stack.Restart();
   Stack.Dispose();
 }
 
 TzymProgramInfoBase* TzymProgramExecution::Info() {
-  ZYM_ASSERT(ProgramState() != psReadyToRun, "zymExprs");
+  // A host error reported like the engine's internal checks, with its own
+  // text: "<text> (zymExprs)".
+  if (ProgramState() == psReadyToRun) [[unlikely]]
+    throw EAssertionFailed(UnicodeString(kInfoBeforeBegin) + u" (zymExprs)");
   if (info_) return info_.get();
   if (!spareInfo_) {
     auto make = RuntimeHooks().NewProgramInfo;
@@ -340,6 +369,7 @@ void TzymProgramExecution::BeginProgram() {
   SetProgramState(psRunning);
   try {
     msgs_.Clear();
+    if (!FlowState.Hooks) FlowState.Hooks = RuntimeHooks().ExceptionHooks;
     ActiveProgram = &prog;
     ResetCallStack(&prog);
     ForgetFailurePoint();
@@ -447,8 +477,8 @@ void TzymProgramExecution::FinishCore() {
   ActiveProgram = owner_.get();
   if (objects_) objects_->ReleaseAll();
   if (Debugging) {
-    SetDebugging(false);
     debugger_->DebugEnd(*this);
+    SetDebugging(false);
   }
   runFileSystem_.reset();
   info_.reset();
@@ -497,6 +527,7 @@ TzymCompilerExecution::TzymCompilerExecution(TzymCompiler* compiler, TzymCompile
   Stack.Configure(params);
   Stack.Restart();
   Stack.PushSavedBase(0, 0);
+  FlowState.Hooks = RuntimeHooks().ExceptionHooks;
   // Folding runs nodes at any time during a compilation.
   SetProgramState(psRunning);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "exec/expr_base.h"
+#include "exec/flow_state.h"
 #include "exec/script_errors.h"
 #include "exec/stack.h"
 #include "lexer/messages.h"
@@ -100,6 +101,9 @@ struct TzymRuntimeHooks {
   Ref<TRefCountedObject> (*NewAssertionObject)(TzymExecution& exec, const UnicodeString& text) = nullptr;
   // The operating-system file system of a run whose program names none.
   Ref<TRefCountedObject> (*NewOSFileSystem)() = nullptr;
+  // What exception handling needs from the object runtime; each program
+  // execution hands it to its flow state (TzymFlowState::Hooks).
+  const TExceptionHooks* ExceptionHooks = nullptr;
 };
 TzymRuntimeHooks& RuntimeHooks() noexcept;
 
@@ -148,7 +152,9 @@ class TzymExecution : public IzymExecution {
   void* HostTag() const override { return hostTag_; }
   void SetHostTag(void* tag) override { hostTag_ = tag; }
   TStackMixIn& GetStack() override { return Stack; }
-  TRunState ProgramState() const noexcept final { return TRunState(state_.load(std::memory_order_acquire)); }
+  TRunState ProgramState() const noexcept final {
+    return TRunState(state_.load(std::memory_order_acquire) & kStateMask);
+  }
   TzymExprLocationArray CaptureCallStack() const override;
 
   virtual int32_t ActiveCallCount() const;
@@ -156,12 +162,15 @@ class TzymExecution : public IzymExecution {
   virtual UnicodeString TranslateText(const UnicodeString& text);
 
   // Called before every statement: the only place a stop takes effect. The
-  // inline part is one relaxed byte load.
+  // inline part is one relaxed byte load and test: the state byte reads
+  // exactly psRunning only while the run goes on undisturbed (no stop
+  // request, no debugger attached).
   void StepHook(const TExprBase* expr) {
-    if (attention_.load(std::memory_order_relaxed)) [[unlikely]] StepHookSlow(expr);
+    if (state_.load(std::memory_order_relaxed) != psRunning) [[unlikely]] StepHookSlow(expr);
   }
-  // Marks a stop request; the run ends at the next StepHook. Safe from any
-  // thread (a time-out guardian, a signal-driven runner).
+  // Marks a stop request (psRunning -> psStopRequested; any other state is
+  // left alone); the run ends at the next StepHook. Safe from any thread
+  // (a time-out guardian, a host's stop button, a signal-driven runner).
   void Stop() noexcept;
   void SetProgramState(TRunState s) noexcept;
 
@@ -193,9 +202,11 @@ class TzymExecution : public IzymExecution {
   const TzymProgram* ActiveProgram = nullptr;
   // The current method's Self holder during a method call.
   Variant* SelfSlot = nullptr;
-  // The table of the block being run (kept for debuggers).
+  // Unused by the engine: the blocks and exception statements keep the
+  // current block table and the handled exception objects in the flow
+  // state (FlowStateOf, exec/flow_state.h), which every program execution
+  // embeds. Kept so that code written against them still compiles.
   TSymbolTable* CurrentBlockTable = nullptr;
-  // Script exception objects being handled, innermost last.
   std::vector<Ref<TRefCountedObject>> HandledExceptions;
   // A host object a static constructor call attaches to the object it
   // makes; set only while host code calls a script routine.
@@ -207,14 +218,19 @@ class TzymExecution : public IzymExecution {
   ~TzymExecution() override;
   [[gnu::cold, gnu::noinline]] void StepHookSlow(const TExprBase* expr);
   [[noreturn, gnu::cold]] void RaiseStopped(const TExprBase* expr);
-  void UpdateAttention() noexcept;
   void SetDebugging(bool on) noexcept;
   // Back to the single initial pair, standing for `mainProgram`.
   void ResetCallStack(const TzymProgram* mainProgram);
 
+  // The run state in the low bits and kDebugBit while a debugger is
+  // attached, in one byte so that StepHook needs one test and a Stop from
+  // another thread can never be lost to a concurrent state or debugger
+  // change: every writer changes the byte by compare-and-swap.
+  static constexpr uint8_t kStateMask = 0x7F;
+  static constexpr uint8_t kDebugBit = 0x80;
+
   TCompactStack<TzymExprLocation> callStack_;
   std::atomic<uint8_t> state_{psReadyToRun};
-  std::atomic<uint8_t> attention_{0};
   const TExprBase* failurePoint_ = nullptr;
   TzymExprLocationArray failureCallStack_;
   Ref<IDebugger> debugger_;
@@ -256,7 +272,7 @@ class IzymProgramExecution : public TzymExecution {
   ~IzymProgramExecution() override = default;
 };
 
-class TzymProgramExecution final : public IzymProgramExecution {
+class TzymProgramExecution final : public IzymProgramExecution, public TFlowStateHolder {
   ZYM_CLASS(TzymProgramExecution, IzymProgramExecution)
  public:
   static constexpr const char16_t* kAlreadyRunning = u"Script is already running!";
@@ -322,7 +338,7 @@ class TzymProgramExecution final : public IzymProgramExecution {
 
 // The execution on which the compiler evaluates constant expressions. Its
 // messages also go to the compilation's list; it has no call stack.
-class TzymCompilerExecution final : public TzymExecution {
+class TzymCompilerExecution final : public TzymExecution, public TFlowStateHolder {
   ZYM_CLASS(TzymCompilerExecution, TzymExecution)
  public:
   // Level 1, chunks of 512 cells, no size limit, 1024 calls, 10 exceptions.

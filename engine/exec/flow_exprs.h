@@ -17,6 +17,7 @@
 
 #include "exec/execution.h"
 #include "exec/expr_base.h"
+#include "exec/flow_state.h"
 #include "util/containers.h"
 
 namespace zym {
@@ -29,55 +30,8 @@ class TzymCompileMessageList;
 
 // ---------------------------------------------------------------- run state
 
-// The script objects of the exceptions being handled, one per except or
-// finally part entered because of an exception (a stack overflow has no
-// object: its entry is nil). The top is what ExceptObject answers.
-class THandledExceptions {
- public:
-  int32_t Count() const noexcept { return int32_t(items_.size()); }
-  // The innermost object, nil when none is being handled.
-  TRefCountedObject* Top() const noexcept { return items_.empty() ? nullptr : items_.back().get(); }
-  void Push(Ref<TRefCountedObject> obj) { items_.push_back(std::move(obj)); }
-  void Pop() noexcept { items_.pop_back(); }
-
- private:
-  std::vector<Ref<TRefCountedObject>> items_;
-};
-
-// What exception handling needs from the script-object runtime.
-class TExceptionHooks {
- public:
-  // The object's Message field.
-  virtual UnicodeString MessageOf(TzymExecution& exec, TRefCountedObject& obj) const = 0;
-  // The class of the object.
-  virtual TClassSymbol* ClassOf(TRefCountedObject& obj) const = 0;
-  // A new EVarn object made by its constructor Create(className, message);
-  // it also records the execution's failure point and call stack.
-  virtual Ref<TRefCountedObject> NewHostException(TzymExecution& exec, const UnicodeString& className,
-                                                  const UnicodeString& message) const = 0;
-  // Full name of the routine that a call-stack entry's expression calls.
-  virtual UnicodeString CalledRoutineName(const TzymExprLocation& call) const = 0;
-
- protected:
-  ~TExceptionHooks() = default;
-};
-
-// The per-run state of these statements; an execution embeds one.
-struct TzymFlowState {
-  // Table of the block being run, for debuggers and program info.
-  TSymbolTable* CurrentBlockTable = nullptr;
-  THandledExceptions HandledExceptions;
-  const TExceptionHooks* Hooks = nullptr;
-};
-
-// An execution that keeps the flow state derives from this as well.
-class TFlowStateHolder {
- public:
-  TzymFlowState FlowState;
-
- protected:
-  ~TFlowStateHolder() = default;
-};
+// THandledExceptions, TExceptionHooks, TzymFlowState and TFlowStateHolder
+// live in exec/flow_state.h, so that the executions can embed the state.
 
 // The flow state of `exec`, or null when the execution keeps none.
 TzymFlowState* FlowStateOf(TzymExecution& exec) noexcept;

@@ -1,5 +1,8 @@
 #include "exec/program.h"
 
+#include <algorithm>
+
+#include "exec/assign_exprs.h"
 #include "exec/contracts.h"
 #include "exec/execution.h"
 #include "symbols/class_symbols.h"
@@ -22,6 +25,18 @@ TUnitMainSymbol* TUnitMainSymbolList::Find(std::u16string_view name) const {
   for (const Ref<TUnitMainSymbol>& u : items_)
     if (SameTextFast(u->Name().view(), name)) return u.get();
   return nullptr;
+}
+
+// ---------------------------------------------------------------- resource strings
+
+TResourceStringSymbolList::~TResourceStringSymbolList() = default;
+
+void TResourceStringSymbolList::Add(TResourceStringSymbol* rs) { items_.push_back(Ref<TResourceStringSymbol>(rs)); }
+
+int32_t TResourceStringSymbolList::IndexOf(const TResourceStringSymbol* rs) const noexcept {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i].get() == rs) return int32_t(i);
+  return -1;
 }
 
 // ---------------------------------------------------------------- TzymProgram
@@ -123,6 +138,58 @@ void TzymProcedure::Call(TzymExecution& exec) const {
   }
   exec.FlowStatus = saved;
   exec.Stack.Drop(cells);
+}
+
+namespace {
+
+bool IsConstStore(const TProgramExpr& stmt) { return stmt.Class().InheritsFrom(TAssignConstExpr::StaticClass()); }
+
+// The target of a constant store when it is a variable node, else null.
+const TVarExpr* StoredVariable(const TProgramExpr& stmt) {
+  const TDataExpr* target = static_cast<const TAssignConstExpr&>(stmt).Target.get();
+  if (!target || !target->Class().InheritsFrom(TVarExpr::StaticClass())) return nullptr;
+  return static_cast<const TVarExpr*>(target);
+}
+
+}  // namespace
+
+/* The initialisations run before the body, in InitBlock's order, and the
+   body's leading constant stores right after them, so a store that
+   overwrites an initialisation of the same variable by the same kind of
+   store can take its place: no statement between them reads the variable.
+   The optional third step of the Part (moving the body's first
+   non-constant assignment too) is not taken: it is only equivalent when
+   that assignment does not read the variable it assigns. */
+void TzymProcedure::FoldInitialAssignments(TBlockExprBase& block) {
+  TBlockInitExpr& init = *InitBlock;
+  if (init.Count() == 0 || block.Count() == 0) return;
+  for (int32_t i = 0; i < init.Count(); ++i)
+    if (!IsConstStore(*init.Statement(i))) return;
+
+  std::vector<Ref<TProgramExpr>> inits;
+  inits.reserve(size_t(init.Count()));
+  while (init.Count() > 0) inits.push_back(init.ExtractStatement(init.Count() - 1));
+  std::reverse(inits.begin(), inits.end());
+
+  int32_t next = 0;  // the body's statement looked at
+  while (next < block.Count() && IsConstStore(*block.Statement(next))) {
+    TProgramExpr& stmt = *block.Statement(next);
+    const TVarExpr* var = StoredVariable(stmt);
+    auto partner = inits.end();
+    if (var) {
+      partner = std::find_if(inits.begin(), inits.end(), [&](const Ref<TProgramExpr>& candidate) {
+        if (&candidate->Class() != &stmt.Class()) return false;
+        const TVarExpr* other = StoredVariable(*candidate);
+        return other && var->SameVariable(*other);
+      });
+    }
+    if (partner == inits.end()) {
+      ++next;
+      continue;
+    }
+    *partner = block.ExtractStatement(next);  // releases the replaced initialisation
+  }
+  for (Ref<TProgramExpr>& stmt : inits) init.AddStatement(std::move(stmt));
 }
 
 // ---------------------------------------------------------------- external routines

@@ -35,6 +35,8 @@ namespace zym {
 
 class TTypeSymbol;
 class TNilSymbol;
+class TResourceStringSymbol;
+class TBlockExprBase;
 class TSymbolTable;
 class TProgramSymbolTable;
 class TSystemSymbolTable;
@@ -106,6 +108,27 @@ class TUnitMainSymbolList {
 
  private:
   std::vector<Ref<TUnitMainSymbol>> items_;
+};
+
+// ---------------------------------------------------------------- resource strings
+
+// The resource strings a program declares, in declaration order. The
+// program holds a reference to each.
+class TResourceStringSymbolList {
+ public:
+  TResourceStringSymbolList() = default;
+  TResourceStringSymbolList(const TResourceStringSymbolList&) = delete;
+  TResourceStringSymbolList& operator=(const TResourceStringSymbolList&) = delete;
+  ~TResourceStringSymbolList();
+
+  void Add(TResourceStringSymbol* rs);
+  int32_t Count() const noexcept { return int32_t(items_.size()); }
+  TResourceStringSymbol* Items(int32_t i) const { return items_.at(size_t(i)).get(); }
+  // The index of `rs`, or -1.
+  int32_t IndexOf(const TResourceStringSymbol* rs) const noexcept;
+
+ private:
+  std::vector<Ref<TResourceStringSymbol>> items_;
 };
 
 // ---------------------------------------------------------------- programs
@@ -194,6 +217,13 @@ class TzymProcedure : public TzymProgram {
   // Runs the body for a call whose caller has placed the arguments,
   // switched the frame and pushed the call stack.
   void Call(TzymExecution& exec) const;
+
+  // Moves the leading constant stores of `block` (the body's statements, not
+  // yet simplified) into InitBlock, each in the place of the initialisation
+  // of the same variable by a store of the same class. Only when InitBlock
+  // holds nothing but constant stores. Called by the compiler under
+  // coOptimize.
+  void FoldInitialAssignments(TBlockExprBase& block);
 
   std::unique_ptr<TSourceConditions> EntryChecks;
   std::unique_ptr<TSourceConditions> ExitChecks;
@@ -322,6 +352,7 @@ class TzymMainProgram final : public IzymProgram {
   int32_t ExecutionCount() const;
 
   Ref<TBlockFinalExpr> FinalBlock;  // may be none
+  TResourceStringSymbolList ResourceStrings;
   Ref<TSystemSymbolTable> SystemScope;
   TzymResultType* ResultType;                       // the configuration's
   TzymRuntimeFileSystemSource* RuntimeFileSystem = nullptr;  // the configuration's, or none

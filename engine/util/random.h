@@ -10,12 +10,18 @@ namespace zym {
 // would never leave.
 inline constexpr uint64_t kRandomStateK = 0x0139408DCBBF7A44ull;
 
-// Advances the state and answers the next value in [0, 1).
+// Advances the state and answers the next value in [0, 1). A zero state
+// becomes the constant itself (not shifted), so the draw after it is
+// (K shr 1) x 2^-63.
 inline double RandomFloat(uint64_t& state) noexcept {
-  uint64_t x = state ? state : kRandomStateK;
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
+  uint64_t x = state;
+  if (x == 0) [[unlikely]] {
+    x = kRandomStateK;
+  } else {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+  }
   state = x;
   return double(x >> 1) * 1.0842021724855044e-19;
 }

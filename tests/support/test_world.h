@@ -4,6 +4,7 @@
 // nodes for tests that drive the run protocol.
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 #include "exec/execution.h"
@@ -154,7 +155,7 @@ class TTestResultType final : public TzymResultType {
     ++Made;
     return MakeRef<TTestResult>(this);
   }
-  int Made = 0;
+  std::atomic<int> Made{0};  // executions on several threads make results
 };
 
 // Appends `text` to the running program's result object.

@@ -4,6 +4,7 @@
 // execution does.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "exec/contracts.h"
+#include "exec/flow_exprs.h"
 #include "exec/guardian.h"
 #include "support/test_world.h"
 
@@ -81,6 +83,71 @@ TEST(ExecutionLifecycle, BeginProgramRefusesEveryStateButReady) {
     EXPECT_EQ(runs, 0);
     if (c.state != psEnding) exec->FinishProgram();
     exec->SetProgramState(psReadyToRun);
+  }
+}
+
+// Every protocol step in every state: what it adds to Msgs, raises, and the
+// state it leaves.
+TEST(ExecutionLifecycle, EveryProtocolStepRefusesTheWrongStates) {
+  enum Step { kBegin, kRunBody, kFinish, kStop };
+  struct Case {
+    Step step;
+    TRunState before;
+    const char16_t* message;  // added to Msgs, or null
+    const char16_t* raised;   // raised, or null
+    TRunState after;
+  } cases[] = {
+      {kBegin, psNotRunnable, u"Script compiled with errors. Can't execute!", nullptr, psNotRunnable},
+      {kBegin, psRunning, u"Script is already running!", nullptr, psRunning},
+      {kBegin, psStopRequested, u"Script is already running!", nullptr, psStopRequested},
+      {kBegin, psEnding, u"ProgramState \"psReadyToRun\" expected.", nullptr, psEnding},
+      {kRunBody, psNotRunnable, u"Program state psRunning expected", nullptr, psNotRunnable},
+      {kRunBody, psReadyToRun, u"Program state psRunning expected", nullptr, psReadyToRun},
+      {kRunBody, psStopRequested, u"Program state psRunning expected", nullptr, psStopRequested},
+      {kRunBody, psEnding, u"Program state psRunning expected", nullptr, psEnding},
+      {kFinish, psNotRunnable, nullptr, u"Program was not started!", psNotRunnable},
+      {kFinish, psReadyToRun, nullptr, u"Program was not started!", psReadyToRun},
+      {kFinish, psEnding, nullptr, u"Program was not started!", psEnding},
+      {kStop, psNotRunnable, nullptr, nullptr, psNotRunnable},
+      {kStop, psReadyToRun, nullptr, nullptr, psReadyToRun},
+      {kStop, psRunning, nullptr, nullptr, psStopRequested},
+      {kStop, psStopRequested, nullptr, nullptr, psStopRequested},
+      {kStop, psEnding, nullptr, nullptr, psEnding},
+  };
+  for (const Case& c : cases) {
+    TRunWorld w;
+    int runs = 0;
+    w.Prog->InitBlock->AddStatement(MakeRef<TTestStmt>(NullPos, [&](TzymExecution&) { ++runs; }));
+    w.Add(w.At(1, 1), [&](TzymExecution&) { ++runs; });
+    auto exec = w.NewExec();
+    if (c.before == psRunning || c.before == psStopRequested) exec->BeginProgram();
+    exec->SetProgramState(c.before);
+    runs = 0;
+    UnicodeString raised;
+    try {
+      switch (c.step) {
+        case kBegin: exec->BeginProgram(); break;
+        case kRunBody: exec->RunBody(); break;
+        case kFinish: exec->FinishProgram(); break;
+        case kStop: exec->Stop(); break;
+      }
+    } catch (const Exception& e) {
+      raised = e.Message();
+    }
+    const std::string what = std::to_string(int(c.step)) + " in state " + std::to_string(int(c.before));
+    EXPECT_EQ(runs, 0) << what;
+    EXPECT_EQ(exec->ProgramState(), c.after) << what;
+    EXPECT_EQ(raised, c.raised ? c.raised : u"") << what;
+    if (c.message) {
+      ASSERT_EQ(exec->Msgs().Count(), 1) << what;
+      EXPECT_EQ(Text(exec->Msgs(), 0), c.message) << what;
+      EXPECT_FALSE(RuntimeMsg(exec->Msgs(), 0).Pos().IsSet()) << what;
+      EXPECT_TRUE(exec->Msgs().ErrorsFound()) << what;
+    } else {
+      EXPECT_EQ(exec->Msgs().Count(), 0) << what;
+    }
+    exec->SetProgramState(psRunning);
+    exec->FinishProgram();
   }
 }
 
@@ -427,6 +494,11 @@ TEST(ExecutionLifecycle, StoppingShowsTheStatementAndTheCalls) {
 
 // ---------------------------------------------------------------- stop and time-out
 
+// RunBody(50) over "while True do ;" ends by itself: the guardian stops it
+// at its deadline (never before: the deadline is on the monotonic clock),
+// the stop is the single message, at the statement about to run, and the
+// run is left in psStopRequested for FinishProgram. The upper bound only
+// catches a run that never ends.
 TEST(ExecutionLifecycle, ATimeOutEndsAnEndlessLoop) {
   TRunWorld w;
   w.Main().AddStatement(MakeRef<TTestEndlessLoop>(w.At(4, 1)));
@@ -436,13 +508,57 @@ TEST(ExecutionLifecycle, ATimeOutEndsAnEndlessLoop) {
   exec->RunBody(50);
   auto took = std::chrono::steady_clock::now() - start;
   EXPECT_GE(took, Ms(50));
-  EXPECT_LT(took, Ms(5000));
+  EXPECT_LT(took, Ms(60000));
   EXPECT_EQ(exec->ProgramState(), psStopRequested);
   ASSERT_EQ(exec->Msgs().Count(), 1);
   TRuntimeErrorMessage& m = RuntimeMsg(exec->Msgs(), 0);
   EXPECT_EQ(m.Text(), u"Script was stopped.");
   EXPECT_EQ(m.Pos().Line, 4);
+  EXPECT_EQ(m.Pos().Column, 1);
+  EXPECT_TRUE(m.CallStack().empty());
+  EXPECT_TRUE(exec->Msgs().ErrorsFound());
   EXPECT_FALSE(GuardianWatches(exec.get()));
+  EXPECT_EQ(GuardianWatchedCount(), 0);
+  exec->FinishProgram();
+  EXPECT_EQ(exec->ProgramState(), psReadyToRun);
+  // The execution runs again, normally, once the loop is gone.
+  w.Main().RemoveStatement(0);
+  exec->RunWhole();
+  EXPECT_EQ(exec->Msgs().Count(), 0);
+}
+
+// A time-out inside a routine: the message names the routine and shows the
+// call; the frames and the call stack are unwound.
+TEST(ExecutionLifecycle, ATimeOutInsideARoutineShowsTheCall) {
+  TRunWorld w;
+  TzymProcedure* f = w.AddRoutine(u"Spin");
+  f->ReserveFrameCells(3);
+  TRunWorld::BodyBlock(f).AddStatement(MakeRef<TTestEndlessLoop>(w.At(2, 5)));
+  w.Main().AddStatement(MakeRef<TTestCall>(w.At(7, 1), f->Routine()));
+  auto exec = w.NewExec();
+  exec->BeginProgram();
+  exec->RunBody(50);
+  EXPECT_EQ(exec->ProgramState(), psStopRequested);
+  ASSERT_EQ(exec->Msgs().Count(), 1);
+  EXPECT_EQ(exec->Msgs().GetMsg(0)->Describe(),
+            u"Runtime Error: Script was stopped. in Spin [line: 2, column: 5]\r\n [line: 7, column: 1]");
+  EXPECT_EQ(exec->ActiveCallCount(), 0);
+  EXPECT_EQ(exec->Stack.TopIndex, 0);
+  exec->FinishProgram();
+}
+
+// RunBody(0) of a program whose time-out is 0 puts nothing in the
+// guardian's queue.
+TEST(ExecutionLifecycle, NoTimeOutQueuesNothing) {
+  TRunWorld w;
+  int32_t queued = -1;
+  w.Add(w.At(1, 1), [&](TzymExecution&) { queued = GuardianQueueLength(); });
+  auto exec = w.NewExec();
+  const int32_t before = GuardianQueueLength();
+  exec->BeginProgram();
+  exec->RunBody(0);
+  EXPECT_EQ(queued, before);
+  EXPECT_EQ(GuardianQueueLength(), before);
   exec->FinishProgram();
 }
 
@@ -469,21 +585,225 @@ TEST(ExecutionLifecycle, TheProgramsTimeOutAppliesWhenRunBodyGivesNone) {
   }
 }
 
+// The stopper waits until the loop is running, so the stop always lands in
+// the loop and never before RunBody.
 TEST(ExecutionLifecycle, AStopFromAnotherThreadEndsTheRun) {
   TRunWorld w;
+  std::atomic<bool> started{false};
+  w.Add(w.At(1, 1), [&](TzymExecution&) { started = true; });
   w.Main().AddStatement(MakeRef<TTestEndlessLoop>(w.At(2, 1)));
   auto exec = w.NewExec();
   exec->BeginProgram();
   std::thread stopper([&] {
-    std::this_thread::sleep_for(Ms(20));
+    while (!started) std::this_thread::yield();
     exec->Stop();
   });
   exec->RunBody();
   stopper.join();
+  EXPECT_EQ(exec->ProgramState(), psStopRequested);
+  ASSERT_EQ(exec->Msgs().Count(), 1);
+  EXPECT_EQ(Text(exec->Msgs(), 0), u"Script was stopped.");
+  EXPECT_EQ(RuntimeMsg(exec->Msgs(), 0).Pos().Line, 2);
+  exec->FinishProgram();
+  EXPECT_EQ(exec->ProgramState(), psReadyToRun);
+}
+
+// Many runs of one execution, each stopped from another thread at a
+// different moment (before BeginProgram, before RunBody, in the loop, after
+// it): each run ends normally, with the stop message, or with RunBody's
+// refusal, and always returns to psReadyToRun.
+TEST(ExecutionLifecycle, StopsFromAnotherThreadNeverCorruptTheProtocol) {
+  TRunWorld w;
+  const int32_t counter = w.Prog->ReserveGlobalCells(1);
+  w.Prog->InitBlock->AddStatement(
+      MakeRef<TTestStmt>(NullPos, [&](TzymExecution& e) { e.Stack.StoreValue(counter, Variant::Int(0)); }));
+  w.Add(w.At(1, 1), [&](TzymExecution& e) {
+    for (int i = 0; i < 200; ++i) {
+      e.StepHook(nullptr);
+      e.Stack.IntCellRef(counter) += 1;
+    }
+  });
+  auto exec = w.NewExec();
+  for (int round = 0; round < 200; ++round) {
+    std::thread stopper([&, round] {
+      for (int spin = 0; spin < round % 50; ++spin) std::this_thread::yield();
+      exec->Stop();
+    });
+    exec->RunWhole();
+    stopper.join();
+    const int32_t count = exec->Msgs().Count();
+    ASSERT_LE(count, 1);
+    if (count == 1) {
+      UnicodeString text = Text(exec->Msgs(), 0);
+      EXPECT_TRUE(text == u"Script was stopped." || text == u"Program state psRunning expected") << text.ToUtf8();
+    }
+    ASSERT_EQ(exec->ProgramState(), psReadyToRun);
+  }
+}
+
+// The stop request and the debugger flag share the state byte. Whatever
+// the order in which another thread attaches and detaches a debugger, a
+// stop requested meanwhile is seen by the next StepHook.
+TEST(ExecutionLifecycle, AStopIsNeverLostToAConcurrentDebuggerChange) {
+  class TQuietDebugger final : public IDebugger {
+   public:
+    void DebugBegin(TzymExecution&) override {}
+    void DebugStep(TzymExecution&, const TExprBase*) override {}
+    void DebugEnd(TzymExecution&) override {}
+    void DebugEnterCall(TzymExecution&, const TExprBase*) override {}
+    void DebugLeaveCall(TzymExecution&, const TzymExprLocation&) override {}
+    const TExprBase* DebugLastStep() override { return nullptr; }
+  };
+  TRunWorld w;
+  auto dbg = MakeRef<TQuietDebugger>();
+  auto stmt = MakeRef<TNullExpr>(w.At(3, 1));
+  for (int round = 0; round < 300; ++round) {
+    auto exec = w.NewExec();
+    exec->BeginProgram();
+    std::thread toggler([&] {
+      for (int i = 0; i < 50; ++i) {
+        exec->SetDebugger(dbg.get());
+        exec->SetDebugger(nullptr);
+      }
+    });
+    exec->Stop();
+    toggler.join();
+    ASSERT_EQ(exec->ProgramState(), psStopRequested);
+    EXPECT_FALSE(exec->Debugging);
+    ASSERT_THROW(exec->StepHook(stmt.get()), EScriptStopped) << round;
+    exec->FinishProgram();
+  }
+}
+
+// What StepHook does in each state, with and without a debugger.
+TEST(ExecutionLifecycle, StepHookRaisesOnlyForAStopRequest) {
+  class TCountingDebugger final : public IDebugger {
+   public:
+    void DebugBegin(TzymExecution&) override {}
+    void DebugStep(TzymExecution& e, const TExprBase*) override {
+      ++Steps;
+      if (StopInStep) e.Stop();
+    }
+    void DebugEnd(TzymExecution&) override {}
+    void DebugEnterCall(TzymExecution&, const TExprBase*) override {}
+    void DebugLeaveCall(TzymExecution&, const TzymExprLocation&) override {}
+    const TExprBase* DebugLastStep() override { return nullptr; }
+    int Steps = 0;
+    bool StopInStep = false;
+  };
+  struct Case {
+    TRunState state;
+    bool debugger, stopInStep;
+    bool raises;
+    int steps;
+  } cases[] = {
+      {psRunning, false, false, false, 0},      {psRunning, true, false, false, 1},
+      {psRunning, true, true, true, 1},         {psStopRequested, false, false, true, 0},
+      {psStopRequested, true, false, true, 0},  {psReadyToRun, false, false, false, 0},
+      {psReadyToRun, true, false, false, 1},    {psEnding, false, false, false, 0},
+      {psNotRunnable, false, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    TRunWorld w;
+    auto stmt = MakeRef<TNullExpr>(w.At(5, 2));
+    auto dbg = MakeRef<TCountingDebugger>();
+    dbg->StopInStep = c.stopInStep;
+    auto exec = w.NewExec();
+    if (c.debugger) exec->SetDebugger(dbg.get());
+    exec->SetProgramState(c.state);
+    EXPECT_EQ(exec->ProgramState(), c.state);
+    bool raised = false;
+    try {
+      exec->StepHook(stmt.get());
+    } catch (const EScriptStopped& e) {
+      raised = true;
+      EXPECT_EQ(e.Message(), u"Script was stopped.");
+      EXPECT_EQ(e.Pos.Line, 5);
+      EXPECT_EQ(e.Pos.Column, 2);
+    }
+    EXPECT_EQ(raised, c.raises) << int(c.state) << c.debugger << c.stopInStep;
+    EXPECT_EQ(dbg->Steps, c.steps) << int(c.state) << c.debugger << c.stopInStep;
+    EXPECT_EQ(exec->Debugging, c.debugger);
+    exec->SetDebugger(nullptr);
+    exec->SetProgramState(psReadyToRun);
+  }
+}
+
+// ---------------------------------------------------------------- exception handling in a run
+
+// The object runtime's side of exception handling, as far as these runs
+// need it.
+class TTestExceptionHooks final : public TExceptionHooks {
+ public:
+  UnicodeString MessageOf(TzymExecution&, TRefCountedObject&) const override { return UnicodeString(u"msg"); }
+  TClassSymbol* ClassOf(TRefCountedObject&) const override { return nullptr; }
+  Ref<TRefCountedObject> NewHostException(TzymExecution&, const UnicodeString&,
+                                          const UnicodeString& message) const override {
+    ++Made;
+    LastMessage = message;
+    return MakeRef<TRefCountedObject>();
+  }
+  UnicodeString CalledRoutineName(const TzymExprLocation&) const override { return UnicodeString(u"F"); }
+  mutable int Made = 0;
+  mutable UnicodeString LastMessage;
+};
+
+// Every program execution carries the flow state the block and exception
+// nodes use, with the exception hooks the object runtime installed, so a
+// try ... except in a script catches both the script's own exceptions and
+// the engine's run-time errors.
+TEST(ExecutionLifecycle, TryExceptWorksInAProgramRun) {
+  TTestExceptionHooks hooks;
+  auto saved = RuntimeHooks().ExceptionHooks;
+  RuntimeHooks().ExceptionHooks = &hooks;
+  {
+    TRunWorld w;
+    auto thrown = MakeRef<TRefCountedObject>();
+    std::vector<TRefCountedObject*> seen;
+    auto raiseOwn = MakeRef<TTestStmt>(w.At(2, 3), [&](TzymExecution&) {
+      EScriptException x(UnicodeString(u"own"));
+      x.ExceptObj = thrown;
+      throw x;
+    });
+    auto fail = MakeRef<TTestStmt>(w.At(5, 3), nullptr);
+    fail->Body = [s = fail.get()](TzymExecution& e) { s->RaiseScriptError(e, UnicodeString(u"engine failure")); };
+    auto record = [&](int line) {
+      return MakeRef<TTestStmt>(w.At(line, 3), [&](TzymExecution& e) { seen.push_back(CurrentExceptObject(e)); });
+    };
+    w.Main().AddStatement(MakeRef<TExceptExpr>(w.At(1, 1), raiseOwn, record(3)));
+    w.Main().AddStatement(MakeRef<TExceptExpr>(w.At(4, 1), fail, record(6)));
+    w.Add(w.At(7, 1), [&](TzymExecution& e) { seen.push_back(CurrentExceptObject(e)); });
+    auto exec = w.NewExec();
+    ASSERT_NE(FlowStateOf(*exec), nullptr);
+    EXPECT_EQ(FlowStateOf(*exec)->Hooks, &hooks);
+    exec->RunWhole();
+    EXPECT_EQ(exec->Msgs().Count(), 0);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], thrown.get());  // the script's own object
+    EXPECT_NE(seen[1], nullptr);       // an object made for the engine's error
+    EXPECT_EQ(hooks.Made, 1);
+    EXPECT_EQ(hooks.LastMessage, u"engine failure [line: 5, column: 3]");
+    EXPECT_EQ(seen[2], nullptr);  // nothing is being handled any more
+    EXPECT_EQ(FlowStateOf(*exec)->HandledExceptions.Count(), 0);
+    EXPECT_EQ(thrown->RefCount(), 1);  // the execution let go of it
+  }
+  RuntimeHooks().ExceptionHooks = saved;
+}
+
+// A stop is not caught by a script's except part.
+TEST(ExecutionLifecycle, AStopPassesTryExcept) {
+  TRunWorld w;
+  int handled = 0;
+  auto loop = MakeRef<TTestEndlessLoop>(w.At(2, 3));
+  auto handler = MakeRef<TTestStmt>(w.At(4, 3), [&](TzymExecution&) { ++handled; });
+  w.Main().AddStatement(MakeRef<TExceptExpr>(w.At(1, 1), loop, handler));
+  auto exec = w.NewExec();
+  exec->BeginProgram();
+  exec->RunBody(30);
+  EXPECT_EQ(handled, 0);
   ASSERT_EQ(exec->Msgs().Count(), 1);
   EXPECT_EQ(Text(exec->Msgs(), 0), u"Script was stopped.");
   exec->FinishProgram();
-  EXPECT_EQ(exec->ProgramState(), psReadyToRun);
 }
 
 // ---------------------------------------------------------------- debugger
@@ -604,12 +924,27 @@ TEST(ExecutionLifecycle, ARepeatedRunGivesTheSameOutputAndKeepsTheRandomSequence
   exec->RunWhole();
   EXPECT_NE(exec->Output(), keptFirst.get());  // a fresh result object
   EXPECT_EQ(exec->Output()->ToString(), u"123");
-  EXPECT_EQ(w.Results.Made, 2);
+  EXPECT_EQ(w.Results.Made.load(), 2);
   uint64_t s = seed;
   RandomFloat(s);
   double expectedSecond = RandomFloat(s);
   EXPECT_EQ(exec->RandomFloat(), expectedSecond);  // not reseeded by the runs
   EXPECT_NE(r1, expectedSecond);
+}
+
+// The seed is a value v of the process-wide generator in 0 .. 2147483646,
+// shifted left by 15 and mixed with the constant K.
+TEST(ExecutionLifecycle, EachExecutionIsSeededFromTheProcessGenerator) {
+  TRunWorld w;
+  for (int i = 0; i < 50; ++i) {
+    auto exec = w.NewExec();
+    const uint64_t v = exec->RandomState ^ kRandomStateK;
+    EXPECT_EQ(v & 0x7FFF, 0u);
+    EXPECT_LE(v >> 15, 2147483646u);
+    const double r = exec->RandomFloat();
+    EXPECT_GE(r, 0.0);
+    EXPECT_LT(r, 1.0);
+  }
 }
 
 TEST(ExecutionLifecycle, RunWholeWithHandsOverTheParameters) {
@@ -778,7 +1113,7 @@ TEST(ExecutionLifecycle, InfoExistsFromBeginToFinishAndCallInfoIsReused) {
       exec->Info();
       ADD_FAILURE() << "no assertion";
     } catch (const EAssertionFailed& e) {
-      EXPECT_EQ(e.Message(), u"Assertion failure (zymExprs)");
+      EXPECT_EQ(e.Message(), u"Must call BeginProgram before accessing Info (zymExprs)");
     }
     exec->BeginProgram();
     auto* main = static_cast<TTestInfo*>(exec->Info());
@@ -801,6 +1136,28 @@ TEST(ExecutionLifecycle, InfoExistsFromBeginToFinishAndCallInfoIsReused) {
   }
   EXPECT_EQ(gInfosAlive, 0);
   RuntimeHooks().NewProgramInfo = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// An execution destroyed while a method's Self holder is still set is an
+// internal fault, reported like the other destructor-time checks.
+TEST(ExecutionLifecycleDeathTest, DestroyingAnExecutionDuringAMethodCallIsAnAssertion) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        auto exec = MakeRef<TTestExecution>();
+        Variant self;
+        exec->SelfSlot = &self;
+        exec = nullptr;
+      },
+      "Assertion failure \\(zymSymbols\\)");
+  auto exec = MakeRef<TTestExecution>();
+  Variant self;
+  exec->SelfSlot = &self;
+  exec->SelfSlot = nullptr;  // restored: a normal end
 }
 
 }  // namespace

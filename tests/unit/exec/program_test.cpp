@@ -4,7 +4,12 @@
 // compiler's execution.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
+#include "exec/assign_exprs.h"
 #include "exec/contracts.h"
+#include "exec/flow_exprs.h"
 #include "support/test_world.h"
 #include "symbols/class_symbols.h"
 #include "symbols/unit_symbols.h"
@@ -209,6 +214,130 @@ TEST(Program, AStopIsSeenBeforeABodyRunsAnything) {
   EXPECT_EQ(runs, 0);
 }
 
+// ---------------------------------------------------------------- folding initial assignments
+
+// A data node that is no variable node (a field, an element, ...).
+class TOtherData final : public TDataExpr {
+ public:
+  TDataPtr DataPointer(TzymExecution& e) const override { return {&e.Stack.Cell(0), nullptr}; }
+};
+
+// Statements named by one letter and a digit: "a0" stores the Integer 0
+// into a, "x2" the Float 2 into x, "c1" an Integer into c, "o1" into a data
+// node that is no variable, "s" a statement that is no constant store,
+// "A1" a plain (non-constant) assignment of 1 to a.
+struct TFoldWorld {
+  TRunWorld w;
+  TzymProcedure* body = w.AddRoutine(u"F");
+  std::map<const TProgramExpr*, std::string> names;
+  TDataSymbol* Local(const char16_t* name, TTypeSymbol* type, int32_t offset) {
+    auto sym = MakeRef<TDataSymbol>(UnicodeString(name), type);
+    sym->SetFrameOffset(offset);
+    sym->SetNestLevel(1);
+    body->BaseTable->AddSymbol(sym.get());
+    return sym.get();
+  }
+  TDataSymbol* a = Local(u"a", w.Integer.get(), 0);
+  TDataSymbol* b = Local(u"b", w.Integer.get(), 1);
+  TDataSymbol* c = Local(u"c", w.Integer.get(), 2);
+  TDataSymbol* x = Local(u"x", w.Float.get(), 3);
+
+  Ref<TProgramExpr> Make(const std::string& name) {
+    TzymProgram& p = *body;
+    const int64_t n = name.size() > 1 ? name[1] - '0' : 0;
+    Ref<TProgramExpr> stmt;
+    switch (name[0]) {
+      case 'a': stmt = MakeRef<TAssignConstToIntegerVarExpr>(p, NullPos, TVarExpr::Create(a), nullptr, n); break;
+      case 'b': stmt = MakeRef<TAssignConstToIntegerVarExpr>(p, NullPos, TVarExpr::Create(b), nullptr, n); break;
+      case 'c': stmt = MakeRef<TAssignConstToIntegerVarExpr>(p, NullPos, TVarExpr::Create(c), nullptr, n); break;
+      case 'x': stmt = MakeRef<TAssignConstToFloatVarExpr>(p, NullPos, TVarExpr::Create(x), nullptr, double(n)); break;
+      case 'o': stmt = MakeRef<TAssignConstToIntegerVarExpr>(p, NullPos, MakeRef<TOtherData>(), nullptr, n); break;
+      case 'A':
+        stmt = MakeRef<TAssignExpr>(p, NullPos, TVarExpr::Create(a),
+                                    CreateConstant(p, w.Integer.get(), Variant::Int(n)));
+        break;
+      default: stmt = MakeRef<TNullExpr>(NullPos); break;
+    }
+    names[stmt.get()] = name;
+    return stmt;
+  }
+  static std::string Listing(const TFoldWorld& f, const TBlockExprBase& block) {
+    std::string out;
+    for (int32_t i = 0; i < block.Count(); ++i) out += (out.empty() ? "" : " ") + f.names.at(block.Statement(i));
+    return out;
+  }
+};
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    if (end > at) out.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+TEST(Program, FoldInitialAssignmentsMovesTheBodysLeadingStoresIntoTheInitialisations) {
+  struct Case {
+    const char* init;
+    const char* block;
+    const char* initAfter;
+    const char* blockAfter;
+  } cases[] = {
+      {"a0 b0 x0", "a5 s", "a5 b0 x0", "s"},
+      {"a0 b0 x0", "b1 a2 x3 s", "a2 b1 x3", "s"},
+      {"a0 b0", "a5 a6", "a6 b0", ""},                // the last store wins
+      {"a0 b0", "s a5", "a0 b0", "s a5"},             // only leading stores
+      {"a0 b0", "a5 s b1", "a5 b0", "s b1"},
+      {"a0 b0", "c1 a5 s", "a5 b0", "c1 s"},          // no partner: stays, scanning goes on
+      {"a0 b0", "o1 a5", "a5 b0", "o1"},              // a target that is no variable stays
+      {"a0 x0", "x7 a7", "a7 x7", ""},
+      {"a0 A1", "a5", "a0 A1", "a5"},                 // an initialisation that is no constant store
+      {"a0", "A1 a5", "a0", "A1 a5"},                 // the body starts with a plain assignment
+      {"", "a5", "", "a5"},
+      {"a0", "", "a0", ""},
+  };
+  for (const Case& c : cases) {
+    TFoldWorld f;
+    for (const std::string& n : Words(c.init)) f.body->InitBlock->AddStatement(f.Make(n));
+    auto block = MakeRef<TBlockExprNoTable>(NullPos);
+    for (const std::string& n : Words(c.block)) block->AddStatement(f.Make(n));
+    f.body->FoldInitialAssignments(*block);
+    EXPECT_EQ(TFoldWorld::Listing(f, *f.body->InitBlock), c.initAfter) << c.init << " / " << c.block;
+    EXPECT_EQ(TFoldWorld::Listing(f, *block), c.blockAfter) << c.init << " / " << c.block;
+  }
+}
+
+TEST(Program, AMainProgramKeepsItsResourceStrings) {
+  TRunWorld w;
+  auto rs = MakeRef<TResourceStringSymbol>(UnicodeString(u"SHello"), w.String.get(), UnicodeString(u"Hello"));
+  auto other = MakeRef<TResourceStringSymbol>(UnicodeString(u"SBye"), w.String.get(), UnicodeString(u"Bye"));
+  w.Prog->ResourceStrings.Add(rs.get());
+  w.Prog->ResourceStrings.Add(other.get());
+  ASSERT_EQ(w.Prog->ResourceStrings.Count(), 2);
+  EXPECT_EQ(w.Prog->ResourceStrings.Items(1), other.get());
+  EXPECT_EQ(w.Prog->ResourceStrings.IndexOf(rs.get()), 0);
+  EXPECT_EQ(w.Prog->ResourceStrings.IndexOf(nullptr), -1);
+  EXPECT_EQ(rs->RefCount(), 2);  // the program holds one
+  // Without a localizer the texts pass unchanged; with one, it answers.
+  auto exec = w.NewExec();
+  EXPECT_EQ(exec->TranslateSymbol(*rs), u"Hello");
+  EXPECT_EQ(exec->TranslateText(UnicodeString(u"x")), u"x");
+  class TUpper final : public IzymLocalizer {
+   public:
+    UnicodeString LocalizeSymbol(const TResourceStringSymbol& r) override { return u"<" + r.Value() + u">"; }
+    UnicodeString LocalizeString(const UnicodeString& text) override { return u"[" + text + u"]"; }
+  };
+  w.Prog->InitialLocalizer = MakeRef<TUpper>();
+  auto localized = w.NewExec();
+  EXPECT_EQ(localized->Localizer(), w.Prog->InitialLocalizer.get());
+  EXPECT_EQ(localized->TranslateSymbol(*rs), u"<Hello>");
+  EXPECT_EQ(localized->TranslateText(UnicodeString(u"x")), u"[x]");
+}
+
 // ---------------------------------------------------------------- contracts of methods
 
 // A Boolean condition that counts its tests.
@@ -312,6 +441,8 @@ TEST(Program, TheCompilersExecutionForwardsMessagesAndHasNoCallStack) {
   EXPECT_EQ(exec->Stack.Params.StackChunkSize, 512);
   EXPECT_EQ(exec->Stack.Params.MaxRecursionDepth, 1024);
   EXPECT_EQ(exec->Stack.CellLimit, 134217727);
+  EXPECT_EQ(exec->ProgramState(), psRunning);
+  ASSERT_NE(FlowStateOf(*exec), nullptr);  // folded blocks and handlers have their state
   auto call = MakeRef<TNullExpr>(NullPos);
   exec->EnterCall(call.get());
   EXPECT_EQ(exec->ActiveCallCount(), 0);

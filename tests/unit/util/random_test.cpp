@@ -16,7 +16,11 @@ TEST(RandomGenerator, KnownSequenceFromSeedOne) {
 }
 
 TEST(RandomGenerator, ZeroStateIsReplacedAndValuesStayInRange) {
+  // A zero state becomes the constant itself, unshifted, and the draw is
+  // taken from it; the generator then goes on from the constant.
   uint64_t zero = 0, k = kRandomStateK;
+  EXPECT_EQ(RandomFloat(zero), double(kRandomStateK >> 1) * 1.0842021724855044e-19);
+  EXPECT_EQ(zero, kRandomStateK);
   EXPECT_EQ(RandomFloat(zero), RandomFloat(k));
   EXPECT_EQ(zero, k);
   uint64_t s = 12345;
