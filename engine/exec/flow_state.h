@@ -1,4 +1,4 @@
-// The per-run state of the control-flow statements (Part 6.6) that an
+// The per-run state of the control-flow statements that an
 // execution carries: the table of the block being run, the stack of script
 // exception objects being handled, and the object runtime's services for
 // exception handling. Split from flow_exprs.h so that execution.h can embed
