@@ -420,7 +420,10 @@ const TExceptionHooks& SystemExceptionHooks() noexcept {
 
 void InstallSystemRuntime() {
   static std::once_flag once;
-  std::call_once(once, [] { RuntimeHooks().NewAssertionObject = &NewAssertionObject; });
+  std::call_once(once, [] {
+    RuntimeHooks().NewAssertionObject = &NewAssertionObject;
+    RuntimeHooks().ExceptionHooks = &SystemExceptionHooks();
+  });
 }
 
 }  // namespace zym
