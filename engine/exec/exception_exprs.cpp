@@ -78,7 +78,7 @@ class THandlerScope {
     int32_t depth = state_.HandledExceptions.Count();
     if (depth > exec.Stack.Params.MaxExceptionDepth) [[unlikely]]
       throw EScriptExceptionOverflow(Format(TExceptionExpr::kMaxExceptionDepthExceeded, {depth}));
-    state_.HandledExceptions.Push(ExceptionObjectFor(exec, state_, e));
+    state_.HandledExceptions.Push(ExceptionObjectFor(exec, state_, e), std::current_exception());
   }
   THandlerScope(const THandlerScope&) = delete;
   THandlerScope& operator=(const THandlerScope&) = delete;
@@ -121,7 +121,14 @@ void TRaiseExpr::Execute(TzymExecution& exec) const {
   throw e;
 }
 
-void TReraiseExpr::Execute(TzymExecution&) const { throw EReraise(UnicodeString()); }
+// The exception being handled goes on as it was caught, also from inside a
+// try block of the handler, which must see that exception and not a
+// re-raise of its own. Outside any handler there is nothing to re-raise.
+void TReraiseExpr::Execute(TzymExecution& exec) const {
+  if (TzymFlowState* state = FlowStateOf(exec))
+    if (std::exception_ptr caught = state->HandledExceptions.TopError()) std::rethrow_exception(caught);
+  throw EReraise(UnicodeString());
+}
 
 // ---------------------------------------------------------------- try
 
@@ -168,6 +175,16 @@ void TExceptExpr::Execute(TzymExecution& exec) const {
 void TExceptExpr::Handle(TzymExecution& exec, const std::exception& e) const {
   std::exception_ptr caught = std::current_exception();
   THandlerScope scope(exec, e);
+  // The caught failure is over: a handler that raises names its own
+  // failure point. When the caught exception goes on unchanged, its own
+  // failure point goes with it.
+  const TExprBase* caughtAt = exec.FailurePoint();
+  exec.ForgetFailurePoint();
+  auto goOnUnchanged = [&]() {
+    exec.ForgetFailurePoint();
+    exec.NoteFailurePoint(caughtAt);
+    std::rethrow_exception(caught);
+  };
   try {
     if (doExprs_.IsEmpty()) {
       if (HandlerExpr) RunStepped(exec, HandlerExpr.get());
@@ -196,11 +213,14 @@ void TExceptExpr::Handle(TzymExecution& exec, const std::exception& e) const {
     } else if (ElseExpr) {
       RunStepped(exec, ElseExpr.get());
     } else {
-      std::rethrow_exception(caught);
+      goOnUnchanged();
     }
   } catch (const EReraise&) {
-    // raise; in the handler: the caught exception goes on as it was.
-    std::rethrow_exception(caught);
+    goOnUnchanged();
+  } catch (...) {
+    // raise; rethrows the caught exception object itself.
+    if (std::current_exception() == caught) goOnUnchanged();
+    throw;
   }
 }
 

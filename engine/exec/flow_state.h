@@ -5,6 +5,8 @@
 // it in the program and compiler executions without a cycle of includes.
 #pragma once
 
+#include <exception>
+
 #include <cstdint>
 #include <vector>
 
@@ -26,11 +28,21 @@ class THandledExceptions {
   int32_t Count() const noexcept { return int32_t(items_.size()); }
   // The innermost object, nil when none is being handled.
   TRefCountedObject* Top() const noexcept { return items_.empty() ? nullptr : items_.back().get(); }
-  void Push(Ref<TRefCountedObject> obj) { items_.push_back(std::move(obj)); }
-  void Pop() noexcept { items_.pop_back(); }
+  // The innermost exception itself, as caught; null when none is handled.
+  std::exception_ptr TopError() const noexcept { return errors_.empty() ? nullptr : errors_.back(); }
+  void Push(Ref<TRefCountedObject> obj, std::exception_ptr error = nullptr) {
+    errors_.reserve(items_.size() + 1);
+    items_.push_back(std::move(obj));
+    errors_.push_back(std::move(error));
+  }
+  void Pop() noexcept {
+    items_.pop_back();
+    errors_.pop_back();
+  }
 
  private:
   std::vector<Ref<TRefCountedObject>> items_;
+  std::vector<std::exception_ptr> errors_;  // parallel to items_
 };
 
 // What exception handling needs from the script-object runtime.

@@ -166,6 +166,63 @@ TEST(ExceptionFlow, ReraiseLetsTheCaughtExceptionGoOnUnchanged) {
   }
 }
 
+TEST(ExceptionFlow, ReraiseInsideATryOfTheHandlerRaisesTheCaughtException) {
+  // except
+  //   try raise; except on E: EMine do <catch the first object> end;
+  //   try raise; finally <log> end;
+  // end;
+  // The inner parts see the handled exception itself, never a re-raise
+  // wrapped as a failure of its own.
+  TFlowWorld w;
+  auto first = w.NewObj(w.EMine.get(), u"first");
+  TRefCountedObject* seenInInner = nullptr;
+  auto inner = Except(MakeRef<TReraiseExpr>(NullPos), nullptr);
+  inner->AddDoExpr(On(w.EMine.get(), TFlowWorld::Stmt(3, [&](TzymExecution& e) {
+                        seenInInner = CurrentExceptObject(e);
+                        w.log += "inner;";
+                      })));
+  auto node = Except(w.Raise(first, 4),
+                     TFlowWorld::Block({inner, Finally(MakeRef<TReraiseExpr>(NullPos), w.Log("finally;"))}));
+  try {
+    node->Execute(*w.Exec);
+    ADD_FAILURE() << "the re-raise in the finally part should leave";
+  } catch (const EScriptException& e) {
+    EXPECT_EQ(e.ExceptObj.get(), first.get());
+    EXPECT_EQ(e.Pos.Line, 4) << "the caught exception goes on unchanged";
+  } catch (const EReraise&) {
+    ADD_FAILURE() << "the re-raise itself escaped";
+  }
+  EXPECT_EQ(seenInInner, first.get());
+  EXPECT_EQ(w.log, "inner;finally;");
+  EXPECT_EQ(w.Handled().Count(), 0);
+}
+
+TEST(ExceptionFlow, FailurePointOfAnExceptionRaisedInAHandlerIsTheHandlers) {
+  // The statement that failed in the protected part is no longer the
+  // failure point once a handler raises an exception of its own; when the
+  // caught exception goes on unchanged, its failure point does too.
+  struct Case {
+    bool reraise;
+    int32_t failureLine;
+  };
+  // Blocks with tables record the statement that failed.
+  auto tableBlock = [](std::initializer_list<Ref<TProgramExpr>> stmts) {
+    auto b = MakeRef<TBlockExpr>(NullPos, nullptr);
+    for (auto& s : stmts) b->AddStatement(s);
+    return b;
+  };
+  for (const Case c : {Case{false, 9}, Case{true, 4}}) {
+    TFlowWorld w;
+    auto failing = tableBlock({w.Raise(w.NewObj(w.EMine.get(), u"first"), 4)});
+    Ref<TProgramExpr> handler = c.reraise ? tableBlock({w.Log("h", 9), MakeRef<TReraiseExpr>(Line(9))})
+                                          : tableBlock({w.Raise(w.NewObj(w.EOther.get(), u"second"), 9)});
+    auto outer = tableBlock({Except(failing, handler)});
+    EXPECT_THROW(outer->Execute(*w.Exec), EScriptException);
+    ASSERT_NE(w.Exec->FailurePoint(), nullptr);
+    EXPECT_EQ(w.Exec->FailurePoint()->Position().Line, c.failureLine) << c.reraise;
+  }
+}
+
 TEST(ExceptionFlow, AnExceptionRaisedInAHandlerReplacesTheCaughtOne) {
   TFlowWorld w;
   auto first = w.NewObj(w.EMine.get(), u"first");
