@@ -35,6 +35,7 @@ class TSymbolTable;
 class TFuncSymbol;
 class TResourceStringSymbol;
 class TzymCompiler;
+struct TScriptObjList;
 
 enum TRunState : uint8_t { psNotRunnable = 0, psReadyToRun, psRunning, psStopRequested, psEnding };
 
@@ -100,6 +101,9 @@ struct TzymRuntimeHooks {
   Ref<TRefCountedObject> (*NewAssertionObject)(TzymExecution& exec, const UnicodeString& text) = nullptr;
   // The operating-system file system of a run whose program names none.
   Ref<TRefCountedObject> (*NewOSFileSystem)() = nullptr;
+  // The script-object list of `exec`, where constructors list new objects;
+  // null when the execution lists none.
+  TScriptObjList* (*ObjectList)(TzymExecution& exec) = nullptr;
 };
 TzymRuntimeHooks& RuntimeHooks() noexcept;
 
