@@ -200,9 +200,13 @@ class TFuncExpr : public TFuncExprBase {
   // The executable's PrepareCall, then Prepare.
   void Initialize(TzymProgram& prog) override;
   void ReplaceRoutine(TzymProgram& prog, TFuncSymbol* routine) override;
-  // Builds the push plan from the arguments and caches a script routine's
-  // body; a node made at run time calls it in place of Initialize.
+  // Builds the push plan from the arguments, then PrepareTarget; a node
+  // made at run time calls it in place of Initialize.
   void Prepare();
+  // The frame size, the result's layout and a script routine's body, for a
+  // node that is only the target of calls through routine values (it has
+  // no arguments, and its plan is never run).
+  void PrepareTarget();
 
   // The routine actually run; method nodes store Self at frame base +
   // SelfOffset and resolve virtual entries here.
@@ -290,8 +294,8 @@ class TMethodExpr : public TFuncExpr {
   // A node like `proto` over another base.
   TMethodExpr(const TMethodExpr& proto, Ref<TTypedExpr> base);
 
-  // The same call over `base`, prepared (a routine value binds a method to
-  // the object it was taken from this way).
+  // The same call over `base`, ready as the target of routine-value calls
+  // (a routine value binds a method to the object it was taken from).
   virtual Ref<TMethodExpr> Rebind(Ref<TTypedExpr> base) const;
 
   TTypedExpr* BaseNode() const noexcept { return base_.get(); }
@@ -320,7 +324,7 @@ class TMethodExpr : public TFuncExpr {
 #define ZYM_METHOD_REBIND(T)                                        \
   Ref<TMethodExpr> Rebind(Ref<TTypedExpr> base) const override {    \
     auto node = MakeRef<T>(*this, std::move(base));                 \
-    node->Prepare();                                                \
+    node->PrepareTarget();                                          \
     return node;                                                    \
   }
 

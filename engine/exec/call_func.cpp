@@ -372,6 +372,10 @@ void TFuncExpr::Initialize(TzymProgram& prog) {
 
 void TFuncExpr::Prepare() {
   plan_ = BuildPlan(routine_, args_.data(), ArgCount());
+  PrepareTarget();
+}
+
+void TFuncExpr::PrepareTarget() {
   paramCells_ = routine_->ParamAllocator().NextOffset;
   TResultSymbol* result = routine_->Result();
   resultOffset_ = result ? result->FrameOffset() : 0;

@@ -61,7 +61,7 @@ TMethodExpr::TMethodExpr(const TMethodExpr& proto, Ref<TTypedExpr> base)
 
 Ref<TMethodExpr> TMethodExpr::Rebind(Ref<TTypedExpr> base) const {
   auto node = MakeRef<TMethodExpr>(*this, std::move(base));
-  node->Prepare();
+  node->PrepareTarget();
   return node;
 }
 

@@ -48,7 +48,7 @@ TFuncRefExpr::TFuncRefExpr(TzymProgram&, Ref<TFuncExprBase> reference) : ref_(st
   SetExprType(ref_->TargetRoutine());
   // A call through a value needs the target's body and result layout.
   if (ref_->Class().InheritsFrom(TFuncExpr::StaticClass()) && !IsExactly<TFuncPtrExpr>(*ref_))
-    static_cast<TFuncExpr*>(ref_.get())->Prepare();
+    static_cast<TFuncExpr*>(ref_.get())->PrepareTarget();
   if (!IsExactly<TFuncPtrExpr>(*ref_) && !IsMethodNode(ref_.get())) shared_ = MakeRef<TFuncPointer>(ref_);
 }
 
