@@ -497,9 +497,10 @@ class TLazyParamExpr final : public TTypedExpr {
 // ---------------------------------------------------------------- the runtime services of calls
 
 // Installs what the run protocol and the object runtime take from the call
-// layer (the called routine of a call node, the destructor runner). Every
-// call node's constructor calls it, so it has run before any call or any
-// object with a script destructor can exist; calling it again is cheap.
+// layer (the called routine of a call node, the destructor runner), once.
+// It runs at start-up and again from every call node's constructor, so it
+// has run before any call exists whatever the order of static
+// initialisation; calling it again is cheap.
 void InstallCallRuntime() noexcept;
 // The routine a call node calls; null for any other node.
 TSymbol* CalledRoutineOf(const TExprBase* expr);

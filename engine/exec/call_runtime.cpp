@@ -62,6 +62,17 @@ void InstallCallRuntime() noexcept {
   (void)installed;
 }
 
+namespace {
+
+// Also at start-up, for objects made before any call node exists (host
+// code). This is safe in any order of initialisation: the hooks are a
+// function-local static and the destructor runner a constant-initialised
+// atomic. Any program that builds calls links this file through the call
+// nodes' constructors.
+[[maybe_unused]] const bool gInstalledAtStartup = (InstallCallRuntime(), true);
+
+}  // namespace
+
 TSymbol* CalledRoutineOf(const TExprBase* expr) {
   if (!expr || !expr->Class().InheritsFrom(TFuncExprBase::StaticClass())) return nullptr;
   return static_cast<const TFuncExprBase*>(expr)->TargetRoutine();

@@ -187,7 +187,9 @@ TEST(CallMagic, ResultKindsAndNoFrame) {
     UnicodeString s;
     call->EvaluateString(*w.Exec, s);
     EXPECT_EQ(s, c.value.ToString());
-    if (c.kind != mrString) EXPECT_EQ(call->EvaluateFloat(*w.Exec), c.value.ToDouble());
+    if (c.kind != mrString) {
+      EXPECT_EQ(call->EvaluateFloat(*w.Exec), c.value.ToDouble());
+    }
   }
   int calls = 0;
   TMagicFuncSymbol* proc = w.Magic(u"P", mrProcedure, nullptr, [&](const TCallArgs&) {
