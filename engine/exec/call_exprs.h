@@ -264,6 +264,8 @@ class TFuncExpr : public TFuncExprBase {
   // executable and then calls the body directly.
   const IExecutable* bodyExec_ = nullptr;
   const TzymProcedure* body_ = nullptr;
+  // No binding: neither FindRoutine nor RunCallWith is overridden.
+  bool plain_ = false;
 };
 
 // A method of a record: argument 0 is the record value, passed as Self.

@@ -128,7 +128,7 @@ void StoreBlockRef(Variant& c, CellBlock* block) {
   empty->Release();
 }
 
-inline void WriteValue(TzymExecution& e, uint8_t kind, const TTypedExpr* arg, Variant& c, int32_t size) {
+[[gnu::always_inline]] inline void WriteValue(TzymExecution& e, uint8_t kind, const TTypedExpr* arg, Variant& c, int32_t size) {
   switch (kind) {
     case pkInteger: {
       int64_t v = arg->EvaluateInteger(e);
@@ -301,7 +301,7 @@ TPushPlan TFuncExpr::BuildPlan(TFuncSymbol* routine, const Ref<TTypedExpr>* args
   return plan;
 }
 
-void TFuncExpr::RunPlan(TzymExecution& e, const TPushPlan& plan, Variant* area, Variant* base,
+[[gnu::always_inline]] inline void TFuncExpr::RunPlan(TzymExecution& e, const TPushPlan& plan, Variant* area, Variant* base,
                         const TFuncSymbol* late) {
   for (const TPushStep& s : plan.Steps) {
     int32_t offset = s.Offset;
@@ -376,6 +376,7 @@ void TFuncExpr::Prepare() {
 }
 
 void TFuncExpr::PrepareTarget() {
+  plain_ = IsExactly<TFuncExpr>(*this) || IsExactly<TRecordMethodExpr>(*this) || IsExactly<THelperMethodExpr>(*this);
   paramCells_ = routine_->ParamAllocator().NextOffset;
   TResultSymbol* result = routine_->Result();
   resultOffset_ = result ? result->FrameOffset() : 0;
@@ -420,10 +421,22 @@ void TFuncExpr::RunCallWith(TzymExecution& exec, TCallFrame& frame, Variant* bas
   frame.Leave();
 }
 
+// A plain call binds nothing and dispatches nothing, so it runs the steps
+// in line; every other node goes through its RunCallWith.
 Variant* TFuncExpr::Call(TzymExecution& exec, TCallFrame& frame) const {
-  ZYM_ASSERT(paramCells_ >= 0 && routine_, "zymExprs");
+  ZYM_ASSERT(paramCells_ >= 0, "zymExprs");
   Variant* base = frame.Reserve(plan_.TempCells, paramCells_);
-  RunCallWith(exec, frame, base, plan_, nullptr);
+  if (!plain_) [[unlikely]] {
+    RunCallWith(exec, frame, base, plan_, nullptr);
+    return base;
+  }
+  RunPlan(exec, plan_, frame.Area(), base, nullptr);
+  frame.Enter();
+  if (routine_->Executable() == bodyExec_ && body_) [[likely]]
+    body_->Call(exec);
+  else
+    InvokeRoutine(exec, routine_);
+  frame.Leave();
   return base;
 }
 
