@@ -126,8 +126,19 @@ class TFuncExprBase : public TPosDataExpr {
   int32_t SubExprTotal() const override { return ArgCount(); }
   // A call's cells are its result's, never a target of assignment.
   bool CanWrite() const override { return false; }
+  // A call of a Stateless function whose arguments are all constant
+  // becomes the constant of its result (several cells: a data constant).
+  // A failure is recorded as "Evaluation of \"%s\" failed: %s %s" and the
+  // call is kept.
+  Ref<TProgramExpr> Simplify(TzymProgram& prog, TzymExecution& exec) override;
+
+  static constexpr const char16_t* kEvaluationFailed = u"Evaluation of \"%s\" failed: %s %s";
 
  protected:
+  // The result's cells into `out` (sized by the caller); false for nodes
+  // that have no result of several cells.
+  virtual bool EvaluateCells(TzymExecution& exec, Variant* out) const;
+
   std::vector<Ref<TTypedExpr>> args_;
   TFuncSymbol* routine_;  // owned by a symbol table
   int32_t resultIndex_ = -1;
@@ -254,6 +265,7 @@ class TFuncExpr : public TFuncExprBase {
   Variant* Call(TzymExecution& exec, TCallFrame& frame) const;
   // Copies a result of several cells into the caller's temporaries.
   void StoreResultCells(TzymExecution& exec, const Variant* result) const;
+  bool EvaluateCells(TzymExecution& exec, Variant* out) const override;
 
   TPushPlan plan_;
   int32_t paramCells_ = -1;   // P; -1 until Initialize

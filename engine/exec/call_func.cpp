@@ -232,6 +232,36 @@ TExprBase* TFuncExprBase::GetSubExpr(int32_t index) const {
   return index >= 0 && index < ArgCount() ? Arg(index) : nullptr;
 }
 
+bool TFuncExprBase::EvaluateCells(TzymExecution&, Variant*) const { return false; }
+
+Ref<TProgramExpr> TFuncExprBase::Simplify(TzymProgram& prog, TzymExecution& exec) {
+  Ref<TProgramExpr> self(this);
+  if (!routine_ || !routine_->Stateless() || !ExprType()) return self;
+  for (const Ref<TTypedExpr>& a : args_)
+    if (!a->HasConstantValue()) return self;
+  const int32_t size = ExprType()->Size();
+  try {
+    if (size > 1) {
+      TData cells(size);
+      if (!EvaluateCells(exec, cells.Cells())) return self;
+      return CreateConstantFromData(prog, ExprType(), cells, 0);
+    }
+    Variant v;
+    EvaluateIntoVariant(exec, v);
+    return CreateConstant(prog, ExprType(), v);
+  } catch (const EScriptError& e) {
+    // A wrapped error names the class it replaced and keeps its position.
+    UnicodeString cls = e.RawClassName.IsEmpty() ? UnicodeString(e.ClassName()) : e.RawClassName;
+    if (prog.CompileMsgs)
+      prog.CompileMsgs->AddErrorFmt(e.Pos, kEvaluationFailed, {routine_->Name(), cls, e.Message()}, ekCompilerError);
+  } catch (const Exception& e) {
+    if (prog.CompileMsgs)
+      prog.CompileMsgs->AddErrorFmt(Pos, kEvaluationFailed,
+                                    {routine_->Name(), UnicodeString(e.ClassName()), e.Message()}, ekCompilerError);
+  }
+  return self;
+}
+
 // ---------------------------------------------------------------- TCallFrame
 
 // Whatever the call had done is undone in reverse; nothing here may raise.
@@ -499,6 +529,13 @@ void TFuncExpr::Execute(TzymExecution& exec) const {
   TCallFrame frame(exec, this, callerLevel_);
   Variant* base = Call(exec, frame);
   if (resultIndex_ >= 0 && resultSize_ > 1) StoreResultCells(exec, base + resultOffset_);
+}
+
+bool TFuncExpr::EvaluateCells(TzymExecution& exec, Variant* out) const {
+  TCallFrame frame(exec, this, callerLevel_);
+  Variant* base = Call(exec, frame);
+  CopyCellRun(base + resultOffset_, out, resultSize_);
+  return true;
 }
 
 TDataPtr TFuncExpr::DataPointer(TzymExecution& exec) const {

@@ -12,6 +12,7 @@
 
 #include "exec/call_exprs.h"
 #include "exec/constants.h"
+#include "exec/magic_call_exprs.h"
 #include "exec/op_exprs.h"
 #include "exec/program.h"
 #include "data_fixture.h"
@@ -33,6 +34,24 @@ class TLambdaExecutable final : public IExecutable {
   std::function<void(TzymExecution&, TFuncSymbol*)> Body;
   int Prepared = 0;
   int Invoked = 0;
+};
+
+// A magic routine object answering through a callback.
+class TTestMagic final : public TRefCountedObject, public IMagicFunction {
+  ZYM_CLASS(TTestMagic, TRefCountedObject)
+ public:
+  TTestMagic(TMagicResultKind kind, std::function<Variant(const TCallArgs&)> body) : kind_(kind), body_(std::move(body)) {}
+  TMagicResultKind MagicResultKind() const noexcept override { return kind_; }
+  void ComputeProcedure(const TCallArgs& a) override { body_(a); }
+  void ComputeVariant(const TCallArgs& a, Variant& r) override { r = body_(a); }
+  int64_t ComputeInteger(const TCallArgs& a) override { return body_(a).AsInt(); }
+  double ComputeFloat(const TCallArgs& a) override { return body_(a).AsFloat(); }
+  void ComputeString(const TCallArgs& a, UnicodeString& r) override { r = body_(a).AsString(); }
+  bool ComputeBoolean(const TCallArgs& a) override { return body_(a).AsBool(); }
+
+ private:
+  TMagicResultKind kind_;
+  std::function<Variant(const TCallArgs&)> body_;
 };
 
 // What a call must leave unchanged.

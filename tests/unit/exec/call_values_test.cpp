@@ -3,30 +3,11 @@
 #include "call_test_world.h"
 #include "exec/flow_exprs.h"
 #include "exec/funcptr_exprs.h"
-#include "exec/magic_call_exprs.h"
 #include "exec/script_obj.h"
 #include "symbols/class_symbols.h"
 
 namespace zym::testing {
 namespace {
-
-// A magic routine object answering through a callback.
-class TTestMagic final : public TRefCountedObject, public IMagicFunction {
-  ZYM_CLASS(TTestMagic, TRefCountedObject)
- public:
-  TTestMagic(TMagicResultKind kind, std::function<Variant(const TCallArgs&)> body) : kind_(kind), body_(std::move(body)) {}
-  TMagicResultKind MagicResultKind() const noexcept override { return kind_; }
-  void ComputeProcedure(const TCallArgs& a) override { body_(a); }
-  void ComputeVariant(const TCallArgs& a, Variant& r) override { r = body_(a); }
-  int64_t ComputeInteger(const TCallArgs& a) override { return body_(a).AsInt(); }
-  double ComputeFloat(const TCallArgs& a) override { return body_(a).AsFloat(); }
-  void ComputeString(const TCallArgs& a, UnicodeString& r) override { r = body_(a).AsString(); }
-  bool ComputeBoolean(const TCallArgs& a) override { return body_(a).AsBool(); }
-
- private:
-  TMagicResultKind kind_;
-  std::function<Variant(const TCallArgs&)> body_;
-};
 
 struct TValueWorld : TCallWorld {
   // A routine type with by-value parameters of the given types.
