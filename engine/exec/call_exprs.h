@@ -251,14 +251,15 @@ class TFuncExpr : public TFuncExprBase {
 
   // The plan for `args` against the parameters of `routine`.
   static TPushPlan BuildPlan(TFuncSymbol* routine, const Ref<TTypedExpr>* args, int32_t argCount);
-  // Runs a plan: `base` is the new frame base, `area` the reserved cells'
-  // start; `late` (when set) gives the parameter and result offsets.
-  static void RunPlan(TzymExecution& exec, const TPushPlan& plan, Variant* area, Variant* base,
-                      const TFuncSymbol* late);
   // Runs the routine for the frame switched to by `frame`.
   static void InvokeRoutine(TzymExecution& exec, TFuncSymbol* routine);
 
  protected:
+  // Runs a plan: `base` is the new frame base, `area` the reserved cells'
+  // start; `late` (when set) gives the parameter and result offsets.
+  // Inline in the call path (call_func.cpp only).
+  static void RunPlan(TzymExecution& exec, const TPushPlan& plan, Variant* area, Variant* base,
+                      const TFuncSymbol* late);
   // Steps 1 to 5 of a call up to the invocation's end; answers the frame
   // base (result cells at base + result offset). The caller's TCallFrame
   // drops the cells.

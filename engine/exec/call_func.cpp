@@ -107,11 +107,18 @@ void ChooseKind(TPushStep& s, TParamSymbol* p, const TTypedExpr* arg) {
   s.Kind = ValueKind(type, arg);
 }
 
+// The cells of a fresh parameter area are empty, so a plain reference is
+// written field by field.
+inline void SetStackRef(Variant& c, Variant* target) noexcept {
+  c.u.ref = target;
+  c.vt = vkRefStack;
+}
+
 // A reference cell over the cells at `p`: a raw pointer into the stack, or
 // the owning block (counted) and the index.
 inline void StoreRef(Variant& c, const TDataPtr& p) {
   if (!p.owner) {
-    c = Variant::StackRef(p.p);
+    SetStackRef(c, p.p);
   } else {
     c = Variant::BlockRef(p.owner, int32_t(p.p - p.owner->Cells()));
   }
@@ -351,7 +358,7 @@ TPushPlan TFuncExpr::BuildPlan(TFuncSymbol* routine, const Ref<TTypedExpr>* args
       case pkTempRef: {
         Variant* temp = area + s.TempOffset;
         WriteValue(e, s.ValueKind, s.Arg, *temp, s.Size);
-        c = Variant::StackRef(temp);
+        SetStackRef(c, temp);
         break;
       }
       case pkOpenConst: {
@@ -378,7 +385,11 @@ TPushPlan TFuncExpr::BuildPlan(TFuncSymbol* routine, const Ref<TTypedExpr>* args
         StoreBlockRef(c, arr ? arr->Data.Block() : nullptr);
         break;
       }
-      case pkLazy: c = Variant::Lazy(s.Arg, e.Stack.FrameBase); break;
+      case pkLazy:
+        c.u.lazy = s.Arg;
+        c.aux = e.Stack.FrameBase;
+        c.vt = vkLazy;
+        break;
       case pkDefault: {
         const TData& d = static_cast<const TParamSymbolWithDefaultValue*>(s.Param)->DefaultValue();
         CopyCellRun(d.Cells(), &c, std::min(s.Size, d.Length()));

@@ -1,5 +1,8 @@
 // Argument modes and results of calls through a frame.
 #include "call_test_world.h"
+#include "exec/object_access_exprs.h"
+#include "exec/script_obj.h"
+#include "symbols/class_symbols.h"
 
 namespace zym::testing {
 namespace {
@@ -258,6 +261,58 @@ TEST(CallArgs, MissingArgumentTakesTheDefault) {
   f.Sym->AddParam(MakeRef<TParamSymbolWithDefaultValue>(u"c", w.Float.get(), d).get());
   w.Add(f, w.Assign(w.Node(f.Result()), MakeRef<TAddFloatExpr>(*w.Prog, w.Node(f.Param(0)), w.Node(f.Param(1)))));
   EXPECT_EQ(w.Call(f, {w.Flt(2)})->EvaluateFloat(*w.Exec), 3.5);
+}
+
+}  // namespace
+}  // namespace zym::testing
+
+namespace zym::testing {
+namespace {
+
+// A var parameter over an object's field refers to the object's cell block
+// (counted): writes land in the field, and a block the callee lets go of
+// stays alive until the call ends.
+TEST(CallArgs, VarParameterOverAnObjectField) {
+  TCallWorld w;
+  auto* cls = w.Own(MakeRef<TClassSymbol>(u"TBox", nullptr));
+  cls->AddField(MakeRef<TFieldSymbol>(u"n", w.Integer.get(), cvPublic).get());
+  auto* n = static_cast<TFieldSymbol*>(cls->Members()->LookupHere(u"n"));
+  auto obj = TScriptObjInstance::Create(cls, nullptr);
+  TData firstBlock = obj->Data;
+  w.Cell(30).SetObject(obj.get());
+  obj.reset();  // the global holds the only reference
+
+  auto set = w.Script(u"Set", nullptr, {w.VarP(u"a", w.Integer.get())});
+  w.Add(set, w.Stmt([&](TzymExecution& e) { e.Stack.Cells[30].Clear(); }));  // frees the object
+  w.Add(set, w.Assign(w.Node(set.Param(0)), w.Int(77)));
+  auto call = w.Call(set, {TFieldExpr::Create(NullPos, w.Global(cls, 30), n)});
+  EXPECT_EQ(call->Plan().Steps[0].Kind, pkVarRef);
+  call->Execute(*w.Exec);
+  EXPECT_EQ(firstBlock[0].AsInt(), 77);
+  EXPECT_TRUE(w.Cell(30).IsEmpty());
+}
+
+// An argument that fails after earlier arguments were pushed: the pushed
+// cells are released and the frame state is as before.
+TEST(CallArgs, FailingArgumentReleasesThePushedCells) {
+  TCallWorld w;
+  auto f = w.Script(u"F", nullptr, {w.P(u"s", w.String.get()), w.P(u"i", w.Integer.get())});
+  int bodies = 0;
+  w.Add(f, w.Stmt([&](TzymExecution&) { ++bodies; }));
+  class TFailing final : public TTypedExpr {
+   public:
+    explicit TFailing(TTypeSymbol* t) { SetExprType(t); }
+    Variant Evaluate(TzymExecution&) const override { throw EConvertError(UnicodeString(u"bad arg")); }
+    int64_t EvaluateInteger(TzymExecution&) const override { throw EConvertError(UnicodeString(u"bad arg")); }
+  };
+  UnicodeString counted = UnicodeString(u"counted ") + u"string";
+  auto call = w.Call(f, {MakeRef<TLit>(w.String.get(), Variant::Str(counted)), MakeRef<TFailing>(w.Integer.get())});
+  TExecSnapshot before = TExecSnapshot::Of(*w.Exec);
+  EXPECT_EQ(TCallWorld::MessageOf([&] { call->Execute(*w.Exec); }), u"bad arg");
+  before.ExpectSame(*w.Exec);
+  EXPECT_EQ(bodies, 0);
+  EXPECT_EQ(w.Exec->FailurePoint(), call.get());
+  for (int32_t i = 0; i < 4; ++i) EXPECT_TRUE(w.Exec->Stack.Cells[before.Top + i].IsEmpty());
 }
 
 }  // namespace
