@@ -468,6 +468,8 @@ class TDestructorVirtualExpr : public TDestructorStaticExpr {
   TFuncSymbol* FindRoutine(TzymExecution& exec, Variant* frameBase) const override;
 };
 
+#undef ZYM_METHOD_REBIND
+
 // Picks the call node for a method call, reporting the compile-time faults
 // in the program's messages (the node is still built, so reading goes on).
 // A static method of a class becomes a plain TFuncExpr without Self.

@@ -317,3 +317,57 @@ TEST(CallArgs, FailingArgumentReleasesThePushedCells) {
 
 }  // namespace
 }  // namespace zym::testing
+
+namespace zym::testing {
+namespace {
+
+// An object result is handed over without an extra reference: after the
+// call the caller's handle is the only one.
+TEST(CallArgs, ObjectResultIsHandedOver) {
+  TCallWorld w;
+  auto* cls = w.Own(MakeRef<TClassSymbol>(u"TBox", nullptr));
+  auto make = w.Native(u"Make", cls, {}, [cls](TzymExecution& e, TFuncSymbol* f) {
+    auto obj = TScriptObjInstance::Create(cls, nullptr);
+    e.Stack.FrameBaseRef[f->Result()->FrameOffset()].SetObject(obj.get());
+  });
+  auto call = w.Call(make, {});
+  EXPECT_EQ(call->Plan().Steps.back().Kind, pkResultEmpty);
+  Ref<TScriptObj> obj;
+  call->EvaluateObject(*w.Exec, obj);
+  ASSERT_TRUE(obj);
+  EXPECT_EQ(obj->ClassSymbol(), cls);
+  EXPECT_EQ(obj->RefCount(), 1);
+  Variant v = call->Evaluate(*w.Exec);
+  EXPECT_EQ(static_cast<TScriptObj*>(v.AsObject())->RefCount(), 1);
+}
+
+}  // namespace
+}  // namespace zym::testing
+
+namespace zym::testing {
+namespace {
+
+// A routine nested in the callee reads the callee's lazy parameter through
+// the saved base of the callee's level; the argument still runs in the
+// frame of the callee's caller.
+TEST(CallArgs, LazyParameterReadFromANestedRoutine) {
+  TCallWorld w;
+  auto outer = w.Script(u"Outer", w.Integer.get(), {w.LazyP(u"x", w.Integer.get())});
+  // function Inner: Integer (nested in Outer) = x * 10
+  TFuncSymbol* innerSym = w.Symbol(u"Inner", w.Integer.get(), {}, 2);
+  auto innerBody = MakeRef<TzymProcedure>(static_cast<TzymProgram&>(*outer.Body));
+  innerBody->MainBlock = MakeRef<TTestBlock>(NullPos);
+  innerBody->AttachTo(innerSym);
+  TCallWorld::TRoutine inner{innerSym, innerBody.get()};
+  w.Add(inner, w.Assign(w.Node(innerSym->Result()),
+                        MakeRef<TMultIntExpr>(*w.Prog, MakeRef<TLazyParamExpr>(outer.Param(0), int16_t(2), NullPos),
+                                              w.Int(10))));
+  w.Add(outer, w.Assign(w.Node(outer.Result()), w.CallFrom(outer, inner, {})));
+  auto g = w.Global(w.Integer.get(), 13);
+  w.Init(*g);
+  w.Cell(13).SetInt(4);
+  EXPECT_EQ(w.Call(outer, {g})->EvaluateInteger(*w.Exec), 40);
+}
+
+}  // namespace
+}  // namespace zym::testing

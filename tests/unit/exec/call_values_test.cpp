@@ -276,3 +276,35 @@ TEST(CallMagic, IteratorNodes) {
 
 }  // namespace
 }  // namespace zym::testing
+
+namespace zym::testing {
+namespace {
+
+// A procedure through a routine value, from inside a routine: the caller's
+// frame is intact afterwards and its var argument was written.
+TEST(CallValues, ProcedureValueCalledFromARoutine) {
+  TValueWorld w;
+  auto store = w.Script(u"Store", nullptr, {w.VarP(u"dst", w.Integer.get()), w.P(u"v", w.Integer.get())});
+  w.Add(store, w.Assign(w.Node(store.Param(0)), w.Node(store.Param(1))));
+  auto* type = w.Own(MakeRef<TFuncSymbol>(u"", rkProcedure, int16_t(-1)));
+  type->AddParam(MakeRef<TVarParamSymbol>(u"a", w.Integer.get()).get());
+  type->AddParam(MakeRef<TParamSymbol>(u"b", w.Integer.get()).get());
+  type->SetIsRoutineType(true);
+  w.Cell(11) = w.ValueOf(MakeRef<TFuncExpr>(*w.Prog, NullPos, store.Sym))->Evaluate(*w.Exec);
+
+  // procedure Outer; var x: Integer; begin x := 1; P(x, 41); G := x + 1 end
+  auto outer = w.Script(u"Outer", nullptr, {});
+  TDataSymbol* x = w.Local(outer, w.Integer.get());
+  w.Add(outer, w.Assign(TVarExpr::Create(x), w.Int(1)));
+  w.Add(outer, w.CallThrough(w.Global(type, 11), type, {TVarExpr::Create(x), w.Int(41)}, outer.Body));
+  w.Add(outer, w.Assign(w.Global(w.Integer.get(), 12), MakeRef<TAddIntExpr>(*w.Prog, TVarExpr::Create(x), w.Int(1))));
+  w.Init(*w.Global(w.Integer.get(), 12));
+  TExecSnapshot before = TExecSnapshot::Of(*w.Exec);
+  w.Call(outer, {})->Execute(*w.Exec);
+  before.ExpectSame(*w.Exec);
+  EXPECT_EQ(w.Cell(12).AsInt(), 42);
+  w.Cell(11).Clear();
+}
+
+}  // namespace
+}  // namespace zym::testing
