@@ -236,6 +236,7 @@ class TFuncExpr : public TFuncExprBase {
   // Runs the call and answers its result cells in the caller's temporary
   // cells (a result of more than one cell needs a ResultIndex).
   TDataPtr DataPointer(TzymExecution& exec) const override;
+  Ref<TProgramExpr> Simplify(TzymProgram& prog, TzymExecution& exec) override;
 
   const TPushPlan& Plan() const noexcept { return plan_; }
   int32_t ParamCells() const noexcept { return paramCells_; }

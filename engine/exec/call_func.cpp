@@ -50,7 +50,12 @@ uint8_t ResultKind(TTypeSymbol* type) {
     case ckFloat: return pkResultFloat;
     case ckString: return pkResultString;
     case ckBoolean: return pkResultBoolean;
-    case ckObject: return pkResultEmpty;
+    // A class result starts nil; a dynamic array starts as an empty array
+    // of its own, which its type's FillDefault makes.
+    case ckObject: {
+      TTypeSymbol* base = Unaliased(type);
+      return base && base->IsOfClass(TClassSymbol::StaticClass()) ? pkResultEmpty : pkResult;
+    }
     default: return pkResult;
   }
 }
@@ -460,6 +465,12 @@ void TFuncExpr::RunCallWith(TzymExecution& exec, TCallFrame& frame, Variant* bas
   else
     InvokeRoutine(exec, routine);
   frame.Leave();
+}
+
+Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
+  // A node without its plan is not ready to run yet.
+  if (paramCells_ < 0) return Ref<TProgramExpr>(this);
+  return TFuncExprBase::Simplify(prog, exec);
 }
 
 // A plain call binds nothing and dispatches nothing, so it runs the steps

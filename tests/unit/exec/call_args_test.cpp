@@ -1,5 +1,6 @@
 // Argument modes and results of calls through a frame.
 #include "call_test_world.h"
+#include "exec/dynarray.h"
 #include "exec/object_access_exprs.h"
 #include "exec/script_obj.h"
 #include "symbols/class_symbols.h"
@@ -367,6 +368,37 @@ TEST(CallArgs, LazyParameterReadFromANestedRoutine) {
   w.Init(*g);
   w.Cell(13).SetInt(4);
   EXPECT_EQ(w.Call(outer, {g})->EvaluateInteger(*w.Exec), 40);
+}
+
+}  // namespace
+}  // namespace zym::testing
+
+namespace zym::testing {
+namespace {
+
+// Result defaults by kind: a class result starts nil, a dynamic array
+// result as an empty array of its own.
+TEST(CallArgs, ReferenceResultsStartAtTheirTypesDefault) {
+  TCallWorld w;
+  InstallDynamicArrayFactory();
+  auto* cls = w.Own(MakeRef<TClassSymbol>(u"TBox", nullptr));
+  auto* arr = w.Own(MakeRef<TDynamicArraySymbol>(u"TInts", w.Integer.get(), w.Integer.get()));
+  std::vector<TRefCountedObject*> seen;
+  for (TTypeSymbol* type : {static_cast<TTypeSymbol*>(cls), static_cast<TTypeSymbol*>(arr)}) {
+    auto f = w.Native(u"F", type, {}, [&](TzymExecution& e, TFuncSymbol* fn) {
+      const Variant& r = e.Stack.FrameBaseRef[fn->Result()->FrameOffset()];
+      EXPECT_EQ(r.vt, varUnknown);
+      seen.push_back(r.AsObject());
+    });
+    auto call = w.Call(f, {});
+    call->Execute(*w.Exec);
+    call->Execute(*w.Exec);
+  }
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0], nullptr);
+  EXPECT_EQ(seen[1], nullptr);
+  EXPECT_NE(seen[2], nullptr);
+  EXPECT_NE(seen[3], nullptr);
 }
 
 }  // namespace
