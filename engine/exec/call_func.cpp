@@ -262,11 +262,15 @@ Ref<TProgramExpr> TFuncExprBase::Simplify(TzymProgram& prog, TzymExecution& exec
     EvaluateIntoVariant(exec, v);
     return CreateConstant(prog, ExprType(), v);
   } catch (const EScriptError& e) {
+    // The compile-time execution goes on folding: the failed call must not
+    // stay its failure point.
+    exec.ForgetFailurePoint();
     // A wrapped error names the class it replaced and keeps its position.
     UnicodeString cls = e.RawClassName.IsEmpty() ? UnicodeString(e.ClassName()) : e.RawClassName;
     if (prog.CompileMsgs)
       prog.CompileMsgs->AddErrorFmt(e.Pos, kEvaluationFailed, {routine_->Name(), cls, e.Message()}, ekCompilerError);
   } catch (const Exception& e) {
+    exec.ForgetFailurePoint();
     if (prog.CompileMsgs)
       prog.CompileMsgs->AddErrorFmt(Pos, kEvaluationFailed,
                                     {routine_->Name(), UnicodeString(e.ClassName()), e.Message()}, ekCompilerError);

@@ -64,6 +64,7 @@ TEST(CallFolding, FailureIsRecordedAndTheCallKept) {
   EXPECT_EQ(w.msgs.GetMsg(0)->Text(), u"Evaluation of \"Bad\" failed: EConvertError no good");
   EXPECT_TRUE(IsExactly<TCompilerErrorMessage>(*w.msgs.GetMsg(0)));
   EXPECT_EQ(w.Exec->ActiveCallCount(), 0);
+  EXPECT_EQ(w.Exec->FailurePoint(), nullptr);
 
   auto* magic = w.Own(MakeRef<TMagicFuncSymbol>(u"M", rkFunction, int16_t(1)));
   magic->SetResultType(w.Integer.get());
