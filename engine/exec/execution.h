@@ -36,6 +36,7 @@ class TSymbolTable;
 class TFuncSymbol;
 class TResourceStringSymbol;
 class TzymCompiler;
+struct TScriptObjList;
 
 enum TRunState : uint8_t { psNotRunnable = 0, psReadyToRun, psRunning, psStopRequested, psEnding };
 
@@ -104,6 +105,9 @@ struct TzymRuntimeHooks {
   // What exception handling needs from the object runtime; each program
   // execution hands it to its flow state (TzymFlowState::Hooks).
   const TExceptionHooks* ExceptionHooks = nullptr;
+  // The script-object list of `exec`, where constructors list new objects;
+  // null when the execution lists none.
+  TScriptObjList* (*ObjectList)(TzymExecution& exec) = nullptr;
 };
 TzymRuntimeHooks& RuntimeHooks() noexcept;
 

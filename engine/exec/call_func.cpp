@@ -1,0 +1,578 @@
+// Calls through a frame: argument lists, the push plan, the frame guard and
+// the typed result reads of TFuncExpr.
+#include <algorithm>
+
+#include "exec/call_exprs.h"
+#include "exec/constants.h"
+#include "exec/data_exprs.h"
+#include "exec/program.h"
+#include "exec/script_obj.h"
+#include "symbols/class_symbols.h"
+#include "symbols/types.h"
+#include "util/format.h"
+
+namespace zym {
+
+namespace {
+
+bool IsCallNode(const TTypedExpr* e) { return e->Class().InheritsFrom(TFuncExprBase::StaticClass()); }
+bool IsDataNode(const TTypedExpr* e) { return e->Class().InheritsFrom(TDataExpr::StaticClass()); }
+
+TTypeSymbol* Unaliased(TTypeSymbol* t) { return t ? t->BaseTypeOf() : nullptr; }
+
+// An open array type: a parameter of that type refers to a block whose
+// cells from the referenced one on are the elements.
+bool IsOpenArray(TTypeSymbol* t) {
+  TTypeSymbol* b = Unaliased(t);
+  return b && b->IsOfClass(TOpenArraySymbol::StaticClass());
+}
+
+// How a by-value cell of parameter type `param` is written from `arg`. A
+// base parameter type decides (so an Integer argument of a Float parameter
+// arrives as a Float, which the parameter's typed reads require); for
+// Variant and reference parameters the argument's type picks the typed
+// evaluation.
+uint8_t ValueKind(TTypeSymbol* param, const TTypedExpr* arg) {
+  TCellKind k = CellKindOf(param);
+  if (k == ckOther || k == ckObject) k = CellKindOf(arg->ExprType());
+  switch (k) {
+    case ckInteger: return pkInteger;
+    case ckFloat: return pkFloat;
+    case ckBoolean: return pkBoolean;
+    case ckString: return IsExactly<TConstStringExpr>(*arg) ? pkConstString : pkString;
+    default: return pkVariant;
+  }
+}
+
+uint8_t ResultKind(TTypeSymbol* type) {
+  switch (CellKindOf(type)) {
+    case ckInteger: return pkResultInteger;
+    case ckFloat: return pkResultFloat;
+    case ckString: return pkResultString;
+    case ckBoolean: return pkResultBoolean;
+    // A class result starts nil; a dynamic array starts as an empty array
+    // of its own, which its type's FillDefault makes.
+    case ckObject: {
+      TTypeSymbol* base = Unaliased(type);
+      return base && base->IsOfClass(TClassSymbol::StaticClass()) ? pkResultEmpty : pkResult;
+    }
+    default: return pkResult;
+  }
+}
+
+// The step for argument `arg` of parameter `p`, in the order lazy, open
+// array, by reference, several cells, then by the value's kind.
+void ChooseKind(TPushStep& s, TParamSymbol* p, const TTypedExpr* arg) {
+  TTypeSymbol* type = p->SymType();
+  const bool data = IsDataNode(arg);
+  if (p->IsOfClass(TLazyParamSymbol::StaticClass())) {
+    s.Kind = pkLazy;
+    return;
+  }
+  if (IsOpenArray(type)) {
+    TTypeSymbol* argType = Unaliased(arg->ExprType());
+    if (IsExactly<TArrayConstantExpr>(*arg)) {
+      s.Kind = pkOpenConst;
+    } else if (argType && argType->IsOfClass(TDynamicArraySymbol::StaticClass())) {
+      s.Kind = pkOpenDynamic;
+    } else if (IsOpenArray(argType) && data) {
+      s.Kind = pkOpenForward;
+    } else {
+      // A static array (or any other run of cells) is copied into a block
+      // of its own, since the callee addresses the elements through one.
+      ZYM_ASSERT(data, "zymExprs");
+      s.Kind = pkOpenCopy;
+      s.Size = argType ? argType->Size() : 1;
+    }
+    return;
+  }
+  if (p->IsOfClass(TByRefParamSymbol::StaticClass())) {
+    if (data && !IsCallNode(arg)) {
+      s.Kind = (IsExactly<TVarParamExpr>(*arg) || IsExactly<TConstParamExpr>(*arg)) ? pkVarForward : pkVarRef;
+      return;
+    }
+    // A private copy in temporary cells, of the whole value: a record
+    // result passed to a const parameter keeps all its cells.
+    s.Kind = pkTempRef;
+    s.Size = type ? std::max(type->Size(), 1) : 1;
+    if (s.Size == 1) {
+      s.ValueKind = ValueKind(type, arg);
+    } else {
+      ZYM_ASSERT(data, "zymExprs");
+      s.ValueKind = pkBlock;
+    }
+    return;
+  }
+  s.Size = std::max(p->Size(), 1);
+  if (s.Size > 1) {
+    ZYM_ASSERT(data, "zymExprs");
+    s.Kind = pkBlock;
+    return;
+  }
+  s.Kind = ValueKind(type, arg);
+}
+
+// The cells of a fresh parameter area are empty, so a plain reference is
+// written field by field.
+inline void SetStackRef(Variant& c, Variant* target) noexcept {
+  c.u.ref = target;
+  c.vt = vkRefStack;
+}
+
+// A reference cell over the cells at `p`: a raw pointer into the stack, or
+// the owning block (counted) and the index.
+inline void StoreRef(Variant& c, const TDataPtr& p) {
+  if (!p.owner) {
+    SetStackRef(c, p.p);
+  } else {
+    c = Variant::BlockRef(p.owner, int32_t(p.p - p.owner->Cells()));
+  }
+}
+
+// A reference to cell 0 of `block`; an empty block stands for no elements.
+void StoreBlockRef(Variant& c, CellBlock* block) {
+  if (block) {
+    c = Variant::BlockRef(block, 0);
+    return;
+  }
+  CellBlock* empty = CellBlock::Allocate(0, 0);
+  c = Variant::BlockRef(empty, 0);
+  empty->Release();
+}
+
+[[gnu::always_inline]] inline void WriteValue(TzymExecution& e, uint8_t kind, const TTypedExpr* arg, Variant& c, int32_t size) {
+  switch (kind) {
+    case pkInteger: {
+      int64_t v = arg->EvaluateInteger(e);
+      c.SetInt(v);
+      break;
+    }
+    case pkFloat: {
+      double v = arg->EvaluateFloat(e);
+      c.SetDouble(v);
+      break;
+    }
+    case pkBoolean: {
+      bool v = arg->EvaluateBoolean(e);
+      c.SetBool(v);
+      break;
+    }
+    case pkString: {
+      UnicodeString v;
+      arg->EvaluateString(e, v);
+      c.SetString(std::move(v));
+      break;
+    }
+    case pkConstString: c.SetString(static_cast<const TConstStringExpr*>(arg)->Value); break;
+    case pkBlock: {
+      TDataPtr from = static_cast<const TDataExpr*>(arg)->DataPointer(e);
+      CopyCellRun(from.p, &c, size);
+      break;
+    }
+    default: arg->EvaluateIntoVariant(e, c); break;
+  }
+}
+
+// The string of a result cell, taken over without touching its count.
+inline void TakeString(Variant& c, UnicodeString& out) {
+  if (c.vt == varString) {
+    out = UnicodeString::AdoptRep(c.u.s);
+    c.u.s = nullptr;
+    c.managed = 0;
+    c.vt = varEmpty;
+  } else {
+    out = c.ToString();
+  }
+}
+
+inline void TakeObject(Variant& c, Ref<TScriptObj>& out) {
+  if (c.vt == varUnknown) {
+    out = Ref<TScriptObj>::Adopt(static_cast<TScriptObj*>(c.u.obj));
+    c.u.obj = nullptr;
+    c.managed = 0;
+    c.vt = varEmpty;
+  } else {
+    out = Ref<TScriptObj>(static_cast<TScriptObj*>(c.ToInterface()));
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TFuncExprBase
+
+TFuncExprBase::TFuncExprBase(int16_t callerLevel, const TScriptPos& pos, TFuncSymbol* routine)
+    : TPosDataExpr(pos), routine_(routine), callerLevel_(callerLevel) {
+  InstallCallRuntime();
+  if (routine) SetExprType(routine->SymType());
+}
+
+TFuncExprBase::~TFuncExprBase() = default;
+
+void TFuncExprBase::AddArg(Ref<TTypedExpr> arg) { args_.push_back(std::move(arg)); }
+
+void TFuncExprBase::ClearArgs() { args_.clear(); }
+
+void TFuncExprBase::TakeArgs(TFuncExprBase& other) {
+  args_ = std::move(other.args_);
+  other.args_.clear();
+}
+
+void TFuncExprBase::SetResultIndex(TzymProgram& prog, bool automatic, int32_t index) {
+  if (!automatic) {
+    resultIndex_ = index;
+    return;
+  }
+  TResultSymbol* result = routine_ ? routine_->Result() : nullptr;
+  if (result && result->Size() > 1) resultIndex_ = prog.ReserveFrameCells(result->Size());
+}
+
+TParamSymbol* TFuncExprBase::NextExpectedParam() const {
+  const int32_t n = ArgCount();
+  return routine_ && n < routine_->ParamTotal() ? routine_->Param(n) : nullptr;
+}
+
+void TFuncExprBase::Initialize(TzymProgram&) {
+  if (routine_ && routine_->Executable()) routine_->Executable()->PrepareCall(this);
+}
+
+void TFuncExprBase::ReplaceRoutine(TzymProgram&, TFuncSymbol* routine) {
+  if (routine_ && routine_->Kind() != rkConstructor) SetExprType(routine->SymType());
+  routine_ = routine;
+}
+
+TExprBase* TFuncExprBase::GetSubExpr(int32_t index) const {
+  return index >= 0 && index < ArgCount() ? Arg(index) : nullptr;
+}
+
+bool TFuncExprBase::EvaluateCells(TzymExecution&, Variant*) const { return false; }
+
+Ref<TProgramExpr> TFuncExprBase::Simplify(TzymProgram& prog, TzymExecution& exec) {
+  Ref<TProgramExpr> self(this);
+  if (!routine_ || !routine_->Stateless() || !ExprType()) return self;
+  for (const Ref<TTypedExpr>& a : args_)
+    if (!a->HasConstantValue()) return self;
+  const int32_t size = ExprType()->Size();
+  try {
+    if (size > 1) {
+      TData cells(size);
+      if (!EvaluateCells(exec, cells.Cells())) return self;
+      return CreateConstantFromData(prog, ExprType(), cells, 0);
+    }
+    Variant v;
+    EvaluateIntoVariant(exec, v);
+    return CreateConstant(prog, ExprType(), v);
+  } catch (const EScriptError& e) {
+    // The compile-time execution goes on folding: the failed call must not
+    // stay its failure point.
+    exec.ForgetFailurePoint();
+    // A wrapped error names the class it replaced and keeps its position.
+    UnicodeString cls = e.RawClassName.IsEmpty() ? UnicodeString(e.ClassName()) : e.RawClassName;
+    if (prog.CompileMsgs)
+      prog.CompileMsgs->AddErrorFmt(e.Pos, kEvaluationFailed, {routine_->Name(), cls, e.Message()}, ekCompilerError);
+  } catch (const Exception& e) {
+    exec.ForgetFailurePoint();
+    if (prog.CompileMsgs)
+      prog.CompileMsgs->AddErrorFmt(Pos, kEvaluationFailed,
+                                    {routine_->Name(), UnicodeString(e.ClassName()), e.Message()}, ekCompilerError);
+  }
+  return self;
+}
+
+// ---------------------------------------------------------------- TCallFrame
+
+// Whatever the call had done is undone in reverse; nothing here may raise.
+void TCallFrame::Unwind() noexcept {
+  try {
+    exec_.NoteFailurePoint(node_);
+  } catch (...) {
+    // Out of memory recording the location: the error itself goes on.
+  }
+  if (stage_ == kCalled) {
+    try {
+      exec_.LeaveCall();
+    } catch (...) {
+      // A debugger failing on the way out does not stop the unwinding.
+    }
+  }
+  if (stage_ >= kFramed) exec_.Stack.LeaveFrame(level_, oldBase_);
+  const int32_t first = int32_t(area_ - exec_.Stack.Cells);
+  if (exec_.Stack.TopIndex > first) exec_.Stack.Drop(exec_.Stack.TopIndex - first);
+  stage_ = kIdle;
+  cells_ = 0;
+}
+
+// ---------------------------------------------------------------- TFuncExpr
+
+TFuncExpr::TFuncExpr(TzymProgram& prog, const TScriptPos& pos, TFuncSymbol* routine)
+    : TFuncExprBase(prog.NestingLevel(), pos, routine) {}
+
+TFuncExpr::TFuncExpr(int16_t callerLevel, const TScriptPos& pos, TFuncSymbol* routine)
+    : TFuncExprBase(callerLevel, pos, routine) {}
+
+TPushPlan TFuncExpr::BuildPlan(TFuncSymbol* routine, const Ref<TTypedExpr>* args, int32_t argCount) {
+  TPushPlan plan;
+  const int32_t n = routine->ParamTotal();
+  plan.Steps.reserve(size_t(n) + 1);
+  for (int32_t i = 0; i < n; ++i) {
+    TParamSymbol* p = routine->Param(i);
+    TPushStep s;
+    s.Param = p;
+    s.ParamIndex = int16_t(i);
+    s.Offset = p->FrameOffset();
+    s.Type = p->SymType();
+    if (i >= argCount) {
+      // The compiler passes every argument; a missing one can only take
+      // the parameter's default.
+      ZYM_ASSERT(p->IsOfClass(TParamSymbolWithDefaultValue::StaticClass()), "zymExprs");
+      s.Kind = pkDefault;
+      s.Size = std::max(p->Size(), 1);
+    } else {
+      s.Arg = args[i].get();
+      ChooseKind(s, p, s.Arg);
+    }
+    if (s.Kind == pkTempRef) {
+      s.TempOffset = plan.TempCells;
+      plan.TempCells += s.Size;
+    }
+    plan.Steps.push_back(s);
+  }
+  if (TResultSymbol* result = routine->Result()) {
+    TPushStep s;
+    s.Offset = result->FrameOffset();
+    s.Type = result->SymType();
+    s.Size = std::max(result->Size(), 1);
+    s.Kind = ResultKind(s.Type);
+    plan.Steps.push_back(s);
+  }
+  return plan;
+}
+
+[[gnu::always_inline]] inline void TFuncExpr::RunPlan(TzymExecution& e, const TPushPlan& plan, Variant* area, Variant* base,
+                        const TFuncSymbol* late) {
+  for (const TPushStep& s : plan.Steps) {
+    int32_t offset = s.Offset;
+    if (late) [[unlikely]]
+      offset = s.ParamIndex >= 0 ? late->Param(s.ParamIndex)->FrameOffset() : late->Result()->FrameOffset();
+    Variant& c = base[offset];
+    switch (s.Kind) {
+      case pkInteger:
+      case pkFloat:
+      case pkBoolean:
+      case pkString:
+      case pkConstString:
+      case pkVariant:
+      case pkBlock: WriteValue(e, s.Kind, s.Arg, c, s.Size); break;
+      case pkVarRef: StoreRef(c, static_cast<const TDataExpr*>(s.Arg)->DataPointer(e)); break;
+      case pkVarForward: c = static_cast<const TByRefParamExpr*>(s.Arg)->RefCell(e); break;
+      case pkTempRef: {
+        Variant* temp = area + s.TempOffset;
+        WriteValue(e, s.ValueKind, s.Arg, *temp, s.Size);
+        SetStackRef(c, temp);
+        break;
+      }
+      case pkOpenConst: {
+        TData block = static_cast<const TArrayConstantExpr*>(s.Arg)->EvaluateIntoBlock(e);
+        StoreBlockRef(c, block.Block());
+        break;
+      }
+      case pkOpenForward: {
+        TDataPtr from = static_cast<const TDataExpr*>(s.Arg)->DataPointer(e);
+        ZYM_ASSERT(from.owner, "zymExprs");
+        StoreRef(c, from);
+        break;
+      }
+      case pkOpenCopy: {
+        TDataPtr from = static_cast<const TDataExpr*>(s.Arg)->DataPointer(e);
+        TData block(s.Size);
+        CopyCellRun(from.p, block.Cells(), s.Size);
+        StoreBlockRef(c, block.Block());
+        break;
+      }
+      case pkOpenDynamic: {
+        Ref<TScriptObj> arr;
+        s.Arg->EvaluateObject(e, arr);
+        StoreBlockRef(c, arr ? arr->Data.Block() : nullptr);
+        break;
+      }
+      case pkLazy:
+        c.u.lazy = s.Arg;
+        c.aux = e.Stack.FrameBase;
+        c.vt = vkLazy;
+        break;
+      case pkDefault: {
+        const TData& d = static_cast<const TParamSymbolWithDefaultValue*>(s.Param)->DefaultValue();
+        CopyCellRun(d.Cells(), &c, std::min(s.Size, d.Length()));
+        break;
+      }
+      case pkResultInteger: c.SetInt(0); break;
+      case pkResultFloat: c.SetDouble(0.0); break;
+      case pkResultString: c.SetString(UnicodeString()); break;
+      case pkResultBoolean: c.SetBool(false); break;
+      case pkResultEmpty: c.SetObject(nullptr); break;
+      case pkResult: s.Type->FillDefault(TDataPtr{&c, nullptr}); break;
+      default: AssertionFailure(u"zymExprs");
+    }
+  }
+}
+
+void TFuncExpr::Initialize(TzymProgram& prog) {
+  TFuncExprBase::Initialize(prog);
+  Prepare();
+}
+
+void TFuncExpr::Prepare() {
+  plan_ = BuildPlan(routine_, args_.data(), ArgCount());
+  PrepareTarget();
+}
+
+void TFuncExpr::PrepareTarget() {
+  plain_ = IsExactly<TFuncExpr>(*this) || IsExactly<TRecordMethodExpr>(*this) || IsExactly<THelperMethodExpr>(*this);
+  paramCells_ = routine_->ParamAllocator().NextOffset;
+  TResultSymbol* result = routine_->Result();
+  resultOffset_ = result ? result->FrameOffset() : 0;
+  resultSize_ = result ? std::max(result->Size(), 1) : 0;
+  bodyExec_ = nullptr;
+  body_ = nullptr;
+  IExecutable* x = routine_->Executable();
+  if (x && IsExactly<TzymProcedureExecutable>(*x)) {
+    bodyExec_ = x;
+    body_ = static_cast<TzymProcedureExecutable*>(x)->Body();
+  }
+}
+
+void TFuncExpr::ReplaceRoutine(TzymProgram& prog, TFuncSymbol* routine) {
+  TFuncExprBase::ReplaceRoutine(prog, routine);
+  plan_ = TPushPlan();
+  paramCells_ = -1;
+  bodyExec_ = nullptr;
+  body_ = nullptr;
+}
+
+TFuncSymbol* TFuncExpr::FindRoutine(TzymExecution&, Variant*) const { return routine_; }
+
+void TFuncExpr::InvokeRoutine(TzymExecution& exec, TFuncSymbol* routine) {
+  IExecutable* x = routine->Executable();
+  // A routine without implementation cannot be called (the compiler
+  // reports those; an abstract method has no entry to run).
+  ZYM_ASSERT(x, "zymExprs");
+  x->Invoke(exec, routine);
+}
+
+void TFuncExpr::RunCallWith(TzymExecution& exec, TCallFrame& frame, Variant* base, const TPushPlan& plan,
+                            const TFuncSymbol* late) const {
+  TFuncSymbol* routine = FindRoutine(exec, base);
+  RunPlan(exec, plan, frame.Area(), base, late);
+  frame.Enter();
+  const IExecutable* x = routine->Executable();
+  if (x == bodyExec_ && body_) [[likely]]
+    body_->Call(exec);
+  else
+    InvokeRoutine(exec, routine);
+  frame.Leave();
+}
+
+Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
+  // A node without its plan is not ready to run yet.
+  if (paramCells_ < 0) return Ref<TProgramExpr>(this);
+  return TFuncExprBase::Simplify(prog, exec);
+}
+
+// A plain call binds nothing and dispatches nothing, so it runs the steps
+// in line; every other node goes through its RunCallWith.
+Variant* TFuncExpr::Call(TzymExecution& exec, TCallFrame& frame) const {
+  ZYM_ASSERT(paramCells_ >= 0, "zymExprs");
+  Variant* base = frame.Reserve(plan_.TempCells, paramCells_);
+  if (!plain_) [[unlikely]] {
+    RunCallWith(exec, frame, base, plan_, nullptr);
+    return base;
+  }
+  RunPlan(exec, plan_, frame.Area(), base, nullptr);
+  frame.Enter();
+  if (routine_->Executable() == bodyExec_ && body_) [[likely]]
+    body_->Call(exec);
+  else
+    InvokeRoutine(exec, routine_);
+  frame.Leave();
+  return base;
+}
+
+void TFuncExpr::StoreResultCells(TzymExecution& exec, const Variant* result) const {
+  CopyCellRun(result, exec.Stack.FrameBaseRef + resultIndex_, resultSize_);
+}
+
+// Right after a call, the stack's top is the callee's frame base again.
+void TFuncExpr::FetchResult(TzymExecution& exec, Variant& out) const {
+  if (resultSize_ == 0) return;
+  Variant* result = exec.Stack.Cells + exec.Stack.TopIndex + resultOffset_;
+  if (resultIndex_ >= 0 && resultSize_ > 1) StoreResultCells(exec, result);
+  out = std::move(*result);
+}
+
+Variant TFuncExpr::Evaluate(TzymExecution& exec) const {
+  Variant out;
+  EvaluateIntoVariant(exec, out);
+  return out;
+}
+
+void TFuncExpr::EvaluateIntoVariant(TzymExecution& exec, Variant& out) const {
+  TCallFrame frame(exec, this, callerLevel_);
+  Call(exec, frame);
+  FetchResult(exec, out);
+}
+
+int64_t TFuncExpr::EvaluateInteger(TzymExecution& exec) const {
+  TCallFrame frame(exec, this, callerLevel_);
+  Variant* base = Call(exec, frame);
+  return base[resultOffset_].ToInt64();
+}
+
+double TFuncExpr::EvaluateFloat(TzymExecution& exec) const {
+  TCallFrame frame(exec, this, callerLevel_);
+  Variant* base = Call(exec, frame);
+  return base[resultOffset_].ToDouble();
+}
+
+bool TFuncExpr::EvaluateBoolean(TzymExecution& exec) const {
+  TCallFrame frame(exec, this, callerLevel_);
+  Variant* base = Call(exec, frame);
+  return base[resultOffset_].ToBoolean();
+}
+
+void TFuncExpr::EvaluateString(TzymExecution& exec, UnicodeString& out) const {
+  TCallFrame frame(exec, this, callerLevel_);
+  Variant* base = Call(exec, frame);
+  TakeString(base[resultOffset_], out);
+}
+
+void TFuncExpr::EvaluateObject(TzymExecution& exec, Ref<TScriptObj>& out) const {
+  TCallFrame frame(exec, this, callerLevel_);
+  Variant* base = Call(exec, frame);
+  TakeObject(base[resultOffset_], out);
+}
+
+// A result of several cells still reaches the caller's temporaries.
+void TFuncExpr::Execute(TzymExecution& exec) const {
+  TCallFrame frame(exec, this, callerLevel_);
+  Variant* base = Call(exec, frame);
+  if (resultIndex_ >= 0 && resultSize_ > 1) StoreResultCells(exec, base + resultOffset_);
+}
+
+bool TFuncExpr::EvaluateCells(TzymExecution& exec, Variant* out) const {
+  TCallFrame frame(exec, this, callerLevel_);
+  Variant* base = Call(exec, frame);
+  CopyCellRun(base + resultOffset_, out, resultSize_);
+  return true;
+}
+
+TDataPtr TFuncExpr::DataPointer(TzymExecution& exec) const {
+  // Only a call with temporaries of the caller has cells that outlive it.
+  ZYM_ASSERT(resultIndex_ >= 0, "zymExprs");
+  {
+    TCallFrame frame(exec, this, callerLevel_);
+    Variant* base = Call(exec, frame);
+    StoreResultCells(exec, base + resultOffset_);
+  }
+  return {exec.Stack.FrameBaseRef + resultIndex_, nullptr};
+}
+
+}  // namespace zym

@@ -1,0 +1,346 @@
+// Method calls: Self binding, virtual and interface dispatch, constructors
+// and destructors, and the choice of the node for a method call.
+#include "exec/call_exprs.h"
+#include "exec/constants.h"
+#include "exec/program.h"
+#include "exec/script_obj.h"
+#include "symbols/class_symbols.h"
+#include "symbols/types.h"
+#include "util/format.h"
+
+namespace zym {
+
+namespace {
+
+// Puts a counted reference the caller owns into an empty cell.
+inline void StoreOwned(Variant& c, TRefCountedObject* o) noexcept {
+  c.Clear();
+  c.vt = varUnknown;
+  c.u.obj = o;
+  c.managed = o ? 1 : 0;
+}
+
+// The execution's SelfSlot points at the frame's Self cell for the length
+// of a method call, and back at the caller's afterwards.
+class TSelfSlotScope {
+ public:
+  TSelfSlotScope(TzymExecution& exec, Variant* self) noexcept : exec_(exec), saved_(exec.SelfSlot) {
+    exec.SelfSlot = self;
+  }
+  TSelfSlotScope(const TSelfSlotScope&) = delete;
+  TSelfSlotScope& operator=(const TSelfSlotScope&) = delete;
+  ~TSelfSlotScope() { exec_.SelfSlot = saved_; }
+
+ private:
+  TzymExecution& exec_;
+  Variant* saved_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- TMethodExpr
+
+TMethodExpr::TMethodExpr(TzymProgram& prog, const TScriptPos& pos, TMethodSymbol* method, Ref<TTypedExpr> base)
+    : TMethodExpr(prog.NestingLevel(), pos, method, std::move(base)) {}
+
+TMethodExpr::TMethodExpr(int16_t callerLevel, const TScriptPos& pos, TMethodSymbol* method, Ref<TTypedExpr> base)
+    : TFuncExpr(callerLevel, pos, method),
+      base_(std::move(base)),
+      selfOffset_(method->SelfSymbol() ? method->SelfSymbol()->FrameOffset() : 0) {
+  // A constructor's value is the new object: the node is typed with the
+  // class (the compiler may narrow it to the base's class).
+  if (method->Kind() == rkConstructor && !method->SymType()) SetExprType(method->OwnerType());
+}
+
+TMethodExpr::TMethodExpr(const TMethodExpr& proto, Ref<TTypedExpr> base)
+    : TFuncExpr(proto.callerLevel_, proto.Pos, proto.routine_),
+      base_(std::move(base)),
+      selfOffset_(proto.selfOffset_) {
+  SetExprType(proto.ExprType());
+}
+
+Ref<TMethodExpr> TMethodExpr::Rebind(Ref<TTypedExpr> base) const {
+  auto node = MakeRef<TMethodExpr>(*this, std::move(base));
+  node->PrepareTarget();
+  return node;
+}
+
+TMethodSymbol* TMethodExpr::Method() const noexcept { return static_cast<TMethodSymbol*>(routine_); }
+
+TExprBase* TMethodExpr::GetSubExpr(int32_t index) const {
+  if (index == 0) return base_.get();
+  return TFuncExpr::GetSubExpr(index - 1);
+}
+
+void TMethodExpr::RunCallWith(TzymExecution& exec, TCallFrame& frame, Variant* base, const TPushPlan& plan,
+                              const TFuncSymbol* late) const {
+  TSelfSlotScope scope(exec, base + selfOffset_);
+  TFuncExpr::RunCallWith(exec, frame, base, plan, late);
+}
+
+// A nil object is passed on; a destroyed one is refused.
+TScriptObj* TMethodExpr::StoreObjectSelf(TzymExecution& exec, Variant* frameBase) const {
+  Ref<TScriptObj> obj;
+  base_->EvaluateObject(exec, obj);
+  if (obj && obj->Destroyed()) [[unlikely]]
+    RaiseObjectAlreadyDestroyed(exec);
+  TScriptObj* raw = obj.get();
+  StoreOwned(frameBase[selfOffset_], obj.Detach());
+  return raw;
+}
+
+TScriptObj* TMethodExpr::StoreObjectSelfChecked(TzymExecution& exec, Variant* frameBase) const {
+  TScriptObj* obj = StoreObjectSelf(exec, frameBase);
+  if (!obj) [[unlikely]]
+    RaiseObjectNotInstantiated(exec);
+  return obj;
+}
+
+TFuncSymbol* TMethodExpr::VirtualEntry(TClassSymbol* cls) const {
+  const int32_t slot = Method()->VirtualSlot();
+  // A method without a slot is bound statically.
+  if (slot < 0 || !cls) return routine_;
+  return cls->VirtualSlotMethod(slot);
+}
+
+TFuncSymbol* TMethodStaticExpr::FindRoutine(TzymExecution& exec, Variant* frameBase) const {
+  StoreObjectSelf(exec, frameBase);
+  return routine_;
+}
+
+TFuncSymbol* TMethodVirtualExpr::FindRoutine(TzymExecution& exec, Variant* frameBase) const {
+  TScriptObj* obj = StoreObjectSelfChecked(exec, frameBase);
+  return VirtualEntry(obj->ClassSymbol());
+}
+
+TFuncSymbol* TMethodInterfaceExpr::FindRoutine(TzymExecution& exec, Variant* frameBase) const {
+  Ref<TScriptObj> value;
+  base_->EvaluateObject(exec, value);
+  if (!value) [[unlikely]]
+    RaiseInterfaceIsNil(exec);
+  ZYM_ASSERT(IsExactly<TScriptInterface>(*value), "zymExprs");
+  auto* intf = static_cast<TScriptInterface*>(value.get());
+  TScriptObj* instance = intf->Instance.get();
+  if (instance) instance->Retain();
+  StoreOwned(frameBase[selfOffset_], instance);
+  const int32_t slot = Method()->VirtualSlot();
+  ZYM_ASSERT(slot >= 0 && size_t(slot) < intf->Implementations.size(), "zymExprs");
+  return intf->Implementations[size_t(slot)];
+}
+
+// ---------------------------------------------------------------- class methods
+
+TClassMethodStaticExpr::TClassMethodStaticExpr(TzymProgram& prog, const TScriptPos& pos, TMethodSymbol* method,
+                                               Ref<TTypedExpr> base, bool baseIsClassRef)
+    : TMethodExpr(prog, pos, method, std::move(base)), baseIsClassRef_(baseIsClassRef) {}
+
+int64_t TClassMethodStaticExpr::StoreClassSelf(TzymExecution& exec, Variant* frameBase) const {
+  int64_t ref;
+  if (baseIsClassRef_) {
+    ref = base_->EvaluateInteger(exec);
+  } else {
+    Ref<TScriptObj> obj;
+    base_->EvaluateObject(exec, obj);
+    if (!obj) [[unlikely]]
+      RaiseObjectNotInstantiated(exec);
+    if (obj->Destroyed()) [[unlikely]]
+      RaiseObjectAlreadyDestroyed(exec);
+    ref = ClassRefOf(obj->ClassSymbol());
+  }
+  frameBase[selfOffset_].SetInt(ref);
+  return ref;
+}
+
+TFuncSymbol* TClassMethodStaticExpr::FindRoutine(TzymExecution& exec, Variant* frameBase) const {
+  StoreClassSelf(exec, frameBase);
+  return routine_;
+}
+
+TFuncSymbol* TClassMethodVirtualExpr::FindRoutine(TzymExecution& exec, Variant* frameBase) const {
+  const int64_t ref = StoreClassSelf(exec, frameBase);
+  if (ref == 0) [[unlikely]]
+    RaiseScriptError(exec, UnicodeString(kClassTypeIsNil));
+  return VirtualEntry(ClassOfRef(ref));
+}
+
+// ---------------------------------------------------------------- constructors
+
+TClassSymbol* TConstructorStaticExpr::EvaluateClass(TzymExecution& exec) const {
+  const int64_t ref = base_->EvaluateInteger(exec);
+  if (ref == 0) [[unlikely]]
+    RaiseScriptError(exec, UnicodeString(kClassTypeIsNil));
+  return ClassOfRef(ref);
+}
+
+// The pending host object is handed to one object only: a constructor that
+// creates further objects must not give them the same host object.
+TScriptObj* TConstructorStaticExpr::CreateSelf(TzymExecution& exec, Variant* frameBase, TClassSymbol* cls,
+                                               bool attachHost) const {
+  Ref<TScriptObjInstance> obj = TScriptObjInstance::Create(cls, ObjectListOf(exec));
+  if (attachHost && exec.PendingExternalObject) {
+    obj->SetExternalObject(exec.PendingExternalObject);
+    exec.PendingExternalObject = nullptr;
+  }
+  TScriptObj* raw = obj.get();
+  StoreOwned(frameBase[selfOffset_], obj.Detach());
+  return raw;
+}
+
+TFuncSymbol* TConstructorStaticExpr::FindRoutine(TzymExecution& exec, Variant* frameBase) const {
+  CreateSelf(exec, frameBase, EvaluateClass(exec), true);
+  return routine_;
+}
+
+// A zero class reference is refused as by the static form.
+TFuncSymbol* TConstructorVirtualExpr::FindRoutine(TzymExecution& exec, Variant* frameBase) const {
+  TClassSymbol* cls = EvaluateClass(exec);
+  if (cls->IsAbstract()) [[unlikely]]
+    RaiseScriptError(exec, UnicodeString(kAbstractInstance));
+  CreateSelf(exec, frameBase, cls, false);
+  return VirtualEntry(cls);
+}
+
+TFuncSymbol* TConstructorStaticObjExpr::FindRoutine(TzymExecution& exec, Variant* frameBase) const {
+  StoreObjectSelfChecked(exec, frameBase);
+  return routine_;
+}
+
+TFuncSymbol* TConstructorVirtualObjExpr::FindRoutine(TzymExecution& exec, Variant* frameBase) const {
+  TScriptObj* obj = StoreObjectSelfChecked(exec, frameBase);
+  return VirtualEntry(obj->ClassSymbol());
+}
+
+// The value of a constructor call is its Self.
+void TConstructorStaticExpr::FetchResult(TzymExecution& exec, Variant& out) const {
+  out = std::move(exec.Stack.Cells[exec.Stack.TopIndex + selfOffset_]);
+}
+
+void TConstructorStaticExpr::EvaluateIntoVariant(TzymExecution& exec, Variant& out) const {
+  TCallFrame frame(exec, this, callerLevel_);
+  Call(exec, frame);
+  FetchResult(exec, out);
+}
+
+Variant TConstructorStaticExpr::Evaluate(TzymExecution& exec) const {
+  Variant out;
+  EvaluateIntoVariant(exec, out);
+  return out;
+}
+
+void TConstructorStaticExpr::EvaluateObject(TzymExecution& exec, Ref<TScriptObj>& out) const {
+  TCallFrame frame(exec, this, callerLevel_);
+  Variant* base = Call(exec, frame);
+  Variant& self = base[selfOffset_];
+  out = Ref<TScriptObj>::Adopt(static_cast<TScriptObj*>(self.u.obj));
+  self.u.obj = nullptr;
+  self.managed = 0;
+  self.vt = varEmpty;
+}
+
+void TConstructorStaticExpr::Execute(TzymExecution& exec) const {
+  TCallFrame frame(exec, this, callerLevel_);
+  Call(exec, frame);
+}
+
+// ---------------------------------------------------------------- destructors
+
+TFuncSymbol* TDestructorStaticExpr::FindRoutine(TzymExecution& exec, Variant* frameBase) const {
+  StoreObjectSelf(exec, frameBase);
+  return routine_;
+}
+
+TFuncSymbol* TDestructorVirtualExpr::FindRoutine(TzymExecution& exec, Variant* frameBase) const {
+  TScriptObj* obj = StoreObjectSelfChecked(exec, frameBase);
+  return VirtualEntry(obj->ClassSymbol());
+}
+
+void TDestructorStaticExpr::RunCallWith(TzymExecution& exec, TCallFrame& frame, Variant* base,
+                                        const TPushPlan& plan, const TFuncSymbol* late) const {
+  TMethodExpr::RunCallWith(exec, frame, base, plan, late);
+  const Variant& self = base[selfOffset_];
+  if (self.vt == varUnknown && self.u.obj) static_cast<TScriptObj*>(self.u.obj)->SetDestroyed(true);
+}
+
+// ---------------------------------------------------------------- choosing the node
+
+namespace {
+
+// The class a constant class-reference base names, or none.
+TClassSymbol* ConstantClassOf(TTypedExpr* base) {
+  if (!base || !base->Class().InheritsFrom(TConstExpr::StaticClass())) return nullptr;
+  const TData& d = static_cast<TConstExpr*>(base)->Data;
+  return d.Length() > 0 && d[0].vt == varInt64 ? ClassOfRef(d[0].AsInt()) : nullptr;
+}
+
+TErrorMessage* CompileError(TzymProgram& prog, const TScriptPos& pos, const UnicodeString& text) {
+  return prog.CompileMsgs ? prog.CompileMsgs->AddError(pos, text) : nullptr;
+}
+
+}  // namespace
+
+Ref<TFuncExpr> CreateMethodCall(TzymProgram& prog, TMethodSymbol* method, Ref<TTypedExpr> base, bool forceStatic,
+                                const TScriptPos& pos, bool baseIsClassRef) {
+  TCompositeTypeSymbol* owner = method->OwnerType();
+  if (owner->IsOfClass(TInterfaceSymbol::StaticClass()))
+    return MakeRef<TMethodInterfaceExpr>(prog, pos, method, std::move(base));
+
+  if (owner->IsOfClass(TClassSymbol::StaticClass())) {
+    auto* cls = static_cast<TClassSymbol*>(owner);
+    if (method->IsStatic()) return MakeRef<TFuncExpr>(prog, pos, method);
+    const bool isCtor = method->Kind() == rkConstructor;
+    if (baseIsClassRef) {
+      if (TClassSymbol* named = ConstantClassOf(base.get()); named && named->IsAbstract())
+        CompileError(prog, pos, UnicodeString(isCtor ? TMethodExpr::kAbstractInstance : kAbstractClassUsage));
+    }
+    if (cls->IsStatic() && !method->IsClassMethod())
+      CompileError(prog, pos, Format(kStaticClassInstantiation, {cls->Name()}));
+    const bool isVirtual = method->IsVirtual() && !forceStatic;
+    switch (method->Kind()) {
+      case rkConstructor:
+        if (baseIsClassRef) {
+          if (isVirtual) return MakeRef<TConstructorVirtualExpr>(prog, pos, method, std::move(base));
+          return MakeRef<TConstructorStaticExpr>(prog, pos, method, std::move(base));
+        }
+        {
+          TMethodSymbol* caller = prog.EnclosingMethod();
+          if ((!caller || caller->Kind() != rkConstructor) && prog.CompileMsgs)
+            prog.CompileMsgs->AddWarning(pos, UnicodeString(kConstructorOnInstance));
+        }
+        if (isVirtual) return MakeRef<TConstructorVirtualObjExpr>(prog, pos, method, std::move(base));
+        return MakeRef<TConstructorStaticObjExpr>(prog, pos, method, std::move(base));
+      case rkDestructor:
+        if (baseIsClassRef) CompileError(prog, pos, UnicodeString(kDestructorOnInstanceOnly));
+        if (isVirtual) return MakeRef<TDestructorVirtualExpr>(prog, pos, method, std::move(base));
+        return MakeRef<TDestructorStaticExpr>(prog, pos, method, std::move(base));
+      default: break;
+    }
+    if (method->IsClassMethod()) {
+      if (isVirtual) return MakeRef<TClassMethodVirtualExpr>(prog, pos, method, std::move(base), baseIsClassRef);
+      return MakeRef<TClassMethodStaticExpr>(prog, pos, method, std::move(base), baseIsClassRef);
+    }
+    if (baseIsClassRef) CompileError(prog, pos, UnicodeString(kClassMethodExpected));
+    if (isVirtual) return MakeRef<TMethodVirtualExpr>(prog, pos, method, std::move(base));
+    return MakeRef<TMethodStaticExpr>(prog, pos, method, std::move(base));
+  }
+
+  if (owner->IsOfClass(TRecordSymbol::StaticClass())) {
+    if (method->IsClassMethod()) return MakeRef<TFuncExpr>(prog, pos, method);
+    auto call = MakeRef<TRecordMethodExpr>(prog, pos, method);
+    call->AddArg(std::move(base));
+    return call;
+  }
+
+  // A helper.
+  ZYM_ASSERT(owner->IsOfClass(THelperSymbol::StaticClass()), "zymExprs");
+  auto* helper = static_cast<THelperSymbol*>(owner);
+  TTypeSymbol* helped = helper->HelpedTypeUnaliased();
+  const bool plain = helped && (helped->IsOfClass(TInterfaceSymbol::StaticClass()) ||
+                                !(helped->IsOfClass(TStructuredTypeSymbol::StaticClass()) ||
+                                  helped->IsOfClass(TStructuredTypeMetaSymbol::StaticClass())));
+  if (method->IsClassMethod() && plain) return MakeRef<TFuncExpr>(prog, pos, method);
+  auto call = MakeRef<THelperMethodExpr>(prog, pos, method);
+  if (base) call->AddArg(std::move(base));
+  return call;
+}
+
+}  // namespace zym

@@ -1,0 +1,217 @@
+#include "exec/funcptr_exprs.h"
+
+#include "exec/magic_call_exprs.h"
+#include "exec/program.h"
+#include "exec/script_obj.h"
+
+namespace zym {
+
+namespace {
+
+// The object, class reference or interface a method value is bound to.
+class TBoundValueExpr final : public TTypedExpr {
+  ZYM_CLASS(TBoundValueExpr, TTypedExpr)
+ public:
+  TBoundValueExpr(TTypeSymbol* type, Variant value) : value_(std::move(value)) { SetExprType(type); }
+  const Variant& Value() const noexcept { return value_; }
+  Variant Evaluate(TzymExecution&) const override { return value_; }
+  void EvaluateIntoVariant(TzymExecution&, Variant& out) const override { out = value_; }
+  int64_t EvaluateInteger(TzymExecution&) const override { return value_.ToInt64(); }
+  void EvaluateObject(TzymExecution&, Ref<TScriptObj>& out) const override {
+    out = Ref<TScriptObj>(static_cast<TScriptObj*>(value_.ToInterface()));
+  }
+  bool HasConstantValue() const override { return true; }
+
+ private:
+  Variant value_;
+};
+
+bool IsMethodNode(const TExprBase* e) { return e->Class().InheritsFrom(TMethodExpr::StaticClass()); }
+
+}  // namespace
+
+bool TFuncPointer::SameRoutineAs(const IFuncPointer* other) const {
+  if (!other) return false;
+  const TFuncExprBase* a = call_.get();
+  const TFuncExprBase* b = other->FuncExpr();
+  if (&a->Class() != &b->Class() || a->TargetRoutine() != b->TargetRoutine()) return false;
+  if (!IsMethodNode(a)) return true;
+  const TTypedExpr* ba = static_cast<const TMethodExpr*>(a)->BaseNode();
+  const TTypedExpr* bb = static_cast<const TMethodExpr*>(b)->BaseNode();
+  if (!IsExactly<TBoundValueExpr>(*ba) || !IsExactly<TBoundValueExpr>(*bb)) return ba == bb;
+  return SameCell(static_cast<const TBoundValueExpr*>(ba)->Value(), static_cast<const TBoundValueExpr*>(bb)->Value());
+}
+
+// ---------------------------------------------------------------- TFuncRefExpr
+
+TFuncRefExpr::TFuncRefExpr(TzymProgram&, Ref<TFuncExprBase> reference) : ref_(std::move(reference)) {
+  SetExprType(ref_->TargetRoutine());
+  // A call through a value needs the target's body and result layout.
+  if (ref_->Class().InheritsFrom(TFuncExpr::StaticClass()) && !IsExactly<TFuncPtrExpr>(*ref_))
+    static_cast<TFuncExpr*>(ref_.get())->PrepareTarget();
+  if (!IsExactly<TFuncPtrExpr>(*ref_) && !IsMethodNode(ref_.get())) shared_ = MakeRef<TFuncPointer>(ref_);
+}
+
+// Values of plain and magic routines share the reference node; a method
+// value gets a node of its own bound to the base's current value.
+void TFuncRefExpr::EvaluateIntoVariant(TzymExecution& exec, Variant& out) const {
+  if (IsExactly<TFuncPtrExpr>(*ref_)) {
+    static_cast<const TFuncPtrExpr*>(ref_.get())->ValueExpr()->EvaluateIntoVariant(exec, out);
+    return;
+  }
+  if (shared_) {
+    out.SetObject(shared_.get());
+    return;
+  }
+  Ref<TFuncExprBase> call = ref_;
+  {
+    const auto* method = static_cast<const TMethodExpr*>(ref_.get());
+    Variant bound;
+    method->BaseNode()->EvaluateIntoVariant(exec, bound);
+    call = method->Rebind(MakeRef<TBoundValueExpr>(method->BaseNode()->ExprType(), std::move(bound)));
+  }
+  auto value = MakeRef<TFuncPointer>(std::move(call));
+  out.SetObject(value.get());
+}
+
+Variant TFuncRefExpr::Evaluate(TzymExecution& exec) const {
+  Variant out;
+  EvaluateIntoVariant(exec, out);
+  return out;
+}
+
+TDataPtr TFuncRefExpr::DataPointer(TzymExecution&) const { AssertionFailure(u"zymExprs"); }
+
+// ---------------------------------------------------------------- TFuncPtrExpr
+
+TFuncPtrExpr::TFuncPtrExpr(TzymProgram& prog, const TScriptPos& pos, Ref<TTypedExpr> value, TFuncSymbol* routineType)
+    : TFuncExpr(prog, pos, routineType), value_(std::move(value)) {}
+
+TExprBase* TFuncPtrExpr::GetSubExpr(int32_t index) const {
+  if (index == 0) return value_.get();
+  return TFuncExpr::GetSubExpr(index - 1);
+}
+
+TFuncExprBase* TFuncPtrExpr::Target(TzymExecution& exec, Variant& holder) const {
+  value_->EvaluateIntoVariant(exec, holder);
+  IFuncPointer* fp = FuncPointerInCell(holder);
+  if (!fp) [[unlikely]]
+    RaiseScriptError(exec, UnicodeString(kFunctionPointerIsNil));
+  return fp->FuncExpr();
+}
+
+Variant* TFuncPtrExpr::CallFrame(TzymExecution& exec, TCallFrame& frame, const TFuncExpr& target) const {
+  TFuncSymbol* routine = target.TargetRoutine();
+  Variant* base = frame.Reserve(plan_.TempCells, routine->ParamAllocator().NextOffset);
+  target.RunCallWith(exec, frame, base, plan_, routine);
+  return base;
+}
+
+namespace {
+
+// The result cell of a frame call of `target` (a constructor's is Self).
+Variant* ResultCell(const TFuncExpr& target, Variant* base) {
+  if (target.Class().InheritsFrom(TConstructorStaticExpr::StaticClass()))
+    return base + static_cast<const TMethodExpr&>(target).SelfOffset();
+  TResultSymbol* result = target.TargetRoutine()->Result();
+  return result ? base + result->FrameOffset() : nullptr;
+}
+
+bool IsMagic(const TFuncExprBase* e) { return e->Class().InheritsFrom(TMagicFuncExpr::StaticClass()); }
+
+}  // namespace
+
+void TFuncPtrExpr::EvaluateIntoVariant(TzymExecution& exec, Variant& out) const {
+  Variant holder;
+  TFuncExprBase* t = Target(exec, holder);
+  if (IsMagic(t)) {
+    static_cast<const TMagicFuncExpr*>(t)->EvaluateWith(TCallArgs(exec, args_.data(), ArgCount()), out);
+    return;
+  }
+  TCallFrame frame(exec, this, callerLevel_);
+  Variant* base = CallFrame(exec, frame, *static_cast<const TFuncExpr*>(t));
+  Variant* result = ResultCell(*static_cast<const TFuncExpr*>(t), base);
+  if (!result) {
+    out.Clear();
+    return;
+  }
+  if (resultIndex_ >= 0 && resultSize_ > 1) StoreResultCells(exec, result);
+  out = std::move(*result);
+}
+
+Variant TFuncPtrExpr::Evaluate(TzymExecution& exec) const {
+  Variant out;
+  EvaluateIntoVariant(exec, out);
+  return out;
+}
+
+int64_t TFuncPtrExpr::EvaluateInteger(TzymExecution& exec) const {
+  Variant holder;
+  TFuncExprBase* t = Target(exec, holder);
+  if (IsMagic(t)) return static_cast<const TMagicFuncExpr*>(t)->IntegerWith(TCallArgs(exec, args_.data(), ArgCount()));
+  TCallFrame frame(exec, this, callerLevel_);
+  Variant* base = CallFrame(exec, frame, *static_cast<const TFuncExpr*>(t));
+  Variant* result = ResultCell(*static_cast<const TFuncExpr*>(t), base);
+  return result ? result->ToInt64() : 0;
+}
+
+double TFuncPtrExpr::EvaluateFloat(TzymExecution& exec) const {
+  Variant holder;
+  TFuncExprBase* t = Target(exec, holder);
+  if (IsMagic(t)) return static_cast<const TMagicFuncExpr*>(t)->FloatWith(TCallArgs(exec, args_.data(), ArgCount()));
+  TCallFrame frame(exec, this, callerLevel_);
+  Variant* base = CallFrame(exec, frame, *static_cast<const TFuncExpr*>(t));
+  Variant* result = ResultCell(*static_cast<const TFuncExpr*>(t), base);
+  return result ? result->ToDouble() : 0.0;
+}
+
+bool TFuncPtrExpr::EvaluateBoolean(TzymExecution& exec) const {
+  Variant holder;
+  TFuncExprBase* t = Target(exec, holder);
+  if (IsMagic(t)) return static_cast<const TMagicFuncExpr*>(t)->BooleanWith(TCallArgs(exec, args_.data(), ArgCount()));
+  TCallFrame frame(exec, this, callerLevel_);
+  Variant* base = CallFrame(exec, frame, *static_cast<const TFuncExpr*>(t));
+  Variant* result = ResultCell(*static_cast<const TFuncExpr*>(t), base);
+  return result ? result->ToBoolean() : false;
+}
+
+void TFuncPtrExpr::EvaluateString(TzymExecution& exec, UnicodeString& out) const {
+  Variant holder;
+  TFuncExprBase* t = Target(exec, holder);
+  if (IsMagic(t)) {
+    static_cast<const TMagicFuncExpr*>(t)->StringWith(TCallArgs(exec, args_.data(), ArgCount()), out);
+    return;
+  }
+  TCallFrame frame(exec, this, callerLevel_);
+  Variant* base = CallFrame(exec, frame, *static_cast<const TFuncExpr*>(t));
+  Variant* result = ResultCell(*static_cast<const TFuncExpr*>(t), base);
+  out = result ? result->ToString() : UnicodeString();
+}
+
+void TFuncPtrExpr::EvaluateObject(TzymExecution& exec, Ref<TScriptObj>& out) const {
+  Variant v;
+  EvaluateIntoVariant(exec, v);
+  out = Ref<TScriptObj>(static_cast<TScriptObj*>(v.ToInterface()));
+}
+
+void TFuncPtrExpr::Execute(TzymExecution& exec) const {
+  Variant holder;
+  TFuncExprBase* t = Target(exec, holder);
+  if (IsMagic(t)) {
+    static_cast<const TMagicFuncExpr*>(t)->ExecuteWith(TCallArgs(exec, args_.data(), ArgCount()));
+    return;
+  }
+  TCallFrame frame(exec, this, callerLevel_);
+  Variant* base = CallFrame(exec, frame, *static_cast<const TFuncExpr*>(t));
+  if (resultIndex_ >= 0 && resultSize_ > 1) {
+    if (Variant* result = ResultCell(*static_cast<const TFuncExpr*>(t), base)) StoreResultCells(exec, result);
+  }
+}
+
+TDataPtr TFuncPtrExpr::DataPointer(TzymExecution& exec) const {
+  ZYM_ASSERT(resultIndex_ >= 0 && resultSize_ > 1, "zymExprs");
+  Execute(exec);
+  return {exec.Stack.FrameBaseRef + resultIndex_, nullptr};
+}
+
+}  // namespace zym

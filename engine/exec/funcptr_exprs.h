@@ -1,0 +1,109 @@
+// Routine values: a routine used as a value, and calls through such values.
+//
+// A routine value is a counted TFuncPointer in an interface cell; it holds a
+// ready call node for its routine (for a method, bound to the object or the
+// class reference it was taken from). A call through a value (TFuncPtrExpr)
+// keeps its own arguments and push plan: the step kinds come from the
+// routine type, whose parameters have the same modes as any routine the
+// value can hold, and the offsets and the frame size come from the routine
+// actually called, at each call. Nothing is borrowed from the value's node,
+// so a call through the same value from inside itself is safe.
+#pragma once
+
+#include "exec/call_exprs.h"
+
+namespace zym {
+
+class IFuncPointer : public TRefCountedObject {
+  ZYM_CLASS(IFuncPointer, TRefCountedObject)
+ public:
+  // The call node the value runs (its arguments are never used).
+  virtual TFuncExprBase* FuncExpr() const noexcept = 0;
+  // The same node class and routine; for method calls also the same
+  // object or class reference.
+  virtual bool SameRoutineAs(const IFuncPointer* other) const = 0;
+};
+
+class TFuncPointer final : public IFuncPointer {
+  ZYM_CLASS(TFuncPointer, IFuncPointer)
+ public:
+  explicit TFuncPointer(Ref<TFuncExprBase> call) : call_(std::move(call)) {}
+  TFuncExprBase* FuncExpr() const noexcept override { return call_.get(); }
+  bool SameRoutineAs(const IFuncPointer* other) const override;
+
+ private:
+  Ref<TFuncExprBase> call_;
+};
+
+// The routine value in a cell; null for an empty one.
+inline IFuncPointer* FuncPointerInCell(const Variant& cell) noexcept {
+  return cell.vt == varUnknown ? static_cast<IFuncPointer*>(cell.u.obj) : nullptr;
+}
+
+// A routine used as a value. `reference` is the call node the compiler
+// built for the name, without arguments: a plain call, a magic call, a
+// method call whose base gives the object or class reference to bind, or a
+// call through another routine value (whose current value is answered).
+class TFuncRefExpr : public TDataExpr {
+  ZYM_CLASS(TFuncRefExpr, TDataExpr)
+ public:
+  TFuncRefExpr(TzymProgram& prog, Ref<TFuncExprBase> reference);
+
+  TFuncExprBase* Reference() const noexcept { return ref_.get(); }
+  Variant Evaluate(TzymExecution& exec) const override;
+  void EvaluateIntoVariant(TzymExecution& exec, Variant& out) const override;
+  // A routine value has no cells of its own.
+  TDataPtr DataPointer(TzymExecution& exec) const override;
+  bool CanWrite() const override { return false; }
+  TScriptPos Position() const override { return ref_->Position(); }
+  TExprBase* GetSubExpr(int32_t) const override { return ref_.get(); }
+  int32_t SubExprTotal() const override { return 1; }
+
+ private:
+  Ref<TFuncExprBase> ref_;
+  // The one value of a plain or magic routine, shared by every evaluation.
+  Ref<TFuncPointer> shared_;
+};
+
+// An anonymous routine used as a value.
+class TAnonymousFuncRefExpr final : public TFuncRefExpr {
+  ZYM_CLASS(TAnonymousFuncRefExpr, TFuncRefExpr)
+ public:
+  using TFuncRefExpr::TFuncRefExpr;
+};
+
+// A call through a routine value; an empty value raises "Function pointer
+// is nil". A magic target is evaluated over this node's arguments.
+class TFuncPtrExpr final : public TFuncExpr {
+  ZYM_CLASS(TFuncPtrExpr, TFuncExpr)
+ public:
+  static constexpr const char16_t* kFunctionPointerIsNil = u"Function pointer is nil";
+
+  // `routineType`: the routine type of the value.
+  TFuncPtrExpr(TzymProgram& prog, const TScriptPos& pos, Ref<TTypedExpr> value, TFuncSymbol* routineType);
+
+  TTypedExpr* ValueExpr() const noexcept { return value_.get(); }
+  TExprBase* GetSubExpr(int32_t index) const override;
+  int32_t SubExprTotal() const override { return ArgCount() + 1; }
+
+  Variant Evaluate(TzymExecution& exec) const override;
+  void EvaluateIntoVariant(TzymExecution& exec, Variant& out) const override;
+  int64_t EvaluateInteger(TzymExecution& exec) const override;
+  double EvaluateFloat(TzymExecution& exec) const override;
+  bool EvaluateBoolean(TzymExecution& exec) const override;
+  void EvaluateString(TzymExecution& exec, UnicodeString& out) const override;
+  void EvaluateObject(TzymExecution& exec, Ref<TScriptObj>& out) const override;
+  void Execute(TzymExecution& exec) const override;
+  TDataPtr DataPointer(TzymExecution& exec) const override;
+
+ private:
+  // Holds the value for the call (the callee may overwrite the variable it
+  // came from) and answers its node; an empty value raises.
+  TFuncExprBase* Target(TzymExecution& exec, Variant& holder) const;
+  // Runs a frame target; answers the result cell.
+  Variant* CallFrame(TzymExecution& exec, TCallFrame& frame, const TFuncExpr& target) const;
+
+  Ref<TTypedExpr> value_;
+};
+
+}  // namespace zym
