@@ -20,6 +20,7 @@ class TDateTimeFunction final : public TInternalFunction {
   void Generate(TSymbolTable& table, uint8_t flags, const UnicodeString& resultTypeName, const TParamArray& params,
                 const UnicodeString& name) override {
     entry_ = &BoundEntry(DateTimeRoutines(), name, params);
+    ZYM_ASSERT(TakesParams(entry_->Impl, params), "zymFunctions");
     TInternalFunction::Generate(table, flags, resultTypeName, params, name);
   }
   void Perform(TProgramInfo& info) override {

@@ -16,6 +16,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "front/internal_functions.h"
 #include "front/program_info.h"
@@ -203,6 +204,13 @@ void CallTyped(R (*fn)(A...), TProgramInfo& info) {
 template <class R, class... A>
 constexpr int32_t ScriptParamCount(R (*)(A...)) noexcept {
   return (0 + ... + (detail::kHidden<A> ? 0 : 1));
+}
+
+// Whether the function held in `impl` (a variant of function pointers)
+// takes exactly the registered parameters.
+template <class TImpl>
+bool TakesParams(const TImpl& impl, const TParamArray& params) noexcept {
+  return std::visit([](auto fn) { return ScriptParamCount(fn); }, impl) == int32_t(params.size());
 }
 
 }  // namespace zym::lib

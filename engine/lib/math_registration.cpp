@@ -21,6 +21,7 @@ class TMathFunction final : public TInternalFunction {
   void Generate(TSymbolTable& table, uint8_t flags, const UnicodeString& resultTypeName, const TParamArray& params,
                 const UnicodeString& name) override {
     entry_ = &BoundEntry(MathRoutines(), name, params);
+    ZYM_ASSERT(TakesParams(entry_->Impl, params), "zymFunctions");
     TInternalFunction::Generate(table, flags, resultTypeName, params, name);
   }
   void Perform(TProgramInfo& info) override {

@@ -483,6 +483,20 @@ TEST_F(LibraryRegistrationTest, CallsGiveTheLibrarysResults) {
   EXPECT_EQ(Exec->ActiveCallCount(), 0);
 }
 
+// Host code reaches the routines through the main program's info once the
+// program sees the unit, as a compiled program does.
+TEST_F(LibraryRegistrationTest, HostCodeCallsTheRoutinesThroughTheProgramInfo) {
+  Prog->BaseTable->AppendParent(Unit.get());
+  Begin();
+  TProgramInfo& main = *ProgramInfoOf(*Exec);
+  EXPECT_EQ(main.Func(u"copy")->Call({S(u"hello"), I(2), I(3)})->ValueAsString(), u"ell");
+  EXPECT_EQ(main.Func(u"DayOfWeek")->Call({F(45292)})->ValueAsInteger(), 2);
+  EXPECT_EQ(main.Func(u"VarToStr")->Call({I(12)})->ValueAsString(), u"12");
+  EXPECT_EQ(main.Func(u"Sqrt")->Call({I(9)})->ValueAsFloat(), 3.0);
+  EXPECT_EQ(FailureOf([&] { main.Func(u"HexToInt")->Call({S(u"g")}); }), u"''g'' is not a valid integer value");
+  EXPECT_EQ(main.Vars(u"varString")->ValueAsInteger(), 258);
+}
+
 TEST_F(LibraryRegistrationTest, VarParametersWriteTheirVariables) {
   Begin();
   struct TCase {
