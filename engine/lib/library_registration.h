@@ -24,10 +24,6 @@
 #include "util/formatsettings.h"
 #include "util/variant.h"
 
-namespace zym {
-class TInternalUnit;
-}
-
 namespace zym::lib {
 
 /* The class record of a library routine: named `className`, a child of
