@@ -550,6 +550,11 @@ TEST_F(LibraryRegistrationTest, ArraysSplitJoinAndFormatTheirElements) {
   const Variant elements = Variant::BlockRef(block, 1);
   block->Release();
   EXPECT_EQ(Run(Routine(u"Format"), {S(u"%d-%s"), elements}).ToString(), u"5-x");
+  // An empty array constant is an empty block.
+  CellBlock* none = CellBlock::Allocate(0, 0);
+  const Variant noElements = Variant::BlockRef(none, 0);
+  none->Release();
+  EXPECT_EQ(Run(Routine(u"Format"), {S(u"100%%"), noElements}).ToString(), u"100%");
 }
 
 TEST_F(LibraryRegistrationTest, TextConversionsFollowTheRunningProgramsSettings) {
