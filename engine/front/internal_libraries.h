@@ -8,7 +8,11 @@ namespace zym {
 
 class TInternalUnit;
 
-#define ZYM_INTERNAL_LIBRARIES(ZYM_INTERNAL_LIBRARY) /* one ZYM_INTERNAL_LIBRARY(Name) per library */
+#define ZYM_INTERNAL_LIBRARIES(ZYM_INTERNAL_LIBRARY) \
+  ZYM_INTERNAL_LIBRARY(RegisterMathFunctions)        \
+  ZYM_INTERNAL_LIBRARY(RegisterStringFunctions)      \
+  ZYM_INTERNAL_LIBRARY(RegisterDateTimeFunctions)    \
+  ZYM_INTERNAL_LIBRARY(RegisterVariantFunctions)
 
 #define ZYM_DECLARE_INTERNAL_LIBRARY(Name) void Name(TInternalUnit& unit);
 ZYM_INTERNAL_LIBRARIES(ZYM_DECLARE_INTERNAL_LIBRARY)
