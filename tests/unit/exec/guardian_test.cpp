@@ -65,13 +65,13 @@ TEST(Guardian, TheQueueIsSortedByDeadlineLatestFirst) {
 TEST(Guardian, StopsRunsInTheOrderOfTheirDeadlines) {
   TRunWorld w;
   Ref<TzymProgramExecution> execs[3] = {w.NewExec(), w.NewExec(), w.NewExec()};
-  const int32_t timeouts[3] = {120, 20, 70};
+  // Deadlines far apart, and the runs begun before any is watched, so that
+  // a loaded machine cannot reorder them between the watch calls.
+  const int32_t timeouts[3] = {600, 100, 350};
   const int readOrder[3] = {0, 2, 1};  // latest deadline first
+  for (auto& e : execs) e->BeginProgram();
   const auto start = Clock::now();
-  for (int i = 0; i < 3; ++i) {
-    execs[i]->BeginProgram();
-    WatchRun(execs[i].get(), timeouts[i]);
-  }
+  for (int i = 0; i < 3; ++i) WatchRun(execs[i].get(), timeouts[i]);
   std::vector<int> order;
   Clock::duration seenAt[3] = {};
   ASSERT_TRUE(WaitFor(
