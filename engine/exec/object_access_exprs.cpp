@@ -35,11 +35,13 @@ Ref<TFieldExpr> TReadOnlyFieldExpr::Create(const TScriptPos& pos, Ref<TTypedExpr
                                             field->Offset());
 }
 
-TScriptObj* TFieldExpr::HeldObject(TzymExecution& e) const {
+TDataPtr TFieldExpr::HeldFieldPtr(TzymExecution& e) const {
   Ref<TScriptObj> obj;
   object_->EvaluateObject(e, obj);
-  ZYM_ASSERT(!obj || obj->RefCount() > 1, "zymExprs");
-  return obj.get();
+  if (!obj || obj->Destroyed()) [[unlikely]]
+    RaiseUnusableObject(e, obj.get());
+  if (obj->RefCount() == 1) HoldTemporaryCells(obj->Data);
+  return {obj->Data.Cells() + offset_, obj->Data.Block()};
 }
 
 void TFieldExpr::RaiseUnusableObject(TzymExecution& e, const TScriptObj* obj) const {
@@ -72,31 +74,33 @@ TExprBase* TDynamicArraySetExpr::GetSubExpr(int32_t index) const {
   }
 }
 
-void TDynamicArraySetExpr::RaiseOutOfBounds(TzymExecution& exec, int32_t index) const {
-  if (index < 0) RaiseLowerExceeded(exec, index);
-  RaiseUpperExceeded(exec, index);
+void RaiseIndexOutOfBounds(const TProgramExpr& node, TzymExecution& exec, int64_t index) {
+  if (index < 0) node.RaiseLowerExceeded(exec, index);
+  node.RaiseUpperExceeded(exec, index);
 }
 
 void TDynamicArraySetExpr::Execute(TzymExecution& exec) const {
   Ref<TScriptObj> held;
   array_->EvaluateObject(exec, held);
   auto* arr = static_cast<TScriptDynamicArray*>(held.get());
-  const int32_t index = int32_t(index_->EvaluateInteger(exec));
-  if (!arr || uint32_t(index) >= uint32_t(arr->ArrayLength())) [[unlikely]]
-    RaiseOutOfBounds(exec, index);
+  const int64_t index = index_->EvaluateInteger(exec);
+  if (!arr || uint64_t(index) >= uint64_t(arr->ArrayLength())) [[unlikely]]
+    RaiseIndexOutOfBounds(*this, exec, index);
+  // The value's evaluation may shrink the array: the index is checked again
+  // before the store.
   if (elementSize_ <= 1) {
     Variant v;
     value_->EvaluateIntoVariant(exec, v);
-    if (uint32_t(index) >= uint32_t(arr->ArrayLength())) [[unlikely]]
-      RaiseOutOfBounds(exec, index);
+    if (uint64_t(index) >= uint64_t(arr->ArrayLength())) [[unlikely]]
+      RaiseIndexOutOfBounds(*this, exec, index);
     // The old value goes with `v`, after the store.
-    if (elementSize_ == 1) arr->ElementCells(index)->Swap(v);
+    if (elementSize_ == 1) arr->ElementCells(int32_t(index))->Swap(v);
     return;
   }
   TDataPtr src = static_cast<const TDataExpr&>(*value_).DataPointer(exec);
-  if (uint32_t(index) >= uint32_t(arr->ArrayLength())) [[unlikely]]
-    RaiseOutOfBounds(exec, index);
-  ReplaceCellRun(arr->ElementCells(index), src.p, elementSize_);
+  if (uint64_t(index) >= uint64_t(arr->ArrayLength())) [[unlikely]]
+    RaiseIndexOutOfBounds(*this, exec, index);
+  ReplaceCellRun(arr->ElementCells(int32_t(index)), src.p, elementSize_);
 }
 
 }  // namespace zym

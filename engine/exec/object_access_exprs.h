@@ -34,7 +34,9 @@ class TFieldExpr : public TPosDataExpr {
   int32_t SubExprTotal() const override { return 1; }
 
   TDataPtr Ptr(TzymExecution& e) const {
-    TScriptObj* obj = objectData_ ? ObjectInCell(*objectData_->DataPointer(e).p) : HeldObject(e);
+    if (!objectData_) [[unlikely]]
+      return HeldFieldPtr(e);
+    TScriptObj* obj = ObjectInCell(*objectData_->DataPointer(e).p);
     if (!obj || obj->Destroyed()) [[unlikely]]
       RaiseUnusableObject(e, obj);
     return {obj->Data.Cells() + offset_, obj->Data.Block()};
@@ -43,11 +45,11 @@ class TFieldExpr : public TPosDataExpr {
   static constexpr bool Writable() noexcept { return true; }
 
  protected:
-  // The object of an expression that is no data node. Such an expression
-  // (a cast) answers an object that something else holds; one held by
-  // nothing else would be gone before its field is used, which is an
-  // internal assertion.
-  TScriptObj* HeldObject(TzymExecution& e) const;
+  // The field of the object an expression that is no data node yields (a
+  // cast, a call), after the checks. When nothing else holds the object it
+  // is freed on return, but its cells stay alive long enough for the
+  // caller to use the address (see HoldTemporaryCells).
+  TDataPtr HeldFieldPtr(TzymExecution& e) const;
   [[noreturn, gnu::cold, gnu::noinline]] void RaiseUnusableObject(TzymExecution& e, const TScriptObj* obj) const;
 
   Ref<TTypedExpr> object_;
@@ -63,6 +65,11 @@ class TReadOnlyFieldExpr : public TFieldExpr {
   static constexpr bool Writable() noexcept { return false; }
 };
 
+// "Lower bound exceeded! Index %d" below 0, else "Upper bound exceeded!
+// Index %d", at the node's position.
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseIndexOutOfBounds(const TProgramExpr& node, TzymExecution& exec,
+                                                                    int64_t index);
+
 // An element of a dynamic array: cells index x ElementSize of the array
 // object, after the bound check (0 .. length - 1; a nil array has no
 // elements).
@@ -73,16 +80,19 @@ class TDynamicArrayExpr : public TArrayExpr {
   static Ref<TArrayExpr> Create(const TScriptPos& pos, TTypeSymbol* elementType, Ref<TDataExpr> base,
                                 Ref<TTypedExpr> index);
 
+  // The index is checked with all its 64 bits, so 2^32 is out of bounds
+  // rather than element 0.
   TDataPtr Ptr(TzymExecution& e) const {
-    const int32_t index = int32_t(index_->EvaluateInteger(e));
+    const int64_t index = index_->EvaluateInteger(e);
     auto* arr = static_cast<TScriptDynamicArray*>(ObjectInCell(*base_->DataPointer(e).p));
-    if (!arr || uint32_t(index) >= uint32_t(arr->ArrayLength())) [[unlikely]]
-      RaiseOutOfBounds(e, index, index);
-    return {arr->ElementCells(index), arr->Data.Block()};
+    if (!arr || uint64_t(index) >= uint64_t(arr->ArrayLength())) [[unlikely]]
+      RaiseIndexOutOfBounds(*this, e, index);
+    return {arr->ElementCells(int32_t(index)), arr->Data.Block()};
   }
   Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
   static constexpr bool Writable() noexcept { return true; }
 };
+
 
 // a[i] := v as a statement: the array is fetched and held, the index
 // checked, the value evaluated, and the index checked again (the value's
@@ -98,8 +108,6 @@ class TDynamicArraySetExpr final : public TNoResultPosExpr {
   int32_t SubExprTotal() const override { return 3; }
 
  private:
-  [[noreturn, gnu::cold, gnu::noinline]] void RaiseOutOfBounds(TzymExecution& exec, int32_t index) const;
-
   Ref<TTypedExpr> array_;
   Ref<TTypedExpr> index_;
   Ref<TTypedExpr> value_;

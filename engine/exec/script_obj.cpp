@@ -34,6 +34,54 @@ void AppendAutoDestructorError(TzymExecution& exec, const UnicodeString& text) n
 
 // ---------------------------------------------------------------- TScriptObjList
 
+namespace {
+
+std::unique_ptr<TzymLiveObjectList> NewLiveObjectList(TzymProgramExecution& exec) {
+  return std::make_unique<TScriptObjList>(&exec);
+}
+
+// Installed before main runs; RuntimeHooks() is a function-local static, so
+// the order of static initialisation does not matter.
+[[maybe_unused]] const bool gObjectRuntimeInstalled = (InstallObjectRuntime(), true);
+
+// Blocks kept alive for field accesses on temporary objects. An expression
+// uses at most a couple of such addresses at once (an assignment: source
+// and target), so a short ring is enough.
+constexpr int kTemporaryHolds = 8;
+struct TTemporaryHolds {
+  TData cells[kTemporaryHolds];
+  int next = 0;
+};
+thread_local TTemporaryHolds tTemporaryHolds;
+
+}  // namespace
+
+void InstallObjectRuntime() noexcept {
+  RuntimeHooks().NewLiveObjectList = &NewLiveObjectList;
+  InstallDynamicArrayFactory();
+}
+
+TScriptObjList* LiveObjectsOf(TzymExecution& exec) noexcept {
+  if (!exec.Class().InheritsFrom(TzymProgramExecution::StaticClass())) return nullptr;
+  // Every program execution's list comes from NewLiveObjectList above.
+  return static_cast<TScriptObjList*>(static_cast<TzymProgramExecution&>(exec).Objects());
+}
+
+void HoldTemporaryCells(const TData& cells) noexcept {
+  TTemporaryHolds& h = tTemporaryHolds;
+  // The block dropped here was held several accesses ago; its cells are
+  // released after the new hold is in place.
+  TData old = std::move(h.cells[h.next]);
+  h.cells[h.next] = cells;
+  h.next = (h.next + 1) % kTemporaryHolds;
+}
+
+void DropTemporaryCells() noexcept {
+  TTemporaryHolds& h = tTemporaryHolds;
+  for (TData& d : h.cells) d.Clear();
+  h.next = 0;
+}
+
 TScriptObjList::TScriptObjList(TzymExecution* execution) noexcept : Execution(execution) {
   InstallDynamicArrayFactory();
 }
@@ -41,37 +89,41 @@ TScriptObjList::TScriptObjList(TzymExecution* execution) noexcept : Execution(ex
 TScriptObjList::~TScriptObjList() { ReleaseAll(); }
 
 void TScriptObjList::Append(TScriptObj* obj) noexcept {
-  obj->prev_ = Last;
+  obj->prev_ = last_;
   obj->next_ = nullptr;
-  if (Last)
-    Last->next_ = obj;
+  if (last_)
+    last_->next_ = obj;
   else
-    First = obj;
-  Last = obj;
-  ++Count;
+    first_ = obj;
+  last_ = obj;
+  ++count_;
 }
 
 void TScriptObjList::Remove(TScriptObj* obj) noexcept {
   if (obj->prev_)
     obj->prev_->next_ = obj->next_;
   else
-    First = obj->next_;
+    first_ = obj->next_;
   if (obj->next_)
     obj->next_->prev_ = obj->prev_;
   else
-    Last = obj->prev_;
+    last_ = obj->prev_;
   obj->next_ = obj->prev_ = nullptr;
-  if (--Count == 0) First = Last = nullptr;
+  if (--count_ == 0) first_ = last_ = nullptr;
 }
 
 // Three passes over the detached chain. The hold taken in the first keeps
 // every listed object alive while the second empties their cells (which
 // releases whatever they refer to, listed or not), so the links stay valid
 // until the third pass, which clears them before dropping each hold.
+// Releasing cells can free unlisted objects, whose own cells may hold
+// listed ones; those are held, so nothing listed is freed before the third
+// pass.
 void TScriptObjList::ReleaseAll() noexcept {
-  TScriptObj* first = First;
-  First = Last = nullptr;
-  Count = 0;
+  DropTemporaryCells();
+  TScriptObj* first = first_;
+  first_ = last_ = nullptr;
+  count_ = 0;
   for (TScriptObj* o = first; o; o = o->next_) {
     o->Retain();
     o->SetExecution(nullptr);
@@ -196,9 +248,10 @@ void TScriptObjInstance::FireDestroyEvent() noexcept {
 void TScriptObjInstance::LastReleased() const noexcept {
   auto* self = const_cast<TScriptObjInstance*>(this);
   if (objects_) {
-    if (!destroyed_ && objects_->Execution) {
+    TzymExecution* exec = objects_->Execution;
+    if (!destroyed_ && exec && exec->ProgramState() == psRunning) {
       Resurrect();
-      RunAutoDestructor(*objects_->Execution, *self);
+      RunAutoDestructor(*exec, *self);
       self->destroyed_ = true;
       Release();
       return;

@@ -8,17 +8,20 @@
 // virtual.
 //
 // Lifetime of an instance. It is created listed in its execution's Objects
-// list. When its last reference goes while it is listed and not yet
-// destroyed, it is resurrected (its count set back to 1) and its script
-// destructor runs on it, then that reference is dropped again; if the
-// destructor stored Self somewhere the object stays alive, destroyed and
-// still listed, and is freed when that reference goes. At the end of a run
-// the execution strips every listed object of its cells and class, which
-// breaks any cycle among them.
+// list. When its last reference goes while it is listed, not yet destroyed
+// and its execution is running, it is resurrected (its count set back to 1)
+// and its script destructor runs on it, then that reference is dropped
+// again; if the destructor stored Self somewhere the object stays alive,
+// destroyed and still listed, and is freed when that reference goes. Once
+// the run is ending (the execution no longer psRunning: stopped, or
+// clearing its stack) objects are freed without a destructor. At the end of
+// a run the execution strips every listed object of its cells and class,
+// which breaks any cycle among them.
 #pragma once
 
 #include <cstdint>
 
+#include "exec/execution.h"
 #include "symbols/class_symbols.h"
 #include "util/celldata.h"
 #include "util/refcount.h"
@@ -41,28 +44,53 @@ inline TClassSymbol* ClassOfRef(int64_t ref) noexcept {
   return reinterpret_cast<TClassSymbol*>(intptr_t(ref));
 }
 
-// The live instances of one execution, in creation order. The execution
-// embeds one; the objects link themselves in and out.
-struct TScriptObjList {
+// The live instances of one execution, in creation order: the list the
+// execution asks for through its runtime hooks. The objects link
+// themselves in and out.
+class TScriptObjList final : public TzymLiveObjectList {
+ public:
   explicit TScriptObjList(TzymExecution* execution = nullptr) noexcept;
   TScriptObjList(const TScriptObjList&) = delete;
   TScriptObjList& operator=(const TScriptObjList&) = delete;
   // Strips whatever is still listed.
-  ~TScriptObjList();
+  ~TScriptObjList() override;
 
+  int32_t Count() const noexcept override { return count_; }
   // The end of a run: every listed object loses its execution, its cells
   // and its class, then the list's hold on it goes; objects nothing else
-  // references are freed without running their destructors.
-  void ReleaseAll() noexcept;
+  // references are freed without running their destructors. Cells held for
+  // field accesses on temporary objects are dropped first.
+  void ReleaseAll() noexcept override;
 
   void Append(TScriptObj* obj) noexcept;
   void Remove(TScriptObj* obj) noexcept;
+  TScriptObj* First() const noexcept { return first_; }
+  TScriptObj* Last() const noexcept { return last_; }
 
-  TScriptObj* First = nullptr;
-  TScriptObj* Last = nullptr;
-  int32_t Count = 0;
-  TzymExecution* Execution;
+  TzymExecution* const Execution;
+
+ private:
+  TScriptObj* first_ = nullptr;
+  TScriptObj* last_ = nullptr;
+  int32_t count_ = 0;
 };
+
+// The object list of a program execution (made by the hook this layer
+// installs); none for any other execution.
+TScriptObjList* LiveObjectsOf(TzymExecution& exec) noexcept;
+
+// Installs the object runtime's hooks: the live-object list of every new
+// program execution and the factory of empty dynamic arrays. Idempotent;
+// it also runs once at start-up.
+void InstallObjectRuntime() noexcept;
+
+// Keeps a cell block alive for a short while: a field of an object that
+// only the evaluating node holds (a function result, say) is addressed in
+// that object's block, which must outlive the object until the caller has
+// used the address. The last few blocks held on this thread stay alive;
+// each new hold drops the oldest, and the end of a run drops them all.
+void HoldTemporaryCells(const TData& cells) noexcept;
+void DropTemporaryCells() noexcept;
 
 class TScriptObj : public TRefCountedObject {
   ZYM_CLASS(TScriptObj, TRefCountedObject)
@@ -110,7 +138,7 @@ class TScriptObj : public TRefCountedObject {
   bool destroyed_ = false;
 
  private:
-  friend struct TScriptObjList;
+  friend class TScriptObjList;
   TScriptObj* next_ = nullptr;
   TScriptObj* prev_ = nullptr;
 };
