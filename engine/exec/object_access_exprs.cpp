@@ -1,5 +1,6 @@
 #include "exec/object_access_exprs.h"
 
+#include "exec/constants.h"
 #include "symbols/types.h"
 
 namespace zym {
@@ -18,6 +19,13 @@ int32_t ElementSizeOf(const TTypedExpr& array) {
 }
 
 }  // namespace
+
+const TDataExpr* DirectCellOf(const TTypedExpr& node) noexcept {
+  const ClassInfo& c = node.Class();
+  if (c.InheritsFrom(TVarExpr::StaticClass()) || c.InheritsFrom(TConstExpr::StaticClass()))
+    return static_cast<const TDataExpr*>(&node);
+  return nullptr;
+}
 
 // ---------------------------------------------------------------- fields
 

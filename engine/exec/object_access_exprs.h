@@ -19,6 +19,11 @@ inline TScriptObj* ObjectInCell(const Variant& cell) noexcept {
   return cell.vt == varUnknown ? static_cast<TScriptObj*>(cell.u.obj) : nullptr;
 }
 
+// An operand whose cell can be read without evaluating anything (a
+// variable, a parameter, a constant), or null. An object read from such a
+// cell stays alive while it is used at once.
+const TDataExpr* DirectCellOf(const TTypedExpr& node) noexcept;
+
 // A field of the instance an object expression yields: the instance's
 // cells from the field's offset. A nil object raises "Object not
 // instantiated", a destroyed one "Object already destroyed".

@@ -37,14 +37,7 @@ TScriptInterface& AsInterfaceValue(TScriptObj& obj) {
 
 UnicodeString ClassText(const TClassSymbol* cls) { return SafeDisplayText(cls); }
 
-// An operand whose cell can be read without evaluating anything (a
-// variable, a parameter, a constant), or null.
-const TDataExpr* DirectCell(const TTypedExpr& node) noexcept {
-  const ClassInfo& c = node.Class();
-  if (c.InheritsFrom(TVarExpr::StaticClass()) || c.InheritsFrom(TConstExpr::StaticClass()))
-    return static_cast<const TDataExpr*>(&node);
-  return nullptr;
-}
+const TDataExpr* DirectCell(const TTypedExpr& node) noexcept { return DirectCellOf(node); }
 
 // The object of an operand: read from the cell of a direct operand, whose
 // cell keeps it alive while it is used at once; anything else is evaluated
