@@ -128,6 +128,7 @@ TEST_F(DynArray, ReleasedElementsSeeTheArrayAlreadyChanged) {
   a->SetArrayLength(1);
   EXPECT_EQ(lengths, (std::vector<int32_t>{2, 2, 1}));
   EXPECT_EQ(Tags(*a), std::vector<int64_t>{0});
+  destructors.OnDestroy = nullptr;  // `a` itself goes next
 }
 
 TEST_F(DynArray, CopiesAppendsAndSharedBlocks) {
