@@ -151,6 +151,10 @@ class TScriptObjInstance : public TScriptObj {
   // `objects` when given. A class whose size exceeds the memory available
   // raises EOutOfMemory.
   static Ref<TScriptObjInstance> Create(TClassSymbol* cls, TScriptObjList* objects);
+  // Listed in the execution's object list when it has one.
+  static Ref<TScriptObjInstance> Create(TClassSymbol* cls, TzymExecution& exec) {
+    return Create(cls, LiveObjectsOf(exec));
+  }
 
   void ClearClassSymbol() noexcept override;
   // Marking destroyed hands the host object to the class's destroy event

@@ -323,7 +323,7 @@ TEST(ObjectRuntimeHooks, AProgramExecutionListsItsObjectsAndReleasesThemAtTheEnd
   w.Add(NullPos, [&](TzymExecution& e) {
     TScriptObjList* objects = LiveObjectsOf(e);
     // A temporary: destroyed during the run.
-    TScriptObjInstance::Create(cls.get(), objects).reset();
+    TScriptObjInstance::Create(cls.get(), e).reset();
     // A cycle nothing else holds, and one object held by a global.
     auto a = TScriptObjInstance::Create(cls.get(), objects);
     auto b = TScriptObjInstance::Create(cls.get(), objects);
