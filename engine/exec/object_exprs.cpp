@@ -60,20 +60,24 @@ bool ClassInheritsFrom(const TClassSymbol* cls, const TClassSymbol* ancestor) no
 // ---------------------------------------------------------------- type tests
 
 TIsOpExpr::TIsOpExpr(TzymProgram& prog, Ref<TTypedExpr> left, Ref<TTypedExpr> right)
-    : TBooleanBinOpExpr(prog, std::move(left), std::move(right)), target_(ClassNamedBy(*Right)) {}
+    : TBooleanBinOpExpr(prog, std::move(left), std::move(right)),
+      target_(ClassNamedBy(*Right)),
+      direct_(DirectCell(*Left)) {}
 
 bool TIsOpExpr::EvaluateBoolean(TzymExecution& exec) const {
   Ref<TScriptObj> hold;
-  TScriptObj* obj = ObjectOf(exec, *Left, DirectCell(*Left), hold);
+  TScriptObj* obj = ObjectOf(exec, *Left, direct_, hold);
   return obj && ClassInheritsFrom(obj->ClassSymbol(), target_);
 }
 
 TImplementsIntfOpExpr::TImplementsIntfOpExpr(TzymProgram& prog, Ref<TTypedExpr> left, Ref<TTypedExpr> right)
-    : TBooleanBinOpExpr(prog, std::move(left), std::move(right)), intf_(InterfaceNamedBy(*Right)) {}
+    : TBooleanBinOpExpr(prog, std::move(left), std::move(right)),
+      intf_(InterfaceNamedBy(*Right)),
+      direct_(DirectCell(*Left)) {}
 
 bool TImplementsIntfOpExpr::EvaluateBoolean(TzymExecution& exec) const {
   Ref<TScriptObj> hold;
-  TScriptObj* obj = ObjectOf(exec, *Left, DirectCell(*Left), hold);
+  TScriptObj* obj = ObjectOf(exec, *Left, direct_, hold);
   TClassSymbol* cls = obj ? obj->ClassSymbol() : nullptr;
   return cls && cls->ImplementsInterface(intf_);
 }
@@ -192,13 +196,13 @@ int64_t TClassAsClassExpr::EvaluateInteger(TzymExecution& exec) const {
 }
 
 TObjToClassTypeExpr::TObjToClassTypeExpr(TzymProgram& prog, Ref<TTypedExpr> operand, TTypeSymbol* metaType)
-    : TUnaryOpIntExpr(prog, std::move(operand)) {
+    : TUnaryOpIntExpr(prog, std::move(operand)), direct_(DirectCell(*Operand)) {
   SetExprType(metaType);
 }
 
 int64_t TObjToClassTypeExpr::EvaluateInteger(TzymExecution& exec) const {
   Ref<TScriptObj> hold;
-  TScriptObj* obj = ObjectOf(exec, *Operand, DirectCell(*Operand), hold);
+  TScriptObj* obj = ObjectOf(exec, *Operand, direct_, hold);
   return obj ? ClassRefOf(obj->ClassSymbol()) : 0;
 }
 
@@ -225,9 +229,12 @@ bool TIntfCmpExpr::EvaluateBoolean(TzymExecution& exec) const { return SameObjec
 
 // ---------------------------------------------------------------- Assigned
 
+TAssignedInstanceExpr::TAssignedInstanceExpr(TzymProgram& prog, Ref<TTypedExpr> operand)
+    : TUnaryOpBoolExpr(prog, std::move(operand)), direct_(DirectCell(*Operand)) {}
+
 bool TAssignedInstanceExpr::EvaluateBoolean(TzymExecution& exec) const {
   Ref<TScriptObj> hold;
-  return ObjectOf(exec, *Operand, DirectCell(*Operand), hold) != nullptr;
+  return ObjectOf(exec, *Operand, direct_, hold) != nullptr;
 }
 
 bool TAssignedMetaClassExpr::EvaluateBoolean(TzymExecution& exec) const {

@@ -37,6 +37,7 @@ class TIsOpExpr final : public TBooleanBinOpExpr {
 
  private:
   TClassSymbol* target_;
+  const TDataExpr* direct_;  // Left when it is a variable or constant
 };
 
 // object implements IIntf: false for nil, else whether the object's class
@@ -50,6 +51,7 @@ class TImplementsIntfOpExpr final : public TBooleanBinOpExpr {
 
  private:
   TInterfaceSymbol* intf_;
+  const TDataExpr* direct_;
 };
 
 // The same on a class reference: false for 0.
@@ -157,6 +159,9 @@ class TObjToClassTypeExpr final : public TUnaryOpIntExpr {
   // `metaType` is the class-of type of the operand's class.
   TObjToClassTypeExpr(TzymProgram& prog, Ref<TTypedExpr> operand, TTypeSymbol* metaType);
   int64_t EvaluateInteger(TzymExecution& exec) const override;
+
+ private:
+  const TDataExpr* direct_;
 };
 
 // ---------------------------------------------------------------- comparisons
@@ -205,8 +210,11 @@ class TIntfCmpExpr final : public TObjectCompareExpr {
 class TAssignedInstanceExpr final : public TUnaryOpBoolExpr {
   ZYM_CLASS(TAssignedInstanceExpr, TUnaryOpBoolExpr)
  public:
-  using TUnaryOpBoolExpr::TUnaryOpBoolExpr;
+  TAssignedInstanceExpr(TzymProgram& prog, Ref<TTypedExpr> operand);
   bool EvaluateBoolean(TzymExecution& exec) const override;
+
+ private:
+  const TDataExpr* direct_;
 };
 
 // The class reference is not 0.
