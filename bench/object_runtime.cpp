@@ -1,7 +1,7 @@
 // Object-runtime costs, each the best of several runs in ns per operation:
 //   field:   o.x := o.x + 1.0        (Float field through an object variable)
 //   element: s := s + a[i and 1023]  (Float element of a dynamic array)
-//   add:     a.Add(i), cleared every 1000 elements
+//   add:     a.Add(i) (both variables), cleared every 1000 elements
 //   is:      o is TBase              (instance of a subclass)
 //   create:  a listed instance of three fields made and released
 // The arithmetic is done in the loop itself, so the figures measure the
@@ -111,8 +111,9 @@ int main() {
   auto field = TFieldExpr::Create(pos, objVar, static_cast<TFieldSymbol*>(cls->Members()->LookupHere(u"x")));
   int64_t index = 0;
   auto element = TDynamicArrayExpr::Create(pos, flt.get(), arrVar, MakeRef<TIntLeaf>(integer.get(), &index));
-  auto add = MakeRef<TArrayAddExpr>(pos, intsVar,
-                                    std::vector<Ref<TTypedExpr>>{MakeRef<TIntLeaf>(integer.get(), &index)});
+  auto valueVar = TVarExpr::Create(sym(integer.get(), 3));
+  cells[3].SetInt(0);
+  auto add = MakeRef<TArrayAddExpr>(pos, intsVar, std::vector<Ref<TTypedExpr>>{valueVar});
   int64_t zero = 0;
   auto clearToZero = MakeRef<TArraySetLengthExpr>(pos, intsVar, MakeRef<TIntLeaf>(integer.get(), &zero));
   auto metaRef = MakeRef<TIntLeaf>(integer.get(), &zero);
@@ -134,6 +135,7 @@ int main() {
   });
   double addNs = Best([&] {
     for (index = 0; index < kIterations; ++index) {
+      cells[3].SetInt(index);
       add->Execute(e);
       if (index % 1000 == 999) clearToZero->Execute(e);
     }

@@ -75,10 +75,17 @@ struct TBlockHold {
   CellBlock* block;
 };
 
-TScriptDynamicArray& ArrayOfOperand(TzymExecution& exec, const TTypedExpr& array, Ref<TScriptObj>& hold) {
-  array.EvaluateObject(exec, hold);
-  ZYM_ASSERT(hold, "zymExprs");
-  TScriptObj* impl = hold->Implementor();
+TScriptDynamicArray& ArrayOfOperand(TzymExecution& exec, const TTypedExpr& array, const TDataExpr* direct,
+                                    Ref<TScriptObj>& hold) {
+  TScriptObj* obj;
+  if (direct) {
+    obj = ObjectInCell(*direct->DataPointer(exec).p);
+  } else {
+    array.EvaluateObject(exec, hold);
+    obj = hold.get();
+  }
+  ZYM_ASSERT(obj, "zymExprs");
+  TScriptObj* impl = obj->Implementor();
   ZYM_ASSERT(IsExactly<TScriptDynamicArray>(*impl), "zymExprs");
   return static_cast<TScriptDynamicArray&>(*impl);
 }
@@ -121,6 +128,14 @@ void PlaceElement(TScriptDynamicArray& a, int64_t index, Variant& cell, const Va
     CopyCellRun(src, dst, size);
   else
     dst->Swap(cell);  // the element's default goes with `cell`
+}
+
+// The array's variable when it and every operand can be read without
+// running script code.
+const TDataExpr* DirectArray(const TTypedExpr& array, const std::vector<Ref<TTypedExpr>>& operands) noexcept {
+  for (const Ref<TTypedExpr>& op : operands)
+    if (!DirectCellOf(*op)) return nullptr;
+  return DirectCellOf(array);
 }
 
 }  // namespace
@@ -173,8 +188,10 @@ TExprBase* TArrayPseudoMethodExpr::GetSubExpr(int32_t index) const {
 int32_t TArrayPseudoMethodExpr::SubExprTotal() const { return 1 + int32_t(operands_.size()); }
 
 TScriptDynamicArray& TArrayPseudoMethodExpr::Array(TzymExecution& exec, Ref<TScriptObj>& hold) const {
-  return ArrayOfOperand(exec, *array_, hold);
+  return ArrayOfOperand(exec, *array_, directArray_, hold);
 }
+
+void TArrayPseudoMethodExpr::SealOperands() noexcept { directArray_ = DirectArray(*array_, operands_); }
 
 TArrayTypedExpr::TArrayTypedExpr(const TScriptPos& pos, Ref<TTypedExpr> array, TTypeSymbol* type)
     : Pos(pos), array_(std::move(array)) {
@@ -195,7 +212,11 @@ TExprBase* TArrayTypedExpr::GetSubExpr(int32_t index) const {
 int32_t TArrayTypedExpr::SubExprTotal() const { return (array_ ? 1 : 0) + int32_t(operands_.size()); }
 
 TScriptDynamicArray& TArrayTypedExpr::Array(TzymExecution& exec, Ref<TScriptObj>& hold) const {
-  return ArrayOfOperand(exec, *array_, hold);
+  return ArrayOfOperand(exec, *array_, directArray_, hold);
+}
+
+void TArrayTypedExpr::SealOperands() noexcept {
+  if (array_) directArray_ = DirectArray(*array_, operands_);
 }
 
 Variant TArrayResultExpr::Evaluate(TzymExecution& exec) const {
@@ -215,6 +236,7 @@ void TArrayResultExpr::EvaluateIntoVariant(TzymExecution& exec, Variant& out) co
 TArraySetLengthExpr::TArraySetLengthExpr(const TScriptPos& pos, Ref<TTypedExpr> array, Ref<TTypedExpr> length)
     : TArrayPseudoMethodExpr(pos, std::move(array)) {
   operands_.push_back(std::move(length));
+  SealOperands();
 }
 
 void TArraySetLengthExpr::Execute(TzymExecution& exec) const {
@@ -246,6 +268,7 @@ TArrayAddExpr::TArrayAddExpr(const TScriptPos& pos, Ref<TTypedExpr> array, std::
     AsDataNode(*v);
     kinds_.push_back(avStaticArray);
   }
+  SealOperands();
 }
 
 void TArrayAddExpr::Execute(TzymExecution& exec) const {
@@ -276,6 +299,7 @@ TArrayDeleteExpr::TArrayDeleteExpr(const TScriptPos& pos, Ref<TTypedExpr> array,
     : TArrayPseudoMethodExpr(pos, std::move(array)) {
   operands_.push_back(std::move(index));
   if (count) operands_.push_back(std::move(count));
+  SealOperands();
 }
 
 void TArrayDeleteExpr::Execute(TzymExecution& exec) const {
@@ -297,6 +321,7 @@ TArrayInsertExpr::TArrayInsertExpr(const TScriptPos& pos, Ref<TTypedExpr> array,
   if (kind_ == avCells) AsDataNode(*value);
   operands_.push_back(std::move(index));
   operands_.push_back(std::move(value));
+  SealOperands();
 }
 
 // The index is checked before the value is evaluated and again after it,
@@ -325,6 +350,7 @@ TArraySwapExpr::TArraySwapExpr(const TScriptPos& pos, Ref<TTypedExpr> array, Ref
     : TArrayPseudoMethodExpr(pos, std::move(array)) {
   operands_.push_back(std::move(i));
   operands_.push_back(std::move(j));
+  SealOperands();
 }
 
 void TArraySwapExpr::Execute(TzymExecution& exec) const {
@@ -338,7 +364,9 @@ void TArraySwapExpr::Execute(TzymExecution& exec) const {
 }
 
 TArrayReverseExpr::TArrayReverseExpr(const TScriptPos& pos, Ref<TTypedExpr> array)
-    : TArrayPseudoMethodExpr(pos, std::move(array)) {}
+    : TArrayPseudoMethodExpr(pos, std::move(array)) {
+  SealOperands();
+}
 
 void TArrayReverseExpr::Execute(TzymExecution& exec) const {
   Ref<TScriptObj> hold;
@@ -353,6 +381,7 @@ TArrayCopyExpr::TArrayCopyExpr(const TScriptPos& pos, Ref<TTypedExpr> array, Ref
   ZYM_ASSERT(index || !count, "zymExprs");
   if (index) operands_.push_back(std::move(index));
   if (count) operands_.push_back(std::move(count));
+  SealOperands();
 }
 
 void TArrayCopyExpr::EvaluateObject(TzymExecution& exec, Ref<TScriptObj>& out) const {
@@ -389,6 +418,7 @@ TArrayIndexOfExpr::TArrayIndexOfExpr(TzymProgram& prog, const TScriptPos& pos, R
   }
   operands_.push_back(std::move(value));
   if (start) operands_.push_back(std::move(start));
+  SealOperands();
 }
 
 int64_t TArrayIndexOfExpr::EvaluateInteger(TzymExecution& exec) const {
@@ -455,7 +485,7 @@ void TNewArrayExpr::EvaluateObject(TzymExecution& exec, Ref<TScriptObj>& out) co
 // ---------------------------------------------------------------- data results
 
 TArrayDataExpr::TArrayDataExpr(const TScriptPos& pos, Ref<TTypedExpr> array, int32_t frameOffset)
-    : TPosDataExpr(pos), array_(std::move(array)), offset_(frameOffset) {
+    : TPosDataExpr(pos), array_(std::move(array)), offset_(frameOffset), directArray_(DirectCellOf(*array_)) {
   TTypeSymbol* element = ElementTypeOf(*array_);
   SetExprType(element);
   elementSize_ = SizeOf(element);
@@ -519,7 +549,7 @@ Ref<TArrayPeekExpr> TArrayPeekExpr::Create(TzymProgram& prog, const TScriptPos& 
 
 void TArrayPeekExpr::TakeLast(TzymExecution& exec, Variant* out) const {
   Ref<TScriptObj> hold;
-  TScriptDynamicArray& a = ArrayOfOperand(exec, *array_, hold);
+  TScriptDynamicArray& a = ArrayOfOperand(exec, *array_, directArray_, hold);
   const int32_t n = a.ArrayLength();
   if (n == 0) [[unlikely]]
     RaiseUpperExceeded(exec, 0);
@@ -537,7 +567,7 @@ Ref<TArrayPopExpr> TArrayPopExpr::Create(TzymProgram& prog, const TScriptPos& po
 
 void TArrayPopExpr::TakeLast(TzymExecution& exec, Variant* out) const {
   Ref<TScriptObj> hold;
-  TScriptDynamicArray& a = ArrayOfOperand(exec, *array_, hold);
+  TScriptDynamicArray& a = ArrayOfOperand(exec, *array_, directArray_, hold);
   const int32_t n = a.ArrayLength();
   if (n == 0) [[unlikely]]
     RaiseUpperExceeded(exec, 0);

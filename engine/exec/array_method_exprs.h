@@ -9,6 +9,12 @@
 // likewise, and a length beyond the cell limit raises EDataSizeExceeded.
 // Values are evaluated before the array changes, so an operand that reads
 // the array sees it as it was.
+//
+// When the array operand is a variable and every other operand a variable
+// or a constant, the array is read from its cell without a counted hold:
+// nothing the node evaluates can then run script code, and the storage
+// operations release dropped cells (whose destructors might drop the array)
+// only after their last access to the array.
 #pragma once
 
 #include <vector>
@@ -72,13 +78,17 @@ class TArrayPseudoMethodExpr : public TNoResultPosExpr {
   int32_t SubExprTotal() const override;
 
  protected:
-  // The array (held in `hold`); a nil array is an internal assertion.
+  // The array (held in `hold` unless read in place); a nil array is an
+  // internal assertion.
   TScriptDynamicArray& Array(TzymExecution& exec, Ref<TScriptObj>& hold) const;
+  // Called by each constructor once the operands are in place.
+  void SealOperands() noexcept;
   // Operands after the array, for the traversal.
   std::vector<Ref<TTypedExpr>> operands_;
   Ref<TTypedExpr> array_;
   TTypeSymbol* elementType_;
   int32_t elementSize_;
+  const TDataExpr* directArray_ = nullptr;  // the array's variable, when read in place
 };
 
 // A method with a result, positioned.
@@ -95,10 +105,12 @@ class TArrayTypedExpr : public TTypedExpr {
 
  protected:
   TScriptDynamicArray& Array(TzymExecution& exec, Ref<TScriptObj>& hold) const;
+  void SealOperands() noexcept;
   std::vector<Ref<TTypedExpr>> operands_;
   Ref<TTypedExpr> array_;
   TTypeSymbol* elementType_ = nullptr;
   int32_t elementSize_ = 1;
+  const TDataExpr* directArray_ = nullptr;
 };
 
 // A method whose result is an array: answered as an interface reference.
@@ -264,6 +276,7 @@ class TArrayDataExpr : public TPosDataExpr {
   Ref<TTypedExpr> array_;
   int32_t elementSize_;
   int32_t offset_;
+  const TDataExpr* directArray_;
 };
 
 class TArrayPeekExpr : public TArrayDataExpr {
