@@ -416,3 +416,35 @@ TEST_F(ArrayMethods, NewArrayBuildsEveryDimension) {
 
 }  // namespace
 }  // namespace zym::testing
+
+namespace zym::testing {
+namespace {
+
+// The array of a variable is used in place; an element's destructor that
+// drops the array's last reference runs only once the node is done with it.
+TEST_F(ArrayMethods, AnElementsDestructorMayDropTheArrayBeingChanged) {
+  TDestructorStandIn destructors;
+  TClassSymbol* c = Class(u"TC");
+  Destroy(c);
+  CountFrees(c);
+  auto objs = GlobalVar(Dynamic(c), 48);
+  auto fill = [&] {
+    auto fresh = TScriptDynamicArray::Create(c);
+    for (int i = 0; i < 3; ++i) fresh->AppendEmpty(1)->SetObject(New(c).get());
+    Cell(48).SetObject(fresh.get());
+  };
+  destructors.OnDestroy = [&](TzymExecution&, TScriptObjInstance&) { Cell(48).SetObject(nullptr); };
+  auto zero = GlobalVar(Integer.get(), 49);
+  Ref<TNoResultExpr> nodes[] = {MakeRef<TArrayDeleteExpr>(at, objs, zero, nullptr),
+                                MakeRef<TArraySetLengthExpr>(at, objs, zero)};
+  for (auto& node : nodes) {
+    fill();
+    node->Execute(*Exec);
+    EXPECT_EQ(Cell(48).AsObject(), nullptr);
+  }
+  EXPECT_EQ(Freed, 6);
+  EXPECT_EQ(Objects.Count(), 0);
+}
+
+}  // namespace
+}  // namespace zym::testing
