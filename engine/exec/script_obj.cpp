@@ -148,8 +148,13 @@ void* TScriptObj::ExternalObject() const noexcept { return nullptr; }
 void TScriptObj::SetExternalObject(void*) { ZYM_ASSERT(false, "zymExprs"); }
 void TScriptObj::SetExecution(TScriptObjList*) noexcept {}
 
+const Variant& TScriptObj::HostCell(int32_t index) const {
+  ZYM_ASSERT(uint32_t(index) < uint32_t(Data.Length()), "zymExprs");
+  return Data[index];
+}
+
 TScriptObj* TScriptObj::CellValueAsObject(int32_t index) const {
-  const Variant& cell = Data[index];
+  const Variant& cell = HostCell(index);
   ZYM_ASSERT(cell.vt == varUnknown, "zymExprs");
   return static_cast<TScriptObj*>(cell.u.obj);
 }

@@ -115,9 +115,10 @@ class TScriptObj : public TRefCountedObject {
   TData SharedCells() const noexcept { return Data; }
   // The object that implements this reference.
   TScriptObj* Implementor() noexcept { return this; }
-  Variant CellValue(int32_t index) const { return Data[index]; }
-  UnicodeString CellValueAsString(int32_t index) const { return Data[index].ToString(); }
-  int64_t CellValueAsInteger(int32_t index) const { return Data[index].ToInt64(); }
+  // Host access checks the index (an internal assertion outside the cells).
+  Variant CellValue(int32_t index) const { return HostCell(index); }
+  UnicodeString CellValueAsString(int32_t index) const { return HostCell(index).ToString(); }
+  int64_t CellValueAsInteger(int32_t index) const { return HostCell(index).ToInt64(); }
   // The cell must hold an interface reference.
   TScriptObj* CellValueAsObject(int32_t index) const;
 
@@ -133,6 +134,8 @@ class TScriptObj : public TRefCountedObject {
   // this thread so that releasing a long chain of objects does not recurse
   // once per link.
   void FreeNow() const noexcept;
+
+  const Variant& HostCell(int32_t index) const;
 
   TClassSymbol* cls_ = nullptr;
   bool destroyed_ = false;

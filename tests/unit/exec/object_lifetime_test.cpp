@@ -43,6 +43,11 @@ TEST_F(ObjectLifetime, CreationWritesEveryFieldDefaultIncludingInheritedOnes) {
   EXPECT_EQ(arr->ArrayLength(), 0);
   EXPECT_EQ(obj->CellValueAsObject(6), nullptr);
   ExpectAssertion([&] { obj->CellValueAsObject(0); }, u"zymExprs");
+  ExpectAssertion([&] { obj->CellValue(7); }, u"zymExprs");
+  ExpectAssertion([&] { obj->CellValueAsInteger(-1); }, u"zymExprs");
+  EXPECT_EQ(obj->CellValue(3).ToDouble(), 0.0);
+  EXPECT_TRUE(obj->SharedCells().SameBlock(obj->Data));
+  EXPECT_EQ(obj->Implementor(), obj.get());
 }
 
 TEST_F(ObjectLifetime, ObjectsAreListedInCreationOrderAndUnlinkedWhenFreed) {
