@@ -2,6 +2,7 @@
 //   field:   o.x := o.x + 1.0        (Float field through an object variable)
 //   element: s := s + a[i and 1023]  (Float element of a dynamic array)
 //   add:     a.Add(i) (both variables), cleared every 1000 elements
+//   pop:     a.Add(i); s := s + a.Pop (both variables)
 //   is:      o is TBase              (instance of a subclass)
 //   create:  a listed instance of three fields made and released
 // The arithmetic is done in the loop itself, so the figures measure the
@@ -140,6 +141,16 @@ int main() {
       if (index % 1000 == 999) clearToZero->Execute(e);
     }
   });
+  auto pop = TArrayPopExpr::Create(*prog, pos, intsVar);
+  clearToZero->Execute(e);
+  int64_t popped = 0;
+  double popNs = Best([&] {
+    for (int64_t i = 0; i < kIterations; ++i) {
+      cells[3].SetInt(i);
+      add->Execute(e);
+      popped += pop->EvaluateInteger(e);
+    }
+  });
   int64_t hits = 0;
   double isNs = Best([&] {
     for (int64_t i = 0; i < kIterations; ++i) hits += isBase->EvaluateBoolean(e);
@@ -151,10 +162,11 @@ int main() {
   std::printf("field:   %.2f ns per read and write\n", fieldNs);
   std::printf("element: %.2f ns per read\n", elementNs);
   std::printf("add:     %.2f ns per append\n", addNs);
+  std::printf("pop:     %.2f ns per append and pop\n", popNs);
   std::printf("is:      %.2f ns per test\n", isNs);
   std::printf("create:  %.2f ns per instance made and freed\n", createNs);
-  std::printf("check: x=%.0f sum=%.3f hits=%lld live=%d\n", obj->Data[0].AsFloat(), sum, (long long)hits,
-              objects.Count());
+  std::printf("check: x=%.0f sum=%.3f popped=%lld hits=%lld live=%d\n", obj->Data[0].AsFloat(), sum,
+              (long long)popped, (long long)hits, objects.Count());
   cells[0].Clear();
   cells[1].Clear();
   cells[2].Clear();

@@ -30,12 +30,27 @@ void ResetMovedCells(Variant* cells, int64_t count) noexcept {
   for (int64_t i = 0; i < count; ++i) new (&cells[i]) Variant();
 }
 
-// Moves `count` cells into a new block; the cells left behind are empty.
-TData TakeCells(Variant* cells, int32_t count) {
-  TData taken(count);
-  for (int32_t i = 0; i < count; ++i) taken[i].Swap(cells[i]);
-  return taken;
-}
+// Cells moved out of an array (the cells left behind are empty), released
+// when this goes. A few cells (a Pop, a small Delete) stay in place here; more
+// go to a block of their own.
+class TTakenCells {
+ public:
+  TTakenCells(Variant* cells, int32_t count) {
+    Variant* dst = local_;
+    if (count > kLocal) {
+      heap_.SetLength(count);
+      dst = heap_.Cells();
+    }
+    for (int32_t i = 0; i < count; ++i) dst[i].Swap(cells[i]);
+  }
+  TTakenCells(const TTakenCells&) = delete;
+  TTakenCells& operator=(const TTakenCells&) = delete;
+
+ private:
+  static constexpr int32_t kLocal = 8;
+  Variant local_[kLocal];
+  TData heap_;
+};
 
 int32_t CheckedCells(int64_t cells) {
   if (cells > kMaxDataCells) [[unlikely]]
@@ -95,6 +110,13 @@ void TScriptDynamicArray::GrowCells(int64_t cells) {
   }
 }
 
+// The cells from `cells` on hold nothing (they were moved out): the private
+// block just counts fewer cells, keeping its room.
+void TScriptDynamicArray::DropEmptyTail(int32_t cells) noexcept {
+  CellBlock* b = Data.Block();
+  if (b) b->count = cells;
+}
+
 void TScriptDynamicArray::FillDefaults(int32_t from, int32_t to) {
   if (from >= to || elementSize_ == 0) return;
   CellBlock* block = Data.Block();
@@ -123,10 +145,17 @@ void TScriptDynamicArray::SetArrayLength(int32_t n) {
     length_ = n;
     return;
   }
+  if (n == 0) {
+    // Clearing gives up the whole block (shared or not), released with the
+    // array already empty.
+    TData old = std::move(Data);
+    length_ = 0;
+    return;
+  }
   MakePrivate();
   const int32_t keep = n * elementSize_;
-  TData dropped = TakeCells(Data.Cells() + keep, Data.Length() - keep);
-  Data.SetLength(keep);
+  TTakenCells dropped(Data.Cells() + keep, Data.Length() - keep);
+  DropEmptyTail(keep);
   length_ = n;
   // `dropped` releases the old elements here, with the array consistent.
 }
@@ -154,11 +183,13 @@ void TScriptDynamicArray::DeleteElements(int32_t index, int32_t count) {
   const int32_t first = index * elementSize_;
   const int32_t n = count * elementSize_;
   const int32_t total = Data.Length();
-  TData dropped = TakeCells(Data.Cells() + first, n);
+  TTakenCells dropped(Data.Cells() + first, n);
   Variant* cells = Data.Cells();
   MoveCells(cells + first, cells + first + n, total - first - n);
   ResetMovedCells(cells + total - n, n);
-  Data.SetLength(total - n);
+  // The block is kept even when it empties, so that a stack that is pushed
+  // and popped does not allocate each time.
+  DropEmptyTail(total - n);
   length_ -= count;
 }
 

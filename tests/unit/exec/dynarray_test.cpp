@@ -236,3 +236,32 @@ TEST_F(DynArray, RoutineSearchesUseTheRoutineTestOrFindAnEmptyReference) {
 
 }  // namespace
 }  // namespace zym::testing
+
+namespace zym::testing {
+namespace {
+
+// Deleting down to nothing keeps the block for the next push; SetLength(0)
+// gives it up, and a block shared with another holder stays intact for it.
+TEST_F(DynArray, EmptyingByDeleteKeepsTheBlockClearingDropsIt) {
+  auto a = Ints({1, 2});
+  CellBlock* block = a->Data.Block();
+  a->DeleteElements(0, 2);
+  EXPECT_EQ(a->ArrayLength(), 0);
+  EXPECT_EQ(a->Data.Length(), 0);
+  EXPECT_EQ(a->Data.Block(), block);
+  a->AppendEmpty(1)->SetInt(5);
+  EXPECT_EQ(a->Data.Block(), block);
+  EXPECT_EQ(Values(*a), std::vector<int64_t>{5});
+
+  TData other = a->SharedCells();
+  a->SetArrayLength(0);
+  EXPECT_EQ(a->Data.Block(), nullptr);
+  ASSERT_EQ(other.Length(), 1);
+  EXPECT_EQ(other[0].ToInt64(), 5);
+  auto recs = Records(2);
+  recs->SetArrayLength(0);
+  EXPECT_EQ(Freed, 2);
+}
+
+}  // namespace
+}  // namespace zym::testing
