@@ -88,6 +88,17 @@ TScriptObjList::TScriptObjList(TzymExecution* execution) noexcept : Execution(ex
 
 TScriptObjList::~TScriptObjList() { ReleaseAll(); }
 
+// The classes belong to the execution's program, which outlives the list,
+// so a class pointer stays a valid key.
+TMethodSymbol* TScriptObjList::AutoDestructorOf(TClassSymbol* cls) noexcept {
+  TDestructorCacheEntry& entry = destructors_[(reinterpret_cast<uintptr_t>(cls) >> 4) % kDestructorCache];
+  if (entry.cls != cls || !cls) {
+    entry.cls = cls;
+    entry.destroy = FindAutoDestructor(cls);
+  }
+  return entry.destroy;
+}
+
 void TScriptObjList::Append(TScriptObj* obj) noexcept {
   obj->prev_ = last_;
   obj->next_ = nullptr;
@@ -255,11 +266,14 @@ void TScriptObjInstance::LastReleased() const noexcept {
   if (objects_) {
     TzymExecution* exec = objects_->Execution;
     if (!destroyed_ && exec && exec->ProgramState() == psRunning) {
-      Resurrect();
-      RunAutoDestructor(*exec, *self);
+      if (TMethodSymbol* destroy = objects_->AutoDestructorOf(cls_)) {
+        Resurrect();
+        RunAutoDestructor(*exec, *self, destroy);
+        self->destroyed_ = true;
+        Release();
+        return;
+      }
       self->destroyed_ = true;
-      Release();
-      return;
     }
     objects_->Remove(self);
     self->objects_ = nullptr;
@@ -272,14 +286,25 @@ void TScriptObjInstance::LastReleased() const noexcept {
 void SetDestructorRunner(TDestructorRunner runner) noexcept { gDestructorRunner.store(runner); }
 TDestructorRunner DestructorRunner() noexcept { return gDestructorRunner.load(std::memory_order_relaxed); }
 
-void RunAutoDestructor(TzymExecution& exec, TScriptObjInstance& obj) noexcept {
+TMethodSymbol* FindAutoDestructor(TClassSymbol* cls) noexcept {
+  if (!cls) return nullptr;
   try {
-    TClassSymbol* cls = obj.ClassSymbol();
-    if (!cls) return;
     TSymbol* sym = cls->Members()->Lookup(u"Destroy", cvPublic);
-    if (!sym || !sym->IsOfClass(TMethodSymbol::StaticClass())) return;
+    if (!sym || !sym->IsOfClass(TMethodSymbol::StaticClass())) return nullptr;
     auto* destroy = static_cast<TMethodSymbol*>(sym);
-    if (destroy->Kind() != rkDestructor || destroy->ParamTotal() != 0) return;
+    return destroy->Kind() == rkDestructor && destroy->ParamTotal() == 0 ? destroy : nullptr;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void RunAutoDestructor(TzymExecution& exec, TScriptObjInstance& obj) noexcept {
+  RunAutoDestructor(exec, obj, FindAutoDestructor(obj.ClassSymbol()));
+}
+
+void RunAutoDestructor(TzymExecution& exec, TScriptObjInstance& obj, TMethodSymbol* destroy) noexcept {
+  if (!destroy) return;
+  try {
     const TFlowStatus saved = exec.FlowStatus;
     exec.FlowStatus = fsNone;
     try {

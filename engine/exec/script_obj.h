@@ -67,12 +67,23 @@ class TScriptObjList final : public TzymLiveObjectList {
   TScriptObj* First() const noexcept { return first_; }
   TScriptObj* Last() const noexcept { return last_; }
 
+  // The destructor an instance of `cls` gets automatically (see
+  // RunAutoDestructor), remembered for the last few classes asked about.
+  TMethodSymbol* AutoDestructorOf(TClassSymbol* cls) noexcept;
+
   TzymExecution* const Execution;
 
  private:
+  struct TDestructorCacheEntry {
+    TClassSymbol* cls = nullptr;
+    TMethodSymbol* destroy = nullptr;
+  };
+  static constexpr int kDestructorCache = 4;
+
   TScriptObj* first_ = nullptr;
   TScriptObj* last_ = nullptr;
   int32_t count_ = 0;
+  TDestructorCacheEntry destructors_[kDestructorCache];
 };
 
 // The object list of a program execution (made by the hook this layer
@@ -214,5 +225,10 @@ TDestructorRunner DestructorRunner() noexcept;
 // marked destroyed afterwards in any case. Nothing raises out of it: a
 // failure becomes a run-time error of the execution without position.
 void RunAutoDestructor(TzymExecution& exec, TScriptObjInstance& obj) noexcept;
+// The same with the destructor already found (none: nothing happens).
+void RunAutoDestructor(TzymExecution& exec, TScriptObjInstance& obj, TMethodSymbol* destroy) noexcept;
+// The public parameterless destructor "Destroy" of `cls` or its ancestors;
+// none when there is none.
+TMethodSymbol* FindAutoDestructor(TClassSymbol* cls) noexcept;
 
 }  // namespace zym

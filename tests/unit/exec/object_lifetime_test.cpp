@@ -129,6 +129,15 @@ TEST_F(ObjectLifetime, TheLastReleaseRunsDestroyOnceWithTheObjectLive) {
   explicitFree.reset();
   EXPECT_EQ(destructors.calls, 1);
   EXPECT_EQ(Objects.Count(), 0);
+
+  // Every instance gets its own call; a class without a destructor none.
+  destructors.OnDestroy = nullptr;
+  New(c).reset();
+  New(base).reset();
+  New(Class(u"TPlain")).reset();
+  EXPECT_EQ(destructors.calls, 3);
+  EXPECT_EQ(FindAutoDestructor(c), destroy);
+  EXPECT_EQ(FindAutoDestructor(nullptr), nullptr);
 }
 
 TEST_F(ObjectLifetime, OnlyAPublicParameterlessDestroyDestructorRunsAutomatically) {
