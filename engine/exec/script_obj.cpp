@@ -205,11 +205,11 @@ Ref<TScriptObjInstance> TScriptObjInstance::Create(TClassSymbol* cls, TScriptObj
         auto* field = static_cast<TFieldSymbol*>(sym);
         TTypeSymbol* type = field->SymType();
         Variant* at = obj->Data.Cells() + field->Offset();
+        // The type's default first, so that a default value shorter than
+        // the field still leaves every cell of the right kind.
+        type->FillDefault(TDataPtr{at, block});
         const TData& defaults = field->DefaultValue();
-        if (defaults.Length() > 0)
-          CopyCellRun(defaults.Cells(), at, std::min(defaults.Length(), type->Size()));
-        else
-          type->FillDefault(TDataPtr{at, block});
+        if (defaults.Length() > 0) CopyCellRun(defaults.Cells(), at, std::min(defaults.Length(), type->Size()));
       }
     }
     for (TClassSymbol* c = cls; c; c = c->ParentClass()) {

@@ -20,7 +20,10 @@ TEST_F(ObjectLifetime, CreationWritesEveryFieldDefaultIncludingInheritedOnes) {
   withDefault->SetDefaultValue(def);
   TClassSymbol* derived = Class(u"TDerived", base);
   AddField(derived, u"s", String.get());
-  AddField(derived, u"p", pair);
+  // A default shorter than its record: the rest keeps the type's default.
+  TData half(1);
+  half[0].SetDouble(2.5);
+  AddField(derived, u"p", pair)->SetDefaultValue(half);
   AddField(derived, u"a", Dynamic(Integer.get()));
   AddField(derived, u"o", derived);
   ASSERT_EQ(derived->InstanceSize(), 7);
@@ -36,6 +39,7 @@ TEST_F(ObjectLifetime, CreationWritesEveryFieldDefaultIncludingInheritedOnes) {
                {4, varDouble}, {5, varUnknown}, {6, varUnknown}};
   for (const Case& c : cases) EXPECT_EQ(obj->Data[c.cell].vt, c.vt) << "cell " << c.cell;
   EXPECT_EQ(obj->CellValueAsString(1), u"preset");
+  EXPECT_EQ(obj->CellValue(3).ToDouble(), 2.5);
   EXPECT_EQ(obj->CellValueAsInteger(0), 0);
   // The array field holds its own empty array; the object field nil.
   auto* arr = static_cast<TScriptDynamicArray*>(obj->CellValueAsObject(5));
@@ -45,7 +49,7 @@ TEST_F(ObjectLifetime, CreationWritesEveryFieldDefaultIncludingInheritedOnes) {
   ExpectAssertion([&] { obj->CellValueAsObject(0); }, u"zymExprs");
   ExpectAssertion([&] { obj->CellValue(7); }, u"zymExprs");
   ExpectAssertion([&] { obj->CellValueAsInteger(-1); }, u"zymExprs");
-  EXPECT_EQ(obj->CellValue(3).ToDouble(), 0.0);
+  EXPECT_EQ(obj->CellValue(4).ToDouble(), 0.0);
   EXPECT_TRUE(obj->SharedCells().SameBlock(obj->Data));
   EXPECT_EQ(obj->Implementor(), obj.get());
 }
