@@ -247,15 +247,19 @@ TEST_F(ObjectLifetime, TheEndOfARunStripsEveryListedObjectAndBreaksCycles) {
     items->SetArrayLength(2);
     items->ElementCells(0)->SetObject(self.get());
     items->ElementCells(1)->SetObject(a.get());
+    // A cycle through an interface value over the object itself.
+    auto intf = Interface(u"IFoo");
+    auto viaIntf = New(c);
+    viaIntf->Data[0].SetObject(MakeRef<TScriptInterface>(intf, Ref<TScriptObj>(viaIntf), TMethodSymbolArray{}).get());
   }
   auto survivor = New(c);
   survivor->Data[0].SetObject(survivor.get());
-  EXPECT_EQ(Objects.Count(), 4);
+  EXPECT_EQ(Objects.Count(), 5);
   EXPECT_EQ(Freed, 0);
 
   Objects.ReleaseAll();
   EXPECT_EQ(Objects.Count(), 0);
-  EXPECT_EQ(Freed, 3);
+  EXPECT_EQ(Freed, 4);
   EXPECT_EQ(destructors.calls, 0);
   // Held by the host: still there, without cells, class or links.
   EXPECT_EQ(survivor->RefCount(), 1);
@@ -264,7 +268,7 @@ TEST_F(ObjectLifetime, TheEndOfARunStripsEveryListedObjectAndBreaksCycles) {
   EXPECT_EQ(survivor->Objects(), nullptr);
   EXPECT_EQ(survivor->NextObject(), nullptr);
   survivor.reset();
-  EXPECT_EQ(Freed, 4);
+  EXPECT_EQ(Freed, 5);
   EXPECT_EQ(destructors.calls, 0);
 }
 
