@@ -248,7 +248,20 @@ int32_t TScriptDynamicArray::FindCells(const Variant* cells, int32_t start) cons
 int32_t TScriptDynamicArray::FindValue(const Variant& value, int32_t start) const {
   ZYM_ASSERT(elementSize_ == 1, "zymExprs");
   const Variant* cells = Data.Cells();
-  for (int32_t i = std::max(start, 0); i < length_; ++i)
+  const int32_t from = std::max(start, 0);
+  // Integers and doubles, the common searches, compare their payloads in
+  // the loop (as SameCell does: the same kind and an equal value).
+  if (value.vt == varInt64) {
+    for (int32_t i = from; i < length_; ++i)
+      if (cells[i].vt == varInt64 && cells[i].u.i == value.u.i) return i;
+    return -1;
+  }
+  if (value.vt == varDouble) {
+    for (int32_t i = from; i < length_; ++i)
+      if (cells[i].vt == varDouble && cells[i].u.d == value.u.d) return i;
+    return -1;
+  }
+  for (int32_t i = from; i < length_; ++i)
     if (SameCell(cells[i], value)) return i;
   return -1;
 }

@@ -2,6 +2,8 @@
 // swapping, reversal, copies, appends, shared blocks and the searches.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "object_fixture.h"
 
 namespace zym::testing {
@@ -200,6 +202,14 @@ TEST_F(DynArray, SearchesCompareCellsByKindAndHonourTheStart) {
   EXPECT_EQ(variants->FindValue(Variant::Int(1), 0), 0);
   EXPECT_EQ(variants->FindValue(Variant::Str(UnicodeString(u"1")), 0), 2);
   EXPECT_EQ(variants->FindValue(Variant::Bool(true), 0), -1);
+
+  // Doubles compare numerically: NaN finds nothing, -0.0 finds 0.0.
+  auto floats = TScriptDynamicArray::Create(Float.get());
+  floats->SetArrayLength(2);
+  floats->ElementCells(1)->SetDouble(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(floats->FindValue(Variant::Float(std::numeric_limits<double>::quiet_NaN()), 0), -1);
+  EXPECT_EQ(floats->FindValue(Variant::Float(-0.0), 0), 0);
+  EXPECT_EQ(floats->FindValue(Variant::Int(0), 0), -1);
 
   auto recs = Records(3);
   Variant probe[2];
