@@ -32,6 +32,14 @@ const TDataExpr* DirectCellOf(const TTypedExpr& node) noexcept {
 TFieldExpr::TFieldExpr(const TScriptPos& pos, Ref<TTypedExpr> object, TTypeSymbol* fieldType, int32_t fieldOffset)
     : TPosDataExpr(pos), object_(std::move(object)), objectData_(AsDataNode(object_.get())), offset_(fieldOffset) {
   SetExprType(fieldType);
+  // These variable classes keep their value in their own frame cell (by-
+  // reference parameters and variables of enclosing routines do not).
+  const TExprBase& o = *object_;
+  if (IsExactly<TObjectVarExpr>(o) || IsExactly<TSelfVarExpr>(o) || IsExactly<TVarExpr>(o)) {
+    const auto& var = static_cast<const TVarExpr&>(o);
+    frame_ = var.Frame();
+    frameOffset_ = var.FrameOffset();
+  }
 }
 
 Ref<TFieldExpr> TFieldExpr::Create(const TScriptPos& pos, Ref<TTypedExpr> object, TFieldSymbol* field) {

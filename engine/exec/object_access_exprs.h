@@ -39,9 +39,14 @@ class TFieldExpr : public TPosDataExpr {
   int32_t SubExprTotal() const override { return 1; }
 
   TDataPtr Ptr(TzymExecution& e) const {
-    if (!objectData_) [[unlikely]]
+    TScriptObj* obj;
+    if (frame_) [[likely]] {
+      obj = ObjectInCell((e.Stack.*frame_)[frameOffset_]);
+    } else if (objectData_) {
+      obj = ObjectInCell(*objectData_->DataPointer(e).p);
+    } else {
       return HeldFieldPtr(e);
-    TScriptObj* obj = ObjectInCell(*objectData_->DataPointer(e).p);
+    }
     if (!obj || obj->Destroyed()) [[unlikely]]
       RaiseUnusableObject(e, obj);
     return {obj->Data.Cells() + offset_, obj->Data.Block()};
@@ -59,6 +64,10 @@ class TFieldExpr : public TPosDataExpr {
 
   Ref<TTypedExpr> object_;
   TDataExpr* objectData_;  // object_ when it is a data node
+  // When the object is a variable of the current frame or a global (Self
+  // included), its cell is read straight from the stack.
+  Variant* TStackMixIn::*frame_ = nullptr;
+  int32_t frameOffset_ = 0;
   int32_t offset_;
 };
 

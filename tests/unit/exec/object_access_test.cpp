@@ -81,6 +81,34 @@ TEST_F(ObjectAccess, FieldsAreReadAndWrittenInPlaceWithTheirKind) {
   EXPECT_EQ(Fail([&] { readOnly->AssignInteger(*Exec, 1); }).message, u"Cannot assign to TReadOnlyFieldExpr");
 }
 
+// Locals, Self and globals are read from their frame cell; a by-reference
+// parameter through the cell it refers to.
+TEST_F(ObjectAccess, EveryKindOfObjectVariableReachesTheSameFields) {
+  obj->Data[0].SetInt(5);
+  auto* local = Var(cls, 2, 1);
+  auto* self = Own(MakeRef<TSelfSymbol>(u"Self", cls));
+  self->SetFrameOffset(3);
+  self->SetNestLevel(1);
+  auto* param = Var(cls, 4, 1);
+  Exec->Stack.FrameBaseRef = &Cell(20);
+  Cell(22).SetObject(obj.get());
+  Cell(23).SetObject(obj.get());
+  Cell(24) = Variant::StackRef(&Cell(0));
+  Ref<TTypedExpr> vars[] = {objVar, TVarExpr::Create(local), TVarExpr::Create(self), TVarParamExpr::Create(param)};
+  for (size_t i = 0; i < std::size(vars); ++i) {
+    auto field = FieldOf(vars[i], fInt);
+    EXPECT_EQ(field->EvaluateInteger(*Exec), 5) << i;
+    EXPECT_EQ(field->DataPointer(*Exec).p, obj->Data.Cells()) << i;
+  }
+  // The by-reference parameter follows its referent.
+  auto other = New(cls);
+  other->Data[0].SetInt(6);
+  Cell(0).SetObject(other.get());
+  EXPECT_EQ(FieldOf(vars[3], fInt)->EvaluateInteger(*Exec), 6);
+  EXPECT_EQ(FieldOf(vars[1], fInt)->EvaluateInteger(*Exec), 5);
+  Exec->Stack.FrameBaseRef = Exec->Stack.Cells;
+}
+
 TEST_F(ObjectAccess, NilAndDestroyedObjectsRaiseAtTheFieldsPosition) {
   auto nilVar = GlobalVar(cls, 1);
   auto destroyed = New(cls);
