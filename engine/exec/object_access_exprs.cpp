@@ -18,6 +18,15 @@ int32_t ElementSizeOf(const TTypedExpr& array) {
   return element ? element->Size() : 1;
 }
 
+// A variable whose value is its own cell of the current frame or of the
+// globals (by-reference parameters and variables of enclosing routines
+// are not), or null.
+const TVarExpr* FrameVariable(const TExprBase& node) noexcept {
+  if (IsExactly<TObjectVarExpr>(node) || IsExactly<TSelfVarExpr>(node) || IsExactly<TVarExpr>(node))
+    return static_cast<const TVarExpr*>(&node);
+  return nullptr;
+}
+
 }  // namespace
 
 const TDataExpr* DirectCellOf(const TTypedExpr& node) noexcept {
@@ -32,13 +41,9 @@ const TDataExpr* DirectCellOf(const TTypedExpr& node) noexcept {
 TFieldExpr::TFieldExpr(const TScriptPos& pos, Ref<TTypedExpr> object, TTypeSymbol* fieldType, int32_t fieldOffset)
     : TPosDataExpr(pos), object_(std::move(object)), objectData_(AsDataNode(object_.get())), offset_(fieldOffset) {
   SetExprType(fieldType);
-  // These variable classes keep their value in their own frame cell (by-
-  // reference parameters and variables of enclosing routines do not).
-  const TExprBase& o = *object_;
-  if (IsExactly<TObjectVarExpr>(o) || IsExactly<TSelfVarExpr>(o) || IsExactly<TVarExpr>(o)) {
-    const auto& var = static_cast<const TVarExpr&>(o);
-    frame_ = var.Frame();
-    frameOffset_ = var.FrameOffset();
+  if (const TVarExpr* var = FrameVariable(*object_)) {
+    frame_ = var->Frame();
+    frameOffset_ = var->FrameOffset();
   }
 }
 
@@ -66,6 +71,15 @@ void TFieldExpr::RaiseUnusableObject(TzymExecution& e, const TScriptObj* obj) co
 }
 
 // ---------------------------------------------------------------- dynamic arrays
+
+TDynamicArrayExpr::TDynamicArrayExpr(const TScriptPos& pos, TTypeSymbol* elementType, Ref<TDataExpr> base,
+                                     Ref<TTypedExpr> index)
+    : TArrayExpr(pos, elementType, std::move(base), std::move(index)) {
+  if (const TVarExpr* var = FrameVariable(*base_)) {
+    frame_ = var->Frame();
+    frameOffset_ = var->FrameOffset();
+  }
+}
 
 Ref<TArrayExpr> TDynamicArrayExpr::Create(const TScriptPos& pos, TTypeSymbol* elementType, Ref<TDataExpr> base,
                                           Ref<TTypedExpr> index) {

@@ -90,21 +90,28 @@ class TReadOnlyFieldExpr : public TFieldExpr {
 class TDynamicArrayExpr : public TArrayExpr {
   ZYM_CLASS(TDynamicArrayExpr, TArrayExpr)
  public:
-  using TArrayExpr::TArrayExpr;
+  TDynamicArrayExpr(const TScriptPos& pos, TTypeSymbol* elementType, Ref<TDataExpr> base, Ref<TTypedExpr> index);
   static Ref<TArrayExpr> Create(const TScriptPos& pos, TTypeSymbol* elementType, Ref<TDataExpr> base,
                                 Ref<TTypedExpr> index);
 
   // The index is checked with all its 64 bits, so 2^32 is out of bounds
-  // rather than element 0.
+  // rather than element 0. The index is evaluated before the array's cell
+  // is read.
   TDataPtr Ptr(TzymExecution& e) const {
     const int64_t index = index_->EvaluateInteger(e);
-    auto* arr = static_cast<TScriptDynamicArray*>(ObjectInCell(*base_->DataPointer(e).p));
+    const Variant& cell = frame_ ? (e.Stack.*frame_)[frameOffset_] : *base_->DataPointer(e).p;
+    auto* arr = static_cast<TScriptDynamicArray*>(ObjectInCell(cell));
     if (!arr || uint64_t(index) >= uint64_t(arr->ArrayLength())) [[unlikely]]
       RaiseIndexOutOfBounds(*this, e, index);
     return {arr->ElementCells(int32_t(index)), arr->Data.Block()};
   }
   Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
   static constexpr bool Writable() noexcept { return true; }
+
+ protected:
+  // When the array is a variable of the current frame or a global.
+  Variant* TStackMixIn::*frame_ = nullptr;
+  int32_t frameOffset_ = 0;
 };
 
 

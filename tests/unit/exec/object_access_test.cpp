@@ -177,6 +177,11 @@ TEST_F(ObjectAccess, ElementsOfDynamicArraysAreBoundChecked) {
   element(1)->AssignInteger(*Exec, 7);
   EXPECT_EQ(element(1)->EvaluateInteger(*Exec), 7);
   EXPECT_EQ(a->Data[1].vt, varInt64);
+  // Through a by-reference parameter referring to the array variable.
+  auto* param = Var(ints, 14, 1);
+  Cell(14) = Variant::StackRef(&Cell(10));
+  EXPECT_EQ(TDynamicArrayExpr::Create(at, Integer.get(), TVarParamExpr::Create(param), Int(1))->EvaluateInteger(*Exec),
+            7);
   struct Case {
     int64_t index;
     const char16_t* message;
