@@ -448,3 +448,37 @@ TEST_F(ArrayMethods, AnElementsDestructorMayDropTheArrayBeingChanged) {
 
 }  // namespace
 }  // namespace zym::testing
+
+namespace zym::testing {
+namespace {
+
+// Inside a run, an array error ends the run as a run-time message at the
+// method's position, and the objects the run made are gone afterwards.
+TEST(ArrayMethodsInARun, AnErrorBecomesAPositionedRunTimeMessage) {
+  TRunWorld w;
+  auto owner = MakeRef<TSymbolTable>();
+  auto ints = MakeRef<TDynamicArraySymbol>(u"", w.Integer.get(), w.Integer.get());
+  owner->AddSymbol(ints.get());
+  auto sym = MakeRef<TDataSymbol>(u"a", ints.get());
+  owner->AddSymbol(sym.get());
+  sym->SetFrameOffset(w.Prog->ReserveGlobalCells(1));
+  sym->SetNestLevel(0);
+  auto var = TVarExpr::Create(sym.get());
+  auto five = MakeRef<TLit>(w.Integer.get(), Variant::Int(5));
+  auto two = MakeRef<TLit>(w.Integer.get(), Variant::Int(2));
+  auto four = MakeRef<TLit>(w.Integer.get(), Variant::Int(4));
+  w.Add(w.At(1, 1), [&](TzymExecution& e) { ints->FillDefault(var->DataPointer(e)); });
+  w.Main().AddStatement(MakeRef<TArraySetLengthExpr>(w.At(2, 3), var, five));
+  w.Main().AddStatement(MakeRef<TArrayDeleteExpr>(w.At(3, 3), var, four, two));
+  auto exec = w.NewExec();
+  exec->RunWhole();
+  ASSERT_EQ(exec->Msgs().Count(), 1);
+  auto* msg = static_cast<TScriptMessage*>(exec->Msgs().Msgs(0));
+  EXPECT_EQ(msg->Text(), u"Upper bound exceeded! Index 5");
+  EXPECT_EQ(msg->Pos().Line, 3);
+  EXPECT_EQ(msg->Pos().Column, 3);
+  EXPECT_EQ(exec->LiveObjectCount(), 0);
+}
+
+}  // namespace
+}  // namespace zym::testing
