@@ -31,24 +31,32 @@ void ResetMovedCells(Variant* cells, int64_t count) noexcept {
 }
 
 // Cells moved out of an array (the cells left behind are empty), released
-// when this goes. A few cells (a Pop, a small Delete) stay in place here; more
-// go to a block of their own.
+// when this goes. A few cells (a Pop, a small Delete) are moved bitwise into
+// local room; more go to a block of their own.
 class TTakenCells {
  public:
-  TTakenCells(Variant* cells, int32_t count) {
-    Variant* dst = local_;
+  TTakenCells(Variant* cells, int32_t count) : count_(count) {
     if (count > kLocal) {
       heap_.SetLength(count);
-      dst = heap_.Cells();
+      for (int32_t i = 0; i < count; ++i) heap_[i].Swap(cells[i]);
+      return;
     }
-    for (int32_t i = 0; i < count; ++i) dst[i].Swap(cells[i]);
+    MoveCells(Local(), cells, count);
+    ResetMovedCells(cells, count);
+  }
+  ~TTakenCells() {
+    if (count_ <= kLocal)
+      for (int32_t i = 0; i < count_; ++i) Local()[i].~Variant();
   }
   TTakenCells(const TTakenCells&) = delete;
   TTakenCells& operator=(const TTakenCells&) = delete;
 
  private:
   static constexpr int32_t kLocal = 8;
-  Variant local_[kLocal];
+  Variant* Local() noexcept { return reinterpret_cast<Variant*>(local_); }
+
+  alignas(Variant) unsigned char local_[kLocal * sizeof(Variant)];
+  int32_t count_;
   TData heap_;
 };
 
@@ -95,8 +103,11 @@ void TScriptDynamicArray::GrowCells(int64_t cells) {
   const int32_t want = CheckedCells(cells);
   try {
     CellBlock* b = Data.Block();
-    if (b && b->IsUnique() && want <= b->cap) {
-      Data.SetLength(want);
+    if (b && want <= b->cap && want >= b->count && b->IsUnique()) [[likely]] {
+      // Room left in a private block: the new cells are made in place.
+      Variant* c = b->Cells();
+      for (int32_t i = b->count; i < want; ++i) new (&c[i]) Variant();
+      b->count = want;
       return;
     }
     const int64_t old = Data.Length();
