@@ -260,11 +260,15 @@ TArrayAddExpr::TArrayAddExpr(const TScriptPos& pos, Ref<TTypedExpr> array, std::
       continue;
     }
     TTypeSymbol* t = Unaliased(type);
+    // Arrays are appended cell for cell: their elements must have this
+    // array's element size.
     if (t && IsExactly<TDynamicArraySymbol>(*t)) {
+      ZYM_ASSERT(SizeOf(static_cast<TDynamicArraySymbol*>(t)->ElementType()) == elementSize_, "zymExprs");
       kinds_.push_back(avArray);
       continue;
     }
     ZYM_ASSERT(t && t->IsOfClass(TStaticArraySymbol::StaticClass()), "zymExprs");
+    ZYM_ASSERT(SizeOf(static_cast<TStaticArraySymbol*>(t)->ElementType()) == elementSize_, "zymExprs");
     AsDataNode(*v);
     kinds_.push_back(avStaticArray);
   }

@@ -135,6 +135,13 @@ TEST_F(ArrayMethods, AddAppendsValuesArraysAndStaticArraysInOrder) {
   MakeRef<TArrayAddExpr>(at, var, std::vector<Ref<TTypedExpr>>{fixed, Int(7)})->Execute(*Exec);
   EXPECT_EQ(Values(), (std::vector<int64_t>{100, 101, 102, 7}));
 
+  // Values that are neither elements nor arrays of them are refused when
+  // the node is built.
+  ExpectAssertion([&] { MakeRef<TArrayAddExpr>(at, var, std::vector<Ref<TTypedExpr>>{Str(u"x")}); }, u"zymExprs");
+  ExpectAssertion(
+      [&] { MakeRef<TArrayAddExpr>(at, var, std::vector<Ref<TTypedExpr>>{ObjLeaf(recArray, nullptr)}); },
+      u"zymExprs");
+
   // Float elements keep Float cells for Integer-typed values.
   auto floats = TScriptDynamicArray::Create(Float.get());
   auto fvar = GlobalVar(Dynamic(Float.get()), 54);
