@@ -275,3 +275,99 @@ TEST_F(DynArray, EmptyingByDeleteKeepsTheBlockClearingDropsIt) {
 
 }  // namespace
 }  // namespace zym::testing
+
+namespace zym::testing {
+namespace {
+
+// Random storage operations on an array of (Integer, String) records,
+// checked against a vector after each step.
+TEST_F(DynArray, RandomOperationsMatchAVectorModel) {
+  TRecordSymbol* rec = Record({{u"n", Integer.get()}, {u"s", String.get()}});
+  auto a = TScriptDynamicArray::Create(rec);
+  std::vector<std::pair<int64_t, std::u16string>> model;
+  uint64_t seed = 0x9E3779B97F4A7C15ull;
+  auto next = [&](uint64_t bound) {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return bound ? seed % bound : 0;
+  };
+  int64_t tag = 0;
+  auto set = [&](int32_t i) {
+    ++tag;
+    std::u16string s(size_t(tag % 5), u'a' + char16_t(tag % 26));
+    a->ElementCells(i)[0].SetInt(tag);
+    a->ElementCells(i)[1].SetString(UnicodeString(s));
+    model[size_t(i)] = {tag, s};
+  };
+  for (int step = 0; step < 4000; ++step) {
+    const int32_t n = int32_t(model.size());
+    switch (next(8)) {
+      case 0: {  // SetLength
+        const int32_t len = int32_t(next(40));
+        a->SetArrayLength(len);
+        model.resize(size_t(len), {0, u""});
+        break;
+      }
+      case 1: {  // Insert then set
+        const int32_t at = int32_t(next(uint64_t(n) + 1));
+        a->InsertElement(at);
+        model.insert(model.begin() + at, {0, u""});
+        set(at);
+        break;
+      }
+      case 2:
+        if (n > 0) {  // Delete
+          const int32_t at = int32_t(next(uint64_t(n)));
+          const int32_t count = int32_t(next(uint64_t(n - at) + 1));
+          a->DeleteElements(at, count);
+          model.erase(model.begin() + at, model.begin() + at + count);
+        }
+        break;
+      case 3:
+        if (n > 0) {  // Swap
+          const int32_t i = int32_t(next(uint64_t(n))), j = int32_t(next(uint64_t(n)));
+          a->SwapElements(i, j);
+          std::swap(model[size_t(i)], model[size_t(j)]);
+        }
+        break;
+      case 4:
+        a->Reverse();
+        std::reverse(model.begin(), model.end());
+        break;
+      case 5:
+        if (n < 200) {  // Add itself
+          a->AddArray(*a);
+          const auto before = model;
+          model.insert(model.end(), before.begin(), before.end());
+        }
+        break;
+      case 6:
+        if (n > 0) {  // Copy a slice of a copy back
+          auto copy = TScriptDynamicArray::Create(rec);
+          const int32_t at = int32_t(next(uint64_t(n)));
+          const int32_t count = int32_t(next(uint64_t(n - at) + 1));
+          copy->CopyFrom(*a, at, count);
+          a->ReplaceData(copy->Data.Copy());
+          model = std::vector<std::pair<int64_t, std::u16string>>(model.begin() + at, model.begin() + at + count);
+        }
+        break;
+      default: {  // Append then set
+        a->AppendEmpty(1);
+        model.push_back({0, u""});
+        set(int32_t(model.size()) - 1);
+        break;
+      }
+    }
+    ASSERT_EQ(a->ArrayLength(), int32_t(model.size())) << "step " << step;
+    ASSERT_EQ(a->Data.Length(), 2 * a->ArrayLength()) << "step " << step;
+    for (int32_t i = 0; i < a->ArrayLength(); ++i) {
+      ASSERT_EQ(a->ElementCells(i)[0].vt, varInt64) << "step " << step;
+      ASSERT_EQ(a->ElementCells(i)[0].ToInt64(), model[size_t(i)].first) << "step " << step;
+      ASSERT_EQ(std::u16string(a->ElementCells(i)[1].StringView()), model[size_t(i)].second) << "step " << step;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zym::testing
