@@ -3,6 +3,8 @@
 // of live objects at the end of a run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "object_fixture.h"
 
 namespace zym::testing {
@@ -375,6 +377,94 @@ TEST(ObjectRuntimeHooks, OtherExecutionsHaveNoObjectList) {
   ASSERT_NE(before, nullptr);
   InstallObjectRuntime();
   EXPECT_EQ(RuntimeHooks().NewLiveObjectList, before);
+}
+
+}  // namespace
+}  // namespace zym::testing
+
+namespace zym::testing {
+namespace {
+
+// A random object graph (fields and arrays, cycles included) changed step by
+// step: whatever the roots reach is never freed, and the end of the run
+// frees everything, garbage cycles included.
+TEST_F(ObjectLifetime, RandomGraphsFreeNothingReachableAndEverythingAtTheEnd) {
+  TClassSymbol* c = Class(u"TNode");
+  AddField(c, u"a", c);
+  AddField(c, u"b", c);
+  AddField(c, u"items", Dynamic(c));
+  std::vector<bool> freed;
+  c->SetOnObjectDestroy([&](void* id) { freed[size_t(reinterpret_cast<uintptr_t>(id))] = true; });
+  constexpr int32_t kRoots = 6;
+  uint64_t seed = 12345;
+  auto next = [&](uint64_t bound) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return (seed >> 33) % bound;
+  };
+  // Every object the roots reach, depth first.
+  auto reachable = [&] {
+    std::vector<TScriptObj*> seen, todo;
+    for (int32_t r = 0; r < kRoots; ++r)
+      if (auto* o = static_cast<TScriptObj*>(Cell(r).AsObject())) todo.push_back(o);
+    while (!todo.empty()) {
+      TScriptObj* o = todo.back();
+      todo.pop_back();
+      if (std::find(seen.begin(), seen.end(), o) != seen.end()) continue;
+      seen.push_back(o);
+      for (int32_t f = 0; f < 2; ++f)
+        if (auto* p = static_cast<TScriptObj*>(o->Data[f].AsObject())) todo.push_back(p);
+      auto* items = static_cast<TScriptDynamicArray*>(o->Data[2].AsObject());
+      for (int32_t i = 0; i < items->ArrayLength(); ++i)
+        if (auto* p = static_cast<TScriptObj*>(items->ElementCells(i)->AsObject())) todo.push_back(p);
+    }
+    return seen;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    std::vector<TScriptObj*> live = reachable();
+    auto pick = [&]() -> TScriptObj* { return live.empty() ? nullptr : live[next(live.size())]; };
+    switch (next(5)) {
+      case 0: {  // a new object into a root
+        auto o = New(c);
+        o->SetExternalObject(reinterpret_cast<void*>(uintptr_t(freed.size())));
+        freed.push_back(false);
+        Cell(int32_t(next(kRoots))).SetObject(o.get());
+        break;
+      }
+      case 1:  // a field to another object, or nil
+        if (TScriptObj* o = pick()) o->Data[int32_t(next(2))].SetObject(next(4) ? pick() : nullptr);
+        break;
+      case 2:
+        if (TScriptObj* o = pick()) {  // an element added to an object's array
+          auto* items = static_cast<TScriptDynamicArray*>(o->Data[2].AsObject());
+          if (items->ArrayLength() < 8) items->AppendEmpty(1)->SetObject(pick());
+        }
+        break;
+      case 3:
+        if (TScriptObj* o = pick()) {  // an object's array emptied
+          static_cast<TScriptDynamicArray*>(o->Data[2].AsObject())->SetArrayLength(0);
+        }
+        break;
+      default:  // a root dropped
+        Cell(int32_t(next(kRoots))).Clear();
+        break;
+    }
+    for (TScriptObj* o : reachable()) {
+      ASSERT_FALSE(freed[size_t(reinterpret_cast<uintptr_t>(o->ExternalObject()))]) << "step " << step;
+      ASSERT_EQ(o->ClassSymbol(), c) << "step " << step;
+    }
+  }
+  const auto freedDuringRun = std::count(freed.begin(), freed.end(), true);
+  for (int32_t r = 0; r < kRoots; ++r) Cell(r).Clear();
+  // What is left without roots is held by cycles only.
+  const int cyclic = Objects.Count();
+  // The walk made hundreds of objects, freed many during the run and left
+  // many in garbage cycles.
+  EXPECT_GT(freed.size(), 300u);
+  EXPECT_GT(freedDuringRun, 100);
+  EXPECT_GT(cyclic, 100);
+  Objects.ReleaseAll();
+  EXPECT_EQ(Objects.Count(), 0);
+  EXPECT_EQ(std::count(freed.begin(), freed.end(), false), 0);
 }
 
 }  // namespace
