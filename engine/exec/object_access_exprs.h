@@ -2,11 +2,13 @@
 // dynamic arrays, addressed like the other data nodes (data_exprs.h) and
 // typed through TCellAccess.
 //
-// The object or array is read straight from the cell of its data node,
+// The object or array is read straight from the cell of its data node (the
+// stack cell itself for a variable of the current frame or a global),
 // without taking a reference: the address is used at once, and the cell
-// keeps the object alive until then. The address carries the object's cell
-// block as owner, so a caller that must outlive further evaluation can hold
-// the block.
+// keeps the object alive until then. An object that no data node holds (a
+// cast's result) is evaluated and its cells kept alive for the caller. The
+// address carries the object's cell block as owner, so a caller that must
+// outlive further evaluation can hold the block.
 #pragma once
 
 #include "exec/data_exprs.h"
