@@ -30,12 +30,35 @@ void ResetMovedCells(Variant* cells, int64_t count) noexcept {
   for (int64_t i = 0; i < count; ++i) new (&cells[i]) Variant();
 }
 
-// Moves `count` cells into a new block; the cells left behind are empty.
-TData TakeCells(Variant* cells, int32_t count) {
-  TData taken(count);
-  for (int32_t i = 0; i < count; ++i) taken[i].Swap(cells[i]);
-  return taken;
-}
+// Cells moved out of an array (the cells left behind are empty), released
+// when this goes. A few cells (a Pop, a small Delete) are moved bitwise into
+// local room; more go to a block of their own.
+class TTakenCells {
+ public:
+  TTakenCells(Variant* cells, int32_t count) : count_(count) {
+    if (count > kLocal) {
+      heap_.SetLength(count);
+      for (int32_t i = 0; i < count; ++i) heap_[i].Swap(cells[i]);
+      return;
+    }
+    MoveCells(Local(), cells, count);
+    ResetMovedCells(cells, count);
+  }
+  ~TTakenCells() {
+    if (count_ <= kLocal)
+      for (int32_t i = 0; i < count_; ++i) Local()[i].~Variant();
+  }
+  TTakenCells(const TTakenCells&) = delete;
+  TTakenCells& operator=(const TTakenCells&) = delete;
+
+ private:
+  static constexpr int32_t kLocal = 8;
+  Variant* Local() noexcept { return reinterpret_cast<Variant*>(local_); }
+
+  alignas(Variant) unsigned char local_[kLocal * sizeof(Variant)];
+  int32_t count_;
+  TData heap_;
+};
 
 int32_t CheckedCells(int64_t cells) {
   if (cells > kMaxDataCells) [[unlikely]]
@@ -80,8 +103,11 @@ void TScriptDynamicArray::GrowCells(int64_t cells) {
   const int32_t want = CheckedCells(cells);
   try {
     CellBlock* b = Data.Block();
-    if (b && b->IsUnique() && want <= b->cap) {
-      Data.SetLength(want);
+    if (b && want <= b->cap && want >= b->count && b->IsUnique()) [[likely]] {
+      // Room left in a private block: the new cells are made in place.
+      Variant* c = b->Cells();
+      for (int32_t i = b->count; i < want; ++i) new (&c[i]) Variant();
+      b->count = want;
       return;
     }
     const int64_t old = Data.Length();
@@ -93,6 +119,13 @@ void TScriptDynamicArray::GrowCells(int64_t cells) {
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory(kOutOfMemory);
   }
+}
+
+// The cells from `cells` on hold nothing (they were moved out): the private
+// block just counts fewer cells, keeping its room.
+void TScriptDynamicArray::DropEmptyTail(int32_t cells) noexcept {
+  CellBlock* b = Data.Block();
+  if (b) b->count = cells;
 }
 
 void TScriptDynamicArray::FillDefaults(int32_t from, int32_t to) {
@@ -123,10 +156,17 @@ void TScriptDynamicArray::SetArrayLength(int32_t n) {
     length_ = n;
     return;
   }
+  if (n == 0) {
+    // Clearing gives up the whole block (shared or not), released with the
+    // array already empty.
+    TData old = std::move(Data);
+    length_ = 0;
+    return;
+  }
   MakePrivate();
   const int32_t keep = n * elementSize_;
-  TData dropped = TakeCells(Data.Cells() + keep, Data.Length() - keep);
-  Data.SetLength(keep);
+  TTakenCells dropped(Data.Cells() + keep, Data.Length() - keep);
+  DropEmptyTail(keep);
   length_ = n;
   // `dropped` releases the old elements here, with the array consistent.
 }
@@ -154,11 +194,13 @@ void TScriptDynamicArray::DeleteElements(int32_t index, int32_t count) {
   const int32_t first = index * elementSize_;
   const int32_t n = count * elementSize_;
   const int32_t total = Data.Length();
-  TData dropped = TakeCells(Data.Cells() + first, n);
+  TTakenCells dropped(Data.Cells() + first, n);
   Variant* cells = Data.Cells();
   MoveCells(cells + first, cells + first + n, total - first - n);
   ResetMovedCells(cells + total - n, n);
-  Data.SetLength(total - n);
+  // The block is kept even when it empties, so that a stack that is pushed
+  // and popped does not allocate each time.
+  DropEmptyTail(total - n);
   length_ -= count;
 }
 
@@ -217,7 +259,20 @@ int32_t TScriptDynamicArray::FindCells(const Variant* cells, int32_t start) cons
 int32_t TScriptDynamicArray::FindValue(const Variant& value, int32_t start) const {
   ZYM_ASSERT(elementSize_ == 1, "zymExprs");
   const Variant* cells = Data.Cells();
-  for (int32_t i = std::max(start, 0); i < length_; ++i)
+  const int32_t from = std::max(start, 0);
+  // Integers and doubles, the common searches, compare their payloads in
+  // the loop (as SameCell does: the same kind and an equal value).
+  if (value.vt == varInt64) {
+    for (int32_t i = from; i < length_; ++i)
+      if (cells[i].vt == varInt64 && cells[i].u.i == value.u.i) return i;
+    return -1;
+  }
+  if (value.vt == varDouble) {
+    for (int32_t i = from; i < length_; ++i)
+      if (cells[i].vt == varDouble && cells[i].u.d == value.u.d) return i;
+    return -1;
+  }
+  for (int32_t i = from; i < length_; ++i)
     if (SameCell(cells[i], value)) return i;
   return -1;
 }

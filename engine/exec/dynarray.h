@@ -76,6 +76,7 @@ class TScriptDynamicArray final : public TScriptObj {
   // Writes the element type's default into elements [from, to).
   void FillDefaults(int32_t from, int32_t to);
   void MakePrivate();
+  void DropEmptyTail(int32_t cells) noexcept;
 
   TTypeSymbol* elementType_;
   int32_t elementSize_;

@@ -1,5 +1,6 @@
 #include "exec/object_access_exprs.h"
 
+#include "exec/constants.h"
 #include "symbols/types.h"
 
 namespace zym {
@@ -17,13 +18,33 @@ int32_t ElementSizeOf(const TTypedExpr& array) {
   return element ? element->Size() : 1;
 }
 
+// A variable whose value is its own cell of the current frame or of the
+// globals (by-reference parameters and variables of enclosing routines
+// are not), or null.
+const TVarExpr* FrameVariable(const TExprBase& node) noexcept {
+  if (IsExactly<TObjectVarExpr>(node) || IsExactly<TSelfVarExpr>(node) || IsExactly<TVarExpr>(node))
+    return static_cast<const TVarExpr*>(&node);
+  return nullptr;
+}
+
 }  // namespace
+
+const TDataExpr* DirectCellOf(const TTypedExpr& node) noexcept {
+  const ClassInfo& c = node.Class();
+  if (c.InheritsFrom(TVarExpr::StaticClass()) || c.InheritsFrom(TConstExpr::StaticClass()))
+    return static_cast<const TDataExpr*>(&node);
+  return nullptr;
+}
 
 // ---------------------------------------------------------------- fields
 
 TFieldExpr::TFieldExpr(const TScriptPos& pos, Ref<TTypedExpr> object, TTypeSymbol* fieldType, int32_t fieldOffset)
     : TPosDataExpr(pos), object_(std::move(object)), objectData_(AsDataNode(object_.get())), offset_(fieldOffset) {
   SetExprType(fieldType);
+  if (const TVarExpr* var = FrameVariable(*object_)) {
+    frame_ = var->Frame();
+    frameOffset_ = var->FrameOffset();
+  }
 }
 
 Ref<TFieldExpr> TFieldExpr::Create(const TScriptPos& pos, Ref<TTypedExpr> object, TFieldSymbol* field) {
@@ -35,11 +56,13 @@ Ref<TFieldExpr> TReadOnlyFieldExpr::Create(const TScriptPos& pos, Ref<TTypedExpr
                                             field->Offset());
 }
 
-TScriptObj* TFieldExpr::HeldObject(TzymExecution& e) const {
+TDataPtr TFieldExpr::HeldFieldPtr(TzymExecution& e) const {
   Ref<TScriptObj> obj;
   object_->EvaluateObject(e, obj);
-  ZYM_ASSERT(!obj || obj->RefCount() > 1, "zymExprs");
-  return obj.get();
+  if (!obj || obj->Destroyed()) [[unlikely]]
+    RaiseUnusableObject(e, obj.get());
+  if (obj->RefCount() == 1) HoldTemporaryCells(obj->Data);
+  return {obj->Data.Cells() + offset_, obj->Data.Block()};
 }
 
 void TFieldExpr::RaiseUnusableObject(TzymExecution& e, const TScriptObj* obj) const {
@@ -48,6 +71,15 @@ void TFieldExpr::RaiseUnusableObject(TzymExecution& e, const TScriptObj* obj) co
 }
 
 // ---------------------------------------------------------------- dynamic arrays
+
+TDynamicArrayExpr::TDynamicArrayExpr(const TScriptPos& pos, TTypeSymbol* elementType, Ref<TDataExpr> base,
+                                     Ref<TTypedExpr> index)
+    : TArrayExpr(pos, elementType, std::move(base), std::move(index)) {
+  if (const TVarExpr* var = FrameVariable(*base_)) {
+    frame_ = var->Frame();
+    frameOffset_ = var->FrameOffset();
+  }
+}
 
 Ref<TArrayExpr> TDynamicArrayExpr::Create(const TScriptPos& pos, TTypeSymbol* elementType, Ref<TDataExpr> base,
                                           Ref<TTypedExpr> index) {
@@ -72,31 +104,33 @@ TExprBase* TDynamicArraySetExpr::GetSubExpr(int32_t index) const {
   }
 }
 
-void TDynamicArraySetExpr::RaiseOutOfBounds(TzymExecution& exec, int32_t index) const {
-  if (index < 0) RaiseLowerExceeded(exec, index);
-  RaiseUpperExceeded(exec, index);
+void RaiseIndexOutOfBounds(const TProgramExpr& node, TzymExecution& exec, int64_t index) {
+  if (index < 0) node.RaiseLowerExceeded(exec, index);
+  node.RaiseUpperExceeded(exec, index);
 }
 
 void TDynamicArraySetExpr::Execute(TzymExecution& exec) const {
   Ref<TScriptObj> held;
   array_->EvaluateObject(exec, held);
   auto* arr = static_cast<TScriptDynamicArray*>(held.get());
-  const int32_t index = int32_t(index_->EvaluateInteger(exec));
-  if (!arr || uint32_t(index) >= uint32_t(arr->ArrayLength())) [[unlikely]]
-    RaiseOutOfBounds(exec, index);
+  const int64_t index = index_->EvaluateInteger(exec);
+  if (!arr || uint64_t(index) >= uint64_t(arr->ArrayLength())) [[unlikely]]
+    RaiseIndexOutOfBounds(*this, exec, index);
+  // The value's evaluation may shrink the array: the index is checked again
+  // before the store.
   if (elementSize_ <= 1) {
     Variant v;
     value_->EvaluateIntoVariant(exec, v);
-    if (uint32_t(index) >= uint32_t(arr->ArrayLength())) [[unlikely]]
-      RaiseOutOfBounds(exec, index);
+    if (uint64_t(index) >= uint64_t(arr->ArrayLength())) [[unlikely]]
+      RaiseIndexOutOfBounds(*this, exec, index);
     // The old value goes with `v`, after the store.
-    if (elementSize_ == 1) arr->ElementCells(index)->Swap(v);
+    if (elementSize_ == 1) arr->ElementCells(int32_t(index))->Swap(v);
     return;
   }
   TDataPtr src = static_cast<const TDataExpr&>(*value_).DataPointer(exec);
-  if (uint32_t(index) >= uint32_t(arr->ArrayLength())) [[unlikely]]
-    RaiseOutOfBounds(exec, index);
-  ReplaceCellRun(arr->ElementCells(index), src.p, elementSize_);
+  if (uint64_t(index) >= uint64_t(arr->ArrayLength())) [[unlikely]]
+    RaiseIndexOutOfBounds(*this, exec, index);
+  ReplaceCellRun(arr->ElementCells(int32_t(index)), src.p, elementSize_);
 }
 
 }  // namespace zym

@@ -2,11 +2,13 @@
 // dynamic arrays, addressed like the other data nodes (data_exprs.h) and
 // typed through TCellAccess.
 //
-// The object or array is read straight from the cell of its data node,
+// The object or array is read straight from the cell of its data node (the
+// stack cell itself for a variable of the current frame or a global),
 // without taking a reference: the address is used at once, and the cell
-// keeps the object alive until then. The address carries the object's cell
-// block as owner, so a caller that must outlive further evaluation can hold
-// the block.
+// keeps the object alive until then. An object that no data node holds (a
+// cast's result) is evaluated and its cells kept alive for the caller. The
+// address carries the object's cell block as owner, so a caller that must
+// outlive further evaluation can hold the block.
 #pragma once
 
 #include "exec/data_exprs.h"
@@ -18,6 +20,11 @@ namespace zym {
 inline TScriptObj* ObjectInCell(const Variant& cell) noexcept {
   return cell.vt == varUnknown ? static_cast<TScriptObj*>(cell.u.obj) : nullptr;
 }
+
+// An operand whose cell can be read without evaluating anything (a
+// variable, a parameter, a constant), or null. An object read from such a
+// cell stays alive while it is used at once.
+const TDataExpr* DirectCellOf(const TTypedExpr& node) noexcept;
 
 // A field of the instance an object expression yields: the instance's
 // cells from the field's offset. A nil object raises "Object not
@@ -34,7 +41,14 @@ class TFieldExpr : public TPosDataExpr {
   int32_t SubExprTotal() const override { return 1; }
 
   TDataPtr Ptr(TzymExecution& e) const {
-    TScriptObj* obj = objectData_ ? ObjectInCell(*objectData_->DataPointer(e).p) : HeldObject(e);
+    TScriptObj* obj;
+    if (frame_) [[likely]] {
+      obj = ObjectInCell((e.Stack.*frame_)[frameOffset_]);
+    } else if (objectData_) {
+      obj = ObjectInCell(*objectData_->DataPointer(e).p);
+    } else {
+      return HeldFieldPtr(e);
+    }
     if (!obj || obj->Destroyed()) [[unlikely]]
       RaiseUnusableObject(e, obj);
     return {obj->Data.Cells() + offset_, obj->Data.Block()};
@@ -43,15 +57,19 @@ class TFieldExpr : public TPosDataExpr {
   static constexpr bool Writable() noexcept { return true; }
 
  protected:
-  // The object of an expression that is no data node. Such an expression
-  // (a cast) answers an object that something else holds; one held by
-  // nothing else would be gone before its field is used, which is an
-  // internal assertion.
-  TScriptObj* HeldObject(TzymExecution& e) const;
+  // The field of the object an expression that is no data node yields (a
+  // cast, a call), after the checks. When nothing else holds the object it
+  // is freed on return, but its cells stay alive long enough for the
+  // caller to use the address (see HoldTemporaryCells).
+  TDataPtr HeldFieldPtr(TzymExecution& e) const;
   [[noreturn, gnu::cold, gnu::noinline]] void RaiseUnusableObject(TzymExecution& e, const TScriptObj* obj) const;
 
   Ref<TTypedExpr> object_;
   TDataExpr* objectData_;  // object_ when it is a data node
+  // When the object is a variable of the current frame or a global (Self
+  // included), its cell is read straight from the stack.
+  Variant* TStackMixIn::*frame_ = nullptr;
+  int32_t frameOffset_ = 0;
   int32_t offset_;
 };
 
@@ -63,26 +81,41 @@ class TReadOnlyFieldExpr : public TFieldExpr {
   static constexpr bool Writable() noexcept { return false; }
 };
 
+// "Lower bound exceeded! Index %d" below 0, else "Upper bound exceeded!
+// Index %d", at the node's position.
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseIndexOutOfBounds(const TProgramExpr& node, TzymExecution& exec,
+                                                                    int64_t index);
+
 // An element of a dynamic array: cells index x ElementSize of the array
 // object, after the bound check (0 .. length - 1; a nil array has no
 // elements).
 class TDynamicArrayExpr : public TArrayExpr {
   ZYM_CLASS(TDynamicArrayExpr, TArrayExpr)
  public:
-  using TArrayExpr::TArrayExpr;
+  TDynamicArrayExpr(const TScriptPos& pos, TTypeSymbol* elementType, Ref<TDataExpr> base, Ref<TTypedExpr> index);
   static Ref<TArrayExpr> Create(const TScriptPos& pos, TTypeSymbol* elementType, Ref<TDataExpr> base,
                                 Ref<TTypedExpr> index);
 
+  // The index is checked with all its 64 bits, so 2^32 is out of bounds
+  // rather than element 0. The index is evaluated before the array's cell
+  // is read.
   TDataPtr Ptr(TzymExecution& e) const {
-    const int32_t index = int32_t(index_->EvaluateInteger(e));
-    auto* arr = static_cast<TScriptDynamicArray*>(ObjectInCell(*base_->DataPointer(e).p));
-    if (!arr || uint32_t(index) >= uint32_t(arr->ArrayLength())) [[unlikely]]
-      RaiseOutOfBounds(e, index, index);
-    return {arr->ElementCells(index), arr->Data.Block()};
+    const int64_t index = index_->EvaluateInteger(e);
+    const Variant& cell = frame_ ? (e.Stack.*frame_)[frameOffset_] : *base_->DataPointer(e).p;
+    auto* arr = static_cast<TScriptDynamicArray*>(ObjectInCell(cell));
+    if (!arr || uint64_t(index) >= uint64_t(arr->ArrayLength())) [[unlikely]]
+      RaiseIndexOutOfBounds(*this, e, index);
+    return {arr->ElementCells(int32_t(index)), arr->Data.Block()};
   }
   Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
   static constexpr bool Writable() noexcept { return true; }
+
+ protected:
+  // When the array is a variable of the current frame or a global.
+  Variant* TStackMixIn::*frame_ = nullptr;
+  int32_t frameOffset_ = 0;
 };
+
 
 // a[i] := v as a statement: the array is fetched and held, the index
 // checked, the value evaluated, and the index checked again (the value's
@@ -98,8 +131,6 @@ class TDynamicArraySetExpr final : public TNoResultPosExpr {
   int32_t SubExprTotal() const override { return 3; }
 
  private:
-  [[noreturn, gnu::cold, gnu::noinline]] void RaiseOutOfBounds(TzymExecution& exec, int32_t index) const;
-
   Ref<TTypedExpr> array_;
   Ref<TTypedExpr> index_;
   Ref<TTypedExpr> value_;

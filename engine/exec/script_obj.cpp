@@ -34,44 +34,107 @@ void AppendAutoDestructorError(TzymExecution& exec, const UnicodeString& text) n
 
 // ---------------------------------------------------------------- TScriptObjList
 
+namespace {
+
+std::unique_ptr<TzymLiveObjectList> NewLiveObjectList(TzymProgramExecution& exec) {
+  return std::make_unique<TScriptObjList>(&exec);
+}
+
+// Installed before main runs; RuntimeHooks() is a function-local static, so
+// the order of static initialisation does not matter.
+[[maybe_unused]] const bool gObjectRuntimeInstalled = (InstallObjectRuntime(), true);
+
+// Blocks kept alive for field accesses on temporary objects. An expression
+// uses at most a couple of such addresses at once (an assignment: source
+// and target), so a short ring is enough.
+constexpr int kTemporaryHolds = 8;
+struct TTemporaryHolds {
+  TData cells[kTemporaryHolds];
+  int next = 0;
+};
+thread_local TTemporaryHolds tTemporaryHolds;
+
+}  // namespace
+
+void InstallObjectRuntime() noexcept {
+  RuntimeHooks().NewLiveObjectList = &NewLiveObjectList;
+  InstallDynamicArrayFactory();
+}
+
+TScriptObjList* LiveObjectsOf(TzymExecution& exec) noexcept {
+  if (!exec.Class().InheritsFrom(TzymProgramExecution::StaticClass())) return nullptr;
+  // Every program execution's list comes from NewLiveObjectList above.
+  return static_cast<TScriptObjList*>(static_cast<TzymProgramExecution&>(exec).Objects());
+}
+
+void HoldTemporaryCells(const TData& cells) noexcept {
+  TTemporaryHolds& h = tTemporaryHolds;
+  // The block dropped here was held several accesses ago; its cells are
+  // released after the new hold is in place.
+  TData old = std::move(h.cells[h.next]);
+  h.cells[h.next] = cells;
+  h.next = (h.next + 1) % kTemporaryHolds;
+}
+
+void DropTemporaryCells() noexcept {
+  TTemporaryHolds& h = tTemporaryHolds;
+  for (TData& d : h.cells) d.Clear();
+  h.next = 0;
+}
+
 TScriptObjList::TScriptObjList(TzymExecution* execution) noexcept : Execution(execution) {
   InstallDynamicArrayFactory();
 }
 
 TScriptObjList::~TScriptObjList() { ReleaseAll(); }
 
+// The classes belong to the execution's program, which outlives the list,
+// so a class pointer stays a valid key.
+TMethodSymbol* TScriptObjList::AutoDestructorOf(TClassSymbol* cls) noexcept {
+  TDestructorCacheEntry& entry = destructors_[(reinterpret_cast<uintptr_t>(cls) >> 4) % kDestructorCache];
+  if (entry.cls != cls || !cls) {
+    entry.cls = cls;
+    entry.destroy = FindAutoDestructor(cls);
+  }
+  return entry.destroy;
+}
+
 void TScriptObjList::Append(TScriptObj* obj) noexcept {
-  obj->prev_ = Last;
+  obj->prev_ = last_;
   obj->next_ = nullptr;
-  if (Last)
-    Last->next_ = obj;
+  if (last_)
+    last_->next_ = obj;
   else
-    First = obj;
-  Last = obj;
-  ++Count;
+    first_ = obj;
+  last_ = obj;
+  ++count_;
 }
 
 void TScriptObjList::Remove(TScriptObj* obj) noexcept {
   if (obj->prev_)
     obj->prev_->next_ = obj->next_;
   else
-    First = obj->next_;
+    first_ = obj->next_;
   if (obj->next_)
     obj->next_->prev_ = obj->prev_;
   else
-    Last = obj->prev_;
+    last_ = obj->prev_;
   obj->next_ = obj->prev_ = nullptr;
-  if (--Count == 0) First = Last = nullptr;
+  if (--count_ == 0) first_ = last_ = nullptr;
 }
 
 // Three passes over the detached chain. The hold taken in the first keeps
 // every listed object alive while the second empties their cells (which
 // releases whatever they refer to, listed or not), so the links stay valid
 // until the third pass, which clears them before dropping each hold.
+// Releasing cells can free unlisted objects, whose own cells may hold
+// listed ones; those are held, so nothing listed is freed before the third
+// pass.
 void TScriptObjList::ReleaseAll() noexcept {
-  TScriptObj* first = First;
-  First = Last = nullptr;
-  Count = 0;
+  DropTemporaryCells();
+  TScriptObj* first = first_;
+  first_ = last_ = nullptr;
+  count_ = 0;
   for (TScriptObj* o = first; o; o = o->next_) {
     o->Retain();
     o->SetExecution(nullptr);
@@ -96,8 +159,13 @@ void* TScriptObj::ExternalObject() const noexcept { return nullptr; }
 void TScriptObj::SetExternalObject(void*) { ZYM_ASSERT(false, "zymExprs"); }
 void TScriptObj::SetExecution(TScriptObjList*) noexcept {}
 
+const Variant& TScriptObj::HostCell(int32_t index) const {
+  ZYM_ASSERT(uint32_t(index) < uint32_t(Data.Length()), "zymExprs");
+  return Data[index];
+}
+
 TScriptObj* TScriptObj::CellValueAsObject(int32_t index) const {
-  const Variant& cell = Data[index];
+  const Variant& cell = HostCell(index);
   ZYM_ASSERT(cell.vt == varUnknown, "zymExprs");
   return static_cast<TScriptObj*>(cell.u.obj);
 }
@@ -137,11 +205,11 @@ Ref<TScriptObjInstance> TScriptObjInstance::Create(TClassSymbol* cls, TScriptObj
         auto* field = static_cast<TFieldSymbol*>(sym);
         TTypeSymbol* type = field->SymType();
         Variant* at = obj->Data.Cells() + field->Offset();
+        // The type's default first, so that a default value shorter than
+        // the field still leaves every cell of the right kind.
+        type->FillDefault(TDataPtr{at, block});
         const TData& defaults = field->DefaultValue();
-        if (defaults.Length() > 0)
-          CopyCellRun(defaults.Cells(), at, std::min(defaults.Length(), type->Size()));
-        else
-          type->FillDefault(TDataPtr{at, block});
+        if (defaults.Length() > 0) CopyCellRun(defaults.Cells(), at, std::min(defaults.Length(), type->Size()));
       }
     }
     for (TClassSymbol* c = cls; c; c = c->ParentClass()) {
@@ -196,12 +264,16 @@ void TScriptObjInstance::FireDestroyEvent() noexcept {
 void TScriptObjInstance::LastReleased() const noexcept {
   auto* self = const_cast<TScriptObjInstance*>(this);
   if (objects_) {
-    if (!destroyed_ && objects_->Execution) {
-      Resurrect();
-      RunAutoDestructor(*objects_->Execution, *self);
+    TzymExecution* exec = objects_->Execution;
+    if (!destroyed_ && exec && exec->ProgramState() == psRunning) {
+      if (TMethodSymbol* destroy = objects_->AutoDestructorOf(cls_)) {
+        Resurrect();
+        RunAutoDestructor(*exec, *self, destroy);
+        self->destroyed_ = true;
+        Release();
+        return;
+      }
       self->destroyed_ = true;
-      Release();
-      return;
     }
     objects_->Remove(self);
     self->objects_ = nullptr;
@@ -214,14 +286,25 @@ void TScriptObjInstance::LastReleased() const noexcept {
 void SetDestructorRunner(TDestructorRunner runner) noexcept { gDestructorRunner.store(runner); }
 TDestructorRunner DestructorRunner() noexcept { return gDestructorRunner.load(std::memory_order_relaxed); }
 
-void RunAutoDestructor(TzymExecution& exec, TScriptObjInstance& obj) noexcept {
+TMethodSymbol* FindAutoDestructor(TClassSymbol* cls) noexcept {
+  if (!cls) return nullptr;
   try {
-    TClassSymbol* cls = obj.ClassSymbol();
-    if (!cls) return;
     TSymbol* sym = cls->Members()->Lookup(u"Destroy", cvPublic);
-    if (!sym || !sym->IsOfClass(TMethodSymbol::StaticClass())) return;
+    if (!sym || !sym->IsOfClass(TMethodSymbol::StaticClass())) return nullptr;
     auto* destroy = static_cast<TMethodSymbol*>(sym);
-    if (destroy->Kind() != rkDestructor || destroy->ParamTotal() != 0) return;
+    return destroy->Kind() == rkDestructor && destroy->ParamTotal() == 0 ? destroy : nullptr;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void RunAutoDestructor(TzymExecution& exec, TScriptObjInstance& obj) noexcept {
+  RunAutoDestructor(exec, obj, FindAutoDestructor(obj.ClassSymbol()));
+}
+
+void RunAutoDestructor(TzymExecution& exec, TScriptObjInstance& obj, TMethodSymbol* destroy) noexcept {
+  if (!destroy) return;
+  try {
     const TFlowStatus saved = exec.FlowStatus;
     exec.FlowStatus = fsNone;
     try {

@@ -8,17 +8,20 @@
 // virtual.
 //
 // Lifetime of an instance. It is created listed in its execution's Objects
-// list. When its last reference goes while it is listed and not yet
-// destroyed, it is resurrected (its count set back to 1) and its script
-// destructor runs on it, then that reference is dropped again; if the
-// destructor stored Self somewhere the object stays alive, destroyed and
-// still listed, and is freed when that reference goes. At the end of a run
-// the execution strips every listed object of its cells and class, which
-// breaks any cycle among them.
+// list. When its last reference goes while it is listed, not yet destroyed
+// and its execution is running, it is resurrected (its count set back to 1)
+// and its script destructor runs on it, then that reference is dropped
+// again; if the destructor stored Self somewhere the object stays alive,
+// destroyed and still listed, and is freed when that reference goes. Once
+// the run is ending (the execution no longer psRunning: stopped, or
+// clearing its stack) objects are freed without a destructor. At the end of
+// a run the execution strips every listed object of its cells and class,
+// which breaks any cycle among them.
 #pragma once
 
 #include <cstdint>
 
+#include "exec/execution.h"
 #include "symbols/class_symbols.h"
 #include "util/celldata.h"
 #include "util/refcount.h"
@@ -41,28 +44,64 @@ inline TClassSymbol* ClassOfRef(int64_t ref) noexcept {
   return reinterpret_cast<TClassSymbol*>(intptr_t(ref));
 }
 
-// The live instances of one execution, in creation order. The execution
-// embeds one; the objects link themselves in and out.
-struct TScriptObjList {
+// The live instances of one execution, in creation order: the list the
+// execution asks for through its runtime hooks. The objects link
+// themselves in and out.
+class TScriptObjList final : public TzymLiveObjectList {
+ public:
   explicit TScriptObjList(TzymExecution* execution = nullptr) noexcept;
   TScriptObjList(const TScriptObjList&) = delete;
   TScriptObjList& operator=(const TScriptObjList&) = delete;
   // Strips whatever is still listed.
-  ~TScriptObjList();
+  ~TScriptObjList() override;
 
+  int32_t Count() const noexcept override { return count_; }
   // The end of a run: every listed object loses its execution, its cells
   // and its class, then the list's hold on it goes; objects nothing else
-  // references are freed without running their destructors.
-  void ReleaseAll() noexcept;
+  // references are freed without running their destructors. Cells held for
+  // field accesses on temporary objects are dropped first.
+  void ReleaseAll() noexcept override;
 
   void Append(TScriptObj* obj) noexcept;
   void Remove(TScriptObj* obj) noexcept;
+  TScriptObj* First() const noexcept { return first_; }
+  TScriptObj* Last() const noexcept { return last_; }
 
-  TScriptObj* First = nullptr;
-  TScriptObj* Last = nullptr;
-  int32_t Count = 0;
-  TzymExecution* Execution;
+  // The destructor an instance of `cls` gets automatically (see
+  // RunAutoDestructor), remembered for the last few classes asked about.
+  TMethodSymbol* AutoDestructorOf(TClassSymbol* cls) noexcept;
+
+  TzymExecution* const Execution;
+
+ private:
+  struct TDestructorCacheEntry {
+    TClassSymbol* cls = nullptr;
+    TMethodSymbol* destroy = nullptr;
+  };
+  static constexpr int kDestructorCache = 4;
+
+  TScriptObj* first_ = nullptr;
+  TScriptObj* last_ = nullptr;
+  int32_t count_ = 0;
+  TDestructorCacheEntry destructors_[kDestructorCache];
 };
+
+// The object list of a program execution (made by the hook this layer
+// installs); none for any other execution.
+TScriptObjList* LiveObjectsOf(TzymExecution& exec) noexcept;
+
+// Installs the object runtime's hooks: the live-object list of every new
+// program execution and the factory of empty dynamic arrays. Idempotent;
+// it also runs once at start-up.
+void InstallObjectRuntime() noexcept;
+
+// Keeps a cell block alive for a short while: a field of an object that
+// only the evaluating node holds (a function result, say) is addressed in
+// that object's block, which must outlive the object until the caller has
+// used the address. The last few blocks held on this thread stay alive;
+// each new hold drops the oldest, and the end of a run drops them all.
+void HoldTemporaryCells(const TData& cells) noexcept;
+void DropTemporaryCells() noexcept;
 
 class TScriptObj : public TRefCountedObject {
   ZYM_CLASS(TScriptObj, TRefCountedObject)
@@ -87,9 +126,10 @@ class TScriptObj : public TRefCountedObject {
   TData SharedCells() const noexcept { return Data; }
   // The object that implements this reference.
   TScriptObj* Implementor() noexcept { return this; }
-  Variant CellValue(int32_t index) const { return Data[index]; }
-  UnicodeString CellValueAsString(int32_t index) const { return Data[index].ToString(); }
-  int64_t CellValueAsInteger(int32_t index) const { return Data[index].ToInt64(); }
+  // Host access checks the index (an internal assertion outside the cells).
+  Variant CellValue(int32_t index) const { return HostCell(index); }
+  UnicodeString CellValueAsString(int32_t index) const { return HostCell(index).ToString(); }
+  int64_t CellValueAsInteger(int32_t index) const { return HostCell(index).ToInt64(); }
   // The cell must hold an interface reference.
   TScriptObj* CellValueAsObject(int32_t index) const;
 
@@ -106,11 +146,13 @@ class TScriptObj : public TRefCountedObject {
   // once per link.
   void FreeNow() const noexcept;
 
+  const Variant& HostCell(int32_t index) const;
+
   TClassSymbol* cls_ = nullptr;
   bool destroyed_ = false;
 
  private:
-  friend struct TScriptObjList;
+  friend class TScriptObjList;
   TScriptObj* next_ = nullptr;
   TScriptObj* prev_ = nullptr;
 };
@@ -123,6 +165,10 @@ class TScriptObjInstance : public TScriptObj {
   // `objects` when given. A class whose size exceeds the memory available
   // raises EOutOfMemory.
   static Ref<TScriptObjInstance> Create(TClassSymbol* cls, TScriptObjList* objects);
+  // Listed in the execution's object list when it has one.
+  static Ref<TScriptObjInstance> Create(TClassSymbol* cls, TzymExecution& exec) {
+    return Create(cls, LiveObjectsOf(exec));
+  }
 
   void ClearClassSymbol() noexcept override;
   // Marking destroyed hands the host object to the class's destroy event
@@ -179,5 +225,10 @@ TDestructorRunner DestructorRunner() noexcept;
 // marked destroyed afterwards in any case. Nothing raises out of it: a
 // failure becomes a run-time error of the execution without position.
 void RunAutoDestructor(TzymExecution& exec, TScriptObjInstance& obj) noexcept;
+// The same with the destructor already found (none: nothing happens).
+void RunAutoDestructor(TzymExecution& exec, TScriptObjInstance& obj, TMethodSymbol* destroy) noexcept;
+// The public parameterless destructor "Destroy" of `cls` or its ancestors;
+// none when there is none.
+TMethodSymbol* FindAutoDestructor(TClassSymbol* cls) noexcept;
 
 }  // namespace zym
