@@ -58,6 +58,8 @@ thread_local TTemporaryHolds tTemporaryHolds;
 
 void InstallObjectRuntime() noexcept {
   RuntimeHooks().NewLiveObjectList = &NewLiveObjectList;
+  // Constructors list their new objects in the running execution's list.
+  RuntimeHooks().ObjectList = &LiveObjectsOf;
   InstallDynamicArrayFactory();
 }
 

@@ -1,5 +1,7 @@
 #include "front/engine.h"
 
+#include "exec/call_exprs.h"
+#include "exec/script_obj.h"
 #include "front/internal_unit.h"
 #include "symbols/symbol_table.h"
 
@@ -11,8 +13,11 @@ TZymScript::TZymScript(TzymComponent* owner)
       config_(std::make_unique<TzymConfiguration>(this)),
       extensions_(std::make_unique<TzymLanguageExtensionAggregator>()),
       compileLock_(std::make_unique<TFixedCriticalSection>()) {
-  // The built-in libraries are in the registry before anything compiles.
+  // The built-in libraries are in the registry and the runtime services
+  // installed before anything compiles or runs.
   EnsureInternalRegistrations();
+  InstallObjectRuntime();
+  InstallCallRuntime();
   SetUnitName(UnicodeString(kDefaultUnitName));
   config_->UnitList().Add(this);
 }

@@ -201,7 +201,7 @@ TEST(CallMethods, Constructors) {
   EXPECT_EQ(made->Data[0].AsInt(), 7);
   EXPECT_EQ(made->ExternalObject(), &host);
   EXPECT_EQ(w.Exec->PendingExternalObject, nullptr);  // handed to one object only
-  EXPECT_EQ(objects.Count, 1);
+  EXPECT_EQ(objects.Count(), 1);
   EXPECT_EQ(made->RefCount(), 1);  // the result is the only reference
 
   auto virt = w.Prepared(MakeRef<TConstructorVirtualExpr>(*w.Prog, NullPos, create, w.ClassRef(w.Derived)));
@@ -209,7 +209,7 @@ TEST(CallMethods, Constructors) {
   ASSERT_NE(v.ToInterface(), nullptr);
   EXPECT_EQ(static_cast<TScriptObj*>(v.ToInterface())->ClassSymbol(), w.Derived);
   EXPECT_EQ(ran, (std::vector<const char16_t*>{u"base", u"derived"}));
-  EXPECT_EQ(objects.Count, 2);
+  EXPECT_EQ(objects.Count(), 2);
 
   w.Derived->IncludeFlag(cfDeclaredAbstract);
   TExecSnapshot before = TExecSnapshot::Of(*w.Exec);
