@@ -1,0 +1,62 @@
+// What one compilation reads from the engine's configuration.
+//
+// This is the seam between the engine's front door and the compiler: the
+// front door fills a TzymCompileSetup from its configuration for every
+// compile and hands it to TzymCompiler::Compile; the compiler never reads the
+// configuration object itself. Every pointer is borrowed for the duration of
+// the compile; the owner (the configuration) outlives it.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "exec/stack.h"
+#include "front/unit.h"
+#include "lexer/messages.h"
+#include "util/refcount.h"
+#include "util/ustring.h"
+
+namespace zym {
+
+class TSystemSymbolTable;
+class TOperators;
+class TzymResultType;
+
+// The compiler options, one flag each (the configuration's option set
+// mapped flag by flag).
+struct TzymCompileOptions {
+  bool Optimize = true;            // fold constant sub-trees while no error was recorded
+  bool SymbolDictionary = false;   // record declarations and uses
+  bool ContextMap = false;         // record the source context map
+  bool Assertions = true;          // compile assert calls
+  bool HintsDisabled = false;      // no hints at all
+  bool WarningsDisabled = false;   // no warnings at all
+  bool ExplicitUnitUses = false;   // only implicitly used units enter without a uses clause
+  bool VariablesAsVarOnly = false; // only plain variables may be passed to var parameters
+  bool AllowClosures = false;      // nested routines may be taken as values
+};
+
+struct TzymCompileSetup {
+  TzymCompileOptions Options;
+  // Level of the hints kept; hlDisabled keeps none.
+  TzymHintsLevel HintsLevel = hlNormal;
+
+  // The system unit's table the program is built on; its base types are
+  // the program's base types.
+  TSystemSymbolTable* SystemTable = nullptr;
+  // The engine's operators (the system table's), asked after the
+  // operators the script's scopes declare.
+  TOperators* SystemOperators = nullptr;
+  // Makes each run's result object (the configuration's).
+  TzymResultType* ResultType = nullptr;
+  // Stack limits of the program's executions.
+  TStackParameters StackParameters;
+
+  // The units every program may see, in the configuration's order.
+  std::vector<Ref<IzymUnit>> Units;
+
+  // Applied to the main source before it is read; none keeps the text.
+  std::function<UnicodeString(const UnicodeString&)> Filter;
+};
+
+}  // namespace zym
