@@ -3,6 +3,7 @@
 #include <array>
 
 #include "compiler/compiler.h"
+#include "compiler/placeholder_exprs.h"
 #include "exec/assign_exprs.h"
 #include "exec/constants.h"
 #include "exec/data_exprs.h"
@@ -107,7 +108,7 @@ Ref<TProgramExpr> TzymCompiler::ParseVarDecl() {
     type = init->ExprType();
     if (!type)
       Error(assignPos, u"Assignment's right-side-argument has no return type!");
-    else if (IsNilType(type))
+    else if (IsNilType(type) && !IsExactly<TBogusConstExpr>(*init))
       Error(assignPos, u"Type could not be inferenced");
   }
   if (!type || IsNilType(type)) type = Program->TypVariant;

@@ -9,6 +9,7 @@
 //
 // The expected type flows only into the leftmost operand of each level.
 #include "compiler/compiler.h"
+#include "compiler/placeholder_exprs.h"
 #include "exec/constants.h"
 #include "exec/data_exprs.h"
 #include "exec/flow_exprs.h"
@@ -392,7 +393,7 @@ Ref<TTypedExpr> TzymCompiler::ParseAt(TTypeSymbol* expected, const TScriptPos& p
     UnicodeString got = operand->ExprType() ? TypeNameText(operand->ExprType()) : UnicodeString(u"void");
     ErrorFmt(pos, u"Incompatible types: \"%s\" and \"%s\"", {TypeNameText(expected), got});
   }
-  return MakeRef<TConstExpr>(prog, prog.TypNil, Variant::Obj(nullptr));
+  return MakeRef<TBogusConstExpr>(prog, prog.TypNil, Variant::Obj(nullptr));
 }
 
 Ref<TTypedExpr> TzymCompiler::ParseArrayLiteral(TTokenType closing, TTypeSymbol* expected) {

@@ -3,6 +3,7 @@
 // the checks on loop context, unreachable code, endless loops and writes to
 // loop variables.
 #include "compiler/compiler.h"
+#include "compiler/placeholder_exprs.h"
 #include "exec/assign_exprs.h"
 #include "exec/constants.h"
 #include "exec/data_exprs.h"
@@ -199,7 +200,8 @@ Ref<TProgramExpr> TzymCompiler::BuildAssignment(const TScriptPos& pos, TTokenTyp
     return MakeRef<TNullExpr>(pos);
   }
   TTypeSymbol* targetType = target->ExprType();
-  if (!targetType) return MakeRef<TNullExpr>(pos);
+  // Either side stands in for something already reported.
+  if (!targetType || IsExactly<TBogusConstExpr>(*value)) return MakeRef<TNullExpr>(pos);
   Ref<TProgramExpr> node;
   if (token == ttASSIGN) {
     TTypeSymbol* base = targetType->WithoutAlias();

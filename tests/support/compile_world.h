@@ -7,9 +7,8 @@
 
 #include <string>
 
-#include "compiler/assign_factories.h"
 #include "compiler/compiler.h"
-#include "exec/operator_registry.h"
+#include "compiler/engine_operators.h"
 #include "symbols/symbol_table.h"
 #include "symbols/types.h"
 #include "support/test_world.h"
@@ -46,7 +45,7 @@ struct TCompileWorld {
   }
 
   Ref<TSystemSymbolTable> System;
-  Ref<TOperators> Operators;
+  TzymOperatorsHandle Operators;
   TTestResultType Results;
   TzymCompiler Compiler;
   TzymCompileSetup Setup;
@@ -70,30 +69,10 @@ inline TCompileWorld::TCompileWorld() {
   System->TypVariant = variant.get();
   System->Seal();
 
-  TSystemOperatorTypes types;
-  types.Integer = integer.get();
-  types.Float = floating.get();
-  types.Boolean = boolean.get();
-  types.String = string.get();
-  types.Variant = variant.get();
-  TAssignFactory f[kCompoundAssignFactoryCount];
-  CompoundAssignFactories(f);
-  TAssignFactories assign;
-  assign.PlusAssignInt = f[0];
-  assign.PlusAssignFloat = f[1];
-  assign.PlusAssignStr = f[2];
-  assign.PlusAssign = f[3];
-  assign.MinusAssignInt = f[4];
-  assign.MinusAssignFloat = f[5];
-  assign.MinusAssign = f[6];
-  assign.MultAssignInt = f[7];
-  assign.MultAssignFloat = f[8];
-  assign.MultAssign = f[9];
-  assign.DivideAssign = f[10];
-  Operators = MakeRef<TSystemOperators>(types, &assign);
+  Operators = NewEngineOperators(integer.get(), floating.get(), boolean.get(), string.get(), variant.get());
 
   Setup.SystemTable = System.get();
-  Setup.SystemOperators = Operators.get();
+  Setup.SystemOperators = Operators.Registry;
   Setup.ResultType = &Results;
 }
 
