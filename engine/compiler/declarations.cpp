@@ -106,10 +106,16 @@ Ref<TProgramExpr> TzymCompiler::ParseVarDecl() {
     Tok->DropToken();
     init = ParseExpression(nullptr);
     type = init->ExprType();
-    if (!type)
+    // Without a type of its own the value cannot be stored; the variable
+    // becomes a Variant holding its default, so that no second message
+    // follows for the same fault.
+    if (!type) {
       Error(assignPos, u"Assignment's right-side-argument has no return type!");
-    else if (IsNilType(type) && !IsExactly<TBogusConstExpr>(*init))
-      Error(assignPos, u"Type could not be inferenced");
+      init.reset();
+    } else if (IsNilType(type)) {
+      if (!IsExactly<TBogusConstExpr>(*init)) Error(assignPos, u"Type could not be inferenced");
+      init.reset();
+    }
   }
   if (!type || IsNilType(type)) type = Program->TypVariant;
 
