@@ -60,6 +60,7 @@ const TTokenTypes kAssignTokens{ttASSIGN, ttPLUS_ASSIGN, ttMINUS_ASSIGN, ttTIMES
 // ---------------------------------------------------------------- lists and blocks
 
 Ref<TProgramExpr> TzymCompiler::ParseStatementList(const TTokenTypes& terminators, TTokenType& terminator) {
+  TNesting nesting(*this);
   const TScriptPos pos = CurPos();
   auto block = MakeRef<TBlockExpr>(pos, Program->CurrentTable, CurrentAllocator());
   {
