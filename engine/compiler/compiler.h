@@ -227,6 +227,19 @@ class TzymCompiler {
   void NoteHeight(const Ref<TTypedExpr>& node, std::initializer_list<const TExprBase*> children,
                   const TScriptPos& pos);
 
+  // Runs a compile-time evaluation; a fault in it is a fault of the source
+  // at `pos`.
+  template <class F>
+  auto AtCompileTime(const TScriptPos& pos, F&& f) -> decltype(f()) {
+    try {
+      return f();
+    } catch (const ECompileException&) {
+      throw;
+    } catch (const Exception& e) {
+      throw ECompileException::FromException(e, pos);
+    }
+  }
+
   // Helpers of the readers.
   Ref<TTypedExpr> ParseComparisonRight(TTokenType token, const TScriptPos& pos, Ref<TTypedExpr> left);
   Ref<TTypedExpr> ParseAt(TTypeSymbol* expected, const TScriptPos& pos);

@@ -130,7 +130,7 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
           ErrorFmt(indexPos, u"Array index expected \"%s\" but got \"%s\"",
                    {TypeNameText(array->IndexType()), index->ExprType() ? TypeNameText(index->ExprType()) : UnicodeString(u"void")});
         if (index->HasConstantValue() && Msgs->Count() == messages && index->IsOfType(prog.TypInteger)) {
-          const int64_t at = index->EvaluateInteger(*CompileExecution);
+          const int64_t at = AtCompileTime(indexPos, [&] { return index->EvaluateInteger(*CompileExecution); });
           if (at < array->LowBound())
             ErrorFmt(indexPos, u"Lower bound exceeded! Index %d", {at});
           else if (at > array->HighBound())
@@ -163,7 +163,7 @@ Ref<TProgramExpr> TzymCompiler::ParseStringElement(Ref<TTypedExpr> str, TzymAcce
     Ref<TTypedExpr> value = ParseExpression(prog.TypString);
     if (value->HasConstantValue() && value->IsOfType(prog.TypString)) {
       UnicodeString text;
-      value->EvaluateString(*CompileExecution, text);
+      AtCompileTime(valuePos, [&] { value->EvaluateString(*CompileExecution, text); });
       if (text.Length() != 1) ErrorFmt(valuePos, kInvalidInputSize, {text.Length(), 1});
     }
     const bool writable =

@@ -368,7 +368,7 @@ Ref<TProgramExpr> TzymCompiler::ParseWhile(const TScriptPos& pos) {
   if (!cond.IsOfType(prog.TypBoolean) && !cond.IsOfType(prog.TypVariant)) Error(pos, u"Boolean expected");
   Require(ttDO, u"DO expected");
   const bool alwaysTrue = cond.HasConstantValue() && cond.IsOfType(prog.TypBoolean) && !Msgs->ErrorsFound() &&
-                          cond.EvaluateBoolean(*CompileExecution);
+                          AtCompileTime(pos, [&] { return cond.EvaluateBoolean(*CompileExecution); });
   if (!alwaysTrue) MarkLoopExit(leBreak);
   node->LoopExpr = ParseBlockOrStatement();
   LeaveLoop();
@@ -386,7 +386,7 @@ Ref<TProgramExpr> TzymCompiler::ParseRepeat(const TScriptPos& pos) {
   TTypedExpr& cond = *node->CondExpr;
   if (cond.IsOfType(prog.TypBoolean) || cond.IsOfType(prog.TypVariant)) {
     const bool alwaysFalse = cond.HasConstantValue() && cond.IsOfType(prog.TypBoolean) && !Msgs->ErrorsFound() &&
-                             !cond.EvaluateBoolean(*CompileExecution);
+                             !AtCompileTime(node->Pos, [&] { return cond.EvaluateBoolean(*CompileExecution); });
     if (!alwaysFalse) MarkLoopExit(leBreak);
   } else {
     Error(node->Pos, u"Boolean expected");
@@ -431,12 +431,7 @@ Ref<TProgramExpr> TzymCompiler::ParseFor(const TScriptPos& pos) {
     if (!step->IsOfType(prog.TypInteger)) {
       Error(stepPos, u"Integer expected");
     } else if (step->HasConstantValue()) {
-      int64_t value;
-      try {
-        value = step->EvaluateInteger(*CompileExecution);
-      } catch (const Exception& e) {
-        throw ECompileException::FromException(e, stepPos);
-      }
+      const int64_t value = AtCompileTime(stepPos, [&] { return step->EvaluateInteger(*CompileExecution); });
       if (value <= 0) ErrorFmt(stepPos, TForStepExpr::kStepNotPositive, {value});
     }
   }

@@ -62,6 +62,9 @@ TEST(Statements, RunToTheirResults) {
       {u"var r := 0; var c: Integer; for c in 'abc' do r := r * 1000 + c;", "97098099"},
       {u"const a = [1, 2, 3]; var r := 0; var e: Integer; for e in a do r := r * 10 + e;", "123"},
       {u"var r := 0; var e: Integer; for e in [4, 5] do r := r * 10 + e;", "45"},
+      {u"var x := 7; var r := 0; var e: Integer; for e in [x, 2] do begin x := 0; r := r * 10 + e end;", "72"},
+      {u"var a := [1, 2, 3]; a := [4, 5, 6]; var r := 0; var e: Integer; for e in a do r := r * 10 + e;", "456"},
+      {u"var a := [1.5, 2]; var r := a[0] + a[1];", "3.5"},
       {u"var r := 0; var i := 0; while True do begin i += 1; if i > 5 then break; if i = 2 then continue; r += i; end;",
        "13"},
       {u"var r := 0; var i, j: Integer; for i := 1 to 3 do for j := 1 to 3 do begin if j = 2 then break; r += 1 end;",
@@ -219,6 +222,34 @@ TEST(StatementMessages, ConditionsAndLoops) {
       {u"var f: Float; for f in 'ab' do ;", "E 1:24 Incompatible operands"},
   };
   ExpectMessages(std::begin(cases), std::end(cases));
+}
+
+TEST(StatementMessages, FaultsOfCompileTimeEvaluationArePositioned) {
+  TCompileWorld w;
+  w.Setup.Options.Optimize = false;
+  const TMessageCase cases[] = {
+      {u"while 1 div 0 = 0 do ;", "E 1:1 Division by zero"},
+      {u"var i: Integer; for i := 1 to 2 step 1 div 0 do ;", "E 1:38 Division by zero"},
+      {u"const a = [1, 2]; var r := a[1 div 0];", "E 1:30 Division by zero"},
+  };
+  for (const TMessageCase& c : cases) {
+    SCOPED_TRACE(UnicodeString(c.Source).ToUtf8());
+    EXPECT_EQ(TCompileWorld::Messages(*w.Compile(c.Source)), c.Messages);
+  }
+}
+
+TEST(StatementMessages, WarningsAndHintsFollowTheOptions) {
+  TCompileWorld w;
+  const char16_t* src = u"(5); while True do ;";
+  EXPECT_EQ(TCompileWorld::Messages(*w.Compile(src)),
+            "H 1:1 Constant Instruction - has no effect\nW 1:6 Infinite loop");
+  w.Setup.Options.WarningsDisabled = true;
+  EXPECT_EQ(TCompileWorld::Messages(*w.Compile(src)), "H 1:1 Constant Instruction - has no effect");
+  w.Setup.Options.HintsDisabled = true;
+  EXPECT_EQ(TCompileWorld::Messages(*w.Compile(src)), "");
+  w.Setup.Options = {};
+  w.Setup.HintsLevel = hlDisabled;
+  EXPECT_EQ(TCompileWorld::Messages(*w.Compile(src)), "W 1:6 Infinite loop");
 }
 
 TEST(StatementMessages, ExceptionStatements) {
