@@ -35,6 +35,7 @@ Ref<TTypedExpr> TzymCompiler::ConvertForAssign(const TScriptPos& pos, TTypeSymbo
       }
     }
   }
+  if (value->SubExprTotal() == 1) NoteHeight(value, {value->SubExpr(0)}, pos);
   if (report && !targetType->CompatibleWith(value->ExprType()))
     ErrorFmt(pos, u"Incompatible types: Cannot assign \"%s\" to \"%s\"",
              {TypeNameText(value->ExprType()), TypeNameText(targetType)});

@@ -79,7 +79,8 @@ TzymCompiler::TNesting::TNesting(TzymCompiler& c) : c_(c) {
 int32_t TzymCompiler::HeightOf(const TExprBase* node) const {
   if (!node) return 0;
   auto it = heights_.find(node);
-  return it == heights_.end() ? kSmallHeight : it->second.Height;
+  if (it != heights_.end()) return it->second.Height;
+  return node->SubExprTotal() == 0 ? 1 : kSmallHeight;
 }
 
 void TzymCompiler::NoteHeight(const Ref<TTypedExpr>& node, std::initializer_list<const TExprBase*> children,

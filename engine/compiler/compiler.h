@@ -218,8 +218,9 @@ class TzymCompiler {
   };
 
   // Height bookkeeping of operator nodes (see kMaxExprHeight). Only nodes
-  // taller than kSmallHeight are recorded; any other node counts as that
-  // tall, which over-estimates by a few levels at most.
+  // taller than kSmallHeight are recorded; a leaf counts 1 and any other
+  // unrecorded node kSmallHeight, which over-estimates by a few levels at
+  // most and keeps the record small for ordinary expressions.
   static constexpr int32_t kSmallHeight = 8;
   int32_t HeightOf(const TExprBase* node) const;
   // Records the height of a new node over `children`; stops the compile

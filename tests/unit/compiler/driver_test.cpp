@@ -18,6 +18,56 @@ TEST(CompilerDriver, EmptyScriptCompilesIntoARunnableProgram) {
   }
 }
 
+struct TMessageCase {
+  const char16_t* Source;
+  const char* Messages;
+};
+
+TEST(CompilerDriver, TopLevelItems) {
+  const TMessageCase cases[] = {
+      {u"var a := 1; a := 2; var b := a; begin b := 3 end; const c = 4;", ""},
+      {u"begin end.", ""},
+      {u"begin end. garbage ( [", ""},
+      {u"end.", "E 1:1 Unexpected END\nE 1:4 \";\" expected."},
+      {u"var a := 1 var b := 2;", "E 1:12 \";\" expected."},
+      // Declarations whose readers do not exist yet stop with a message of
+      // their own instead of a misleading one.
+      {u"type T = Integer;", "E 1:1 \"TYPE\" declarations are not supported yet"},
+      {u"procedure P; begin end;", "E 1:1 \"PROCEDURE\" declarations are not supported yet"},
+      {u"function F: Integer; begin end;", "E 1:1 \"FUNCTION\" declarations are not supported yet"},
+      {u"uses Foo;", "E 1:1 \"USES\" declarations are not supported yet"},
+      {u"unit U; interface implementation end.", "E 1:1 Units can't be compiled as the main script yet"},
+      // Calls are not compiled yet: a routine name reads as an unknown one.
+      {u"PrintLn('x');", "E 1:1 Unknown name \"PrintLn\""},
+      {u"var r := function: Integer begin end;", "E 1:10 Expression expected"},
+  };
+  TCompileWorld w;
+  for (const TMessageCase& c : cases) {
+    SCOPED_TRACE(UnicodeString(c.Source).ToUtf8());
+    EXPECT_EQ(TCompileWorld::Messages(*w.Compile(c.Source)), c.Messages);
+  }
+}
+
+TEST(CompilerDriver, TheFilterAppliesToTheMainSourceAndLinesAreCounted) {
+  TCompileWorld w;
+  w.Setup.Filter = [](const UnicodeString& text) { return text + u"\nr := r * 2;"; };
+  Ref<TzymMainProgram> prog = w.Compile(u"var r := 21;");
+  ASSERT_EQ(TCompileWorld::Messages(*prog), "");
+  EXPECT_EQ(prog->SourceLineCount(), 2);
+  EXPECT_EQ(prog->SourceFiles().MainScript()->Code.ToUtf8(), "var r := 21;\nr := r * 2;");
+  TCompiledRun run(*prog);
+  EXPECT_EQ(run.Global(u"r").ToInt64(), 42);
+}
+
+TEST(CompilerDriver, AProgramWithErrorsDoesNotRun) {
+  TCompileWorld w;
+  Ref<TzymMainProgram> prog = w.Compile(u"var r := 'a' + 1;");
+  EXPECT_TRUE(prog->Msgs().ErrorsFound());
+  EXPECT_THROW(prog->NewExecution(), Exception);
+  // The compiler is ready for the next source.
+  EXPECT_EQ(TCompileWorld::Messages(*w.Compile(u"var r := 1;")), "");
+}
+
 TEST(CompilerDriver, SmokeArithmetic) {
   TCompileWorld w;
   Ref<TzymMainProgram> prog = w.Compile(u"var x := 1 + 2 * 3;");
