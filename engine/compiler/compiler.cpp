@@ -99,12 +99,11 @@ TStackAllocator* TzymCompiler::CurrentAllocator() const {
 
 // ---------------------------------------------------------------- the compile entry
 
-Ref<TzymMainProgram> TzymCompiler::Compile(const UnicodeString& source, const TzymCompileSetup& setup) {
+void TzymCompiler::BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& setup) {
   ClearState();
-  auto prog = MakeRef<TzymMainProgram>(setup.SystemTable, setup.ResultType, setup.StackParameters);
-  MainProgram = prog.get();
-  Program = prog.get();
-  Msgs = &prog->Msgs();
+  MainProgram = &prog;
+  Program = &prog;
+  Msgs = &prog.Msgs();
   Options = setup.Options;
   HintsLevel = Options.HintsDisabled ? hlDisabled : setup.HintsLevel;
   Msgs->SetHintsLevel(HintsLevel);
@@ -112,10 +111,14 @@ Ref<TzymMainProgram> TzymCompiler::Compile(const UnicodeString& source, const Tz
   HostUnits = setup.Units;
   SystemScope = setup.SystemTable;
   SystemOperators = setup.SystemOperators;
-  prog->Compiler = this;
+  prog.Compiler = this;
   CompileExecution = Ref<TzymCompilerExecution>::Adopt(new TzymCompilerExecution(this, Msgs));
-  CompileExecution->ActiveProgram = prog.get();
+  CompileExecution->ActiveProgram = &prog;
+}
 
+Ref<TzymMainProgram> TzymCompiler::Compile(const UnicodeString& source, const TzymCompileSetup& setup) {
+  auto prog = MakeRef<TzymMainProgram>(setup.SystemTable, setup.ResultType, setup.StackParameters);
+  BeginCompile(*prog, setup);
   try {
     UnicodeString text = setup.Filter ? setup.Filter(source) : source;
     TSourceFile* file = prog->SourceFiles().Add(UnicodeString(kMainModuleName), text);
@@ -139,6 +142,35 @@ Ref<TzymMainProgram> TzymCompiler::Compile(const UnicodeString& source, const Tz
   // they go before the program can.
   ClearState();
   return prog;
+}
+
+void TzymCompiler::CompileInto(TzymMainProgram& prog, const UnicodeString& source, const TzymCompileSetup& setup) {
+  Ref<TzymMainProgram> keep(&prog);
+  BeginCompile(prog, setup);
+  try {
+    UnicodeString text = setup.Filter ? setup.Filter(source) : source;
+    TSourceFile* file = prog.SourceFiles().Find(kMainModuleName);
+    if (file)
+      file->Code = text;
+    else
+      file = prog.SourceFiles().Add(UnicodeString(kMainModuleName), text);
+    SourceSection = ssScript;
+    Ref<TProgramExpr> block = ParseSourceFile(file, skRecompile);
+    prog.MainBlock = block ? std::move(block) : Ref<TProgramExpr>(MakeRef<TNullExpr>(NullPos));
+    prog.BaseTable->VerifySymbols(*Msgs);
+  } catch (const ECompileError&) {
+    // Its message is recorded already.
+  } catch (const Exception& e) {
+    // A fault raised with a position counts like any other here: the
+    // position may point into text that was replaced.
+    Msgs->AddError(NullPos, e.Message());
+  } catch (const std::bad_alloc&) {
+    Msgs->AddError(NullPos, u"Out of memory");
+  } catch (const std::exception& e) {
+    Msgs->AddError(NullPos, UnicodeString::FromUtf8(e.what()));
+  }
+  prog.Compiler = nullptr;
+  ClearState();
 }
 
 // ---------------------------------------------------------------- source files

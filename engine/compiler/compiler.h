@@ -75,6 +75,11 @@ class TzymCompiler {
   // the source ends up in the program's compile message list; nothing
   // raises for it.
   Ref<TzymMainProgram> Compile(const UnicodeString& source, const TzymCompileSetup& setup);
+  // Compiles further source into `prog`, which keeps its symbols: the text
+  // replaces the program's main source and its statements become the new
+  // main block. Messages go to the program's list; nothing raises for
+  // faults of the source.
+  void CompileInto(TzymMainProgram& prog, const UnicodeString& source, const TzymCompileSetup& setup);
 
   // Statements and expressions nested deeper than this stop the compile:
   // every level is native recursion in the reader and in the nodes built.
@@ -264,6 +269,8 @@ class TzymCompiler {
   TStackAllocator* CurrentAllocator() const;
   // Resets every per-compile item.
   void ClearState();
+  // Takes the setup over for a compile into `prog`.
+  void BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& setup);
 
   int32_t nesting_ = 0;
   struct THeightEntry {

@@ -68,6 +68,22 @@ TEST(CompilerDriver, AProgramWithErrorsDoesNotRun) {
   EXPECT_EQ(TCompileWorld::Messages(*w.Compile(u"var r := 1;")), "");
 }
 
+TEST(CompilerDriver, CompilingIntoAProgramKeepsItsSymbols) {
+  TCompileWorld w;
+  Ref<TzymMainProgram> prog = w.Compile(u"var x: Integer; x := 5; const c = 10;");
+  ASSERT_EQ(TCompileWorld::Messages(*prog), "");
+  w.Compiler.CompileInto(*prog, u"var y := x + c; x := x + 1;", w.Setup);
+  ASSERT_EQ(TCompileWorld::Messages(*prog), "");
+  EXPECT_EQ(prog->SourceFiles().MainScript()->Code.ToUtf8(), "var y := x + c; x := x + 1;");
+  // The old statements are gone; the default initialisations stay.
+  TCompiledRun run(*prog);
+  EXPECT_EQ(run.Global(u"x").ToInt64(), 1);
+  EXPECT_EQ(run.Global(u"y").ToInt64(), 10);
+  // Faults of the new text go to the program's list.
+  w.Compiler.CompileInto(*prog, u"var z := 1 div 0;", w.Setup);
+  EXPECT_EQ(TCompileWorld::Messages(*prog), "E 0:0 Division by zero");
+}
+
 TEST(CompilerDriver, SmokeArithmetic) {
   TCompileWorld w;
   Ref<TzymMainProgram> prog = w.Compile(u"var x := 1 + 2 * 3;");
