@@ -465,7 +465,7 @@ Ref<TProgramExpr> TzymCompiler::ParseForIn(const TScriptPos& pos, Ref<TDataExpr>
     if (var->IsOfType(prog.TypInteger)) {
       node = MakeRef<TForCharCodeInStrExpr>(pos, var, std::move(in), nullptr);
     } else {
-      if (!var->IsOfType(prog.TypString)) Error(inPos, u"Incompatible operands");
+      if (!var->IsOfType(prog.TypString) && !var->IsOfType(prog.TypVariant)) Error(inPos, u"Incompatible operands");
       node = MakeRef<TForCharInStrExpr>(pos, var, std::move(in), nullptr);
     }
     EnterLoop(node.get());
@@ -487,8 +487,10 @@ Ref<TProgramExpr> TzymCompiler::ParseForIn(const TScriptPos& pos, Ref<TDataExpr>
   Ref<TProgramExpr> copy;
   Ref<TDataExpr> array(static_cast<TDataExpr*>(in.get()));
   if (!array->Class().InheritsFrom(TVarExpr::StaticClass()) && !array->HasConstantValue()) {
-    TDataSymbol* hidden = NewDataSymbol(UnicodeString(), inPos, arrayType);
-    Ref<TDataExpr> hiddenNode = VarNode(hidden);
+    // Nameless, so no name check: several loops may each have one.
+    auto hidden = MakeRef<TDataSymbol>(UnicodeString(), arrayType);
+    Program->CurrentTable->AddSymbol(hidden.get());
+    Ref<TDataExpr> hiddenNode = VarNode(hidden.get());
     copy = BuildAssignment(inPos, ttASSIGN, hiddenNode, array);
     array = hiddenNode;
   }

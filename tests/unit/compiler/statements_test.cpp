@@ -63,6 +63,8 @@ TEST(Statements, RunToTheirResults) {
       {u"const a = [1, 2, 3]; var r := 0; var e: Integer; for e in a do r := r * 10 + e;", "123"},
       {u"var r := 0; var e: Integer; for e in [4, 5] do r := r * 10 + e;", "45"},
       {u"var x := 7; var r := 0; var e: Integer; for e in [x, 2] do begin x := 0; r := r * 10 + e end;", "72"},
+      {u"var x := 1; var r := 0; var e: Integer; for e in [x, 2] do r += e; for e in [x, 3] do r += e;", "7"},
+      {u"var r := ''; var v: Variant; for v in 'ab' do r := r + v + '.';", "a.b."},
       {u"var a := [1, 2, 3]; a := [4, 5, 6]; var r := 0; var e: Integer; for e in a do r := r * 10 + e;", "456"},
       {u"var a := [1.5, 2]; var r := a[0] + a[1];", "3.5"},
       {u"var r := 0; var i := 0; while True do begin i += 1; if i > 5 then break; if i = 2 then continue; r += i; end;",
