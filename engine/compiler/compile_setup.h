@@ -21,6 +21,8 @@ namespace zym {
 class TSystemSymbolTable;
 class TOperators;
 class TzymResultType;
+class TzymCompiler;
+class IzymFileSystem;
 
 // The compiler options, one flag each (the configuration's option set
 // mapped flag by flag).
@@ -57,6 +59,19 @@ struct TzymCompileSetup {
 
   // Applied to the main source before it is read; none keeps the text.
   std::function<UnicodeString(const UnicodeString&)> Filter;
+
+  // Where include files and unit sources are found, for the readers of
+  // include directives and uses clauses: the host's hooks first, then the
+  // script paths through the file system (none: the operating system's).
+  IzymFileSystem* FileSystem = nullptr;
+  std::vector<UnicodeString> ScriptPaths;
+  // Gives the text of an include file; false when the host has none.
+  std::function<bool(const UnicodeString& name, UnicodeString& text)> OnInclude;
+  // Gives a unit, or the source text of one (in `text`), for a name the
+  // unit list lacks.
+  std::function<Ref<IzymUnit>(const UnicodeString& name, UnicodeString& text)> OnNeedUnit;
+  // Called for each resource directive with the resource's name.
+  std::function<void(TzymCompiler& compiler, const UnicodeString& name)> OnResource;
 };
 
 }  // namespace zym
