@@ -101,6 +101,9 @@ TStackAllocator* TzymCompiler::CurrentAllocator() const {
 
 void TzymCompiler::BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& setup) {
   ClearState();
+  // The base types come from the system table; without one nothing can be
+  // typed. That is a fault of the host, not of the script.
+  ZYM_ASSERT(setup.SystemTable && prog.TypInteger, "zymCompiler");
   MainProgram = &prog;
   Program = &prog;
   Msgs = &prog.Msgs();

@@ -84,6 +84,12 @@ TEST(CompilerDriver, CompilingIntoAProgramKeepsItsSymbols) {
   EXPECT_EQ(TCompileWorld::Messages(*prog), "E 0:0 Division by zero");
 }
 
+TEST(CompilerDriver, ASetupWithoutSystemTableIsAHostFault) {
+  TCompileWorld w;
+  w.Setup.SystemTable = nullptr;
+  EXPECT_THROW(w.Compile(u"var r := 1;"), EAssertionFailed);
+}
+
 TEST(CompilerDriver, SmokeArithmetic) {
   TCompileWorld w;
   Ref<TzymMainProgram> prog = w.Compile(u"var x := 1 + 2 * 3;");
