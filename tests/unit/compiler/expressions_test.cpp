@@ -196,6 +196,14 @@ TEST(ExpressionMessages, OperandsAndOperators) {
       {u"var s := 'a'; var r := s.x;", "E 1:25 No member expected"},
       {u"var s := 'abc'; var r := s[2] + s[3];", ""},
       {u"var r := 1 in [1, 'a'];", "E 1:19 Incompatible types: \"Integer\" and \"String\""},
+      // ^, << and >> have no engine operator
+      {u"var r := 2 ^ 3;", "E 1:12 Invalid Operands"},
+      {u"var r := 1 << 2;", "E 1:12 Invalid Operands"},
+      {u"var r := 8 >> 1;", "E 1:12 Invalid Operands"},
+      {u"var r := True + 1;", "E 1:15 Invalid Operands"},
+      {u"var r := 'a' and 'b';", "E 1:14 Invalid Operands"},
+      {u"var r := 1.5 div 2;", "E 1:14 Invalid Operands"},
+      {u"var r := 1.5 shl 2;", "E 1:14 Invalid Operands"},
   };
   ExpectMessages(std::begin(cases), std::end(cases));
 }
