@@ -33,6 +33,12 @@ void TzymCompiler::ClearState() {
   SourceSection = ssScript;
   CompileExecution.reset();
   LinesRead = 0;
+  CurrentUnit = nullptr;
+  UnitsBeingRead.clear();
+  UnitContexts.clear();
+  FileSystem = nullptr;
+  ScriptPaths.clear();
+  OnNeedUnit = nullptr;
 }
 
 // ---------------------------------------------------------------- messages
@@ -114,6 +120,9 @@ void TzymCompiler::BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& s
   HostUnits = setup.Units;
   SystemScope = setup.SystemTable;
   SystemOperators = setup.SystemOperators;
+  FileSystem = setup.FileSystem;
+  ScriptPaths = setup.ScriptPaths;
+  OnNeedUnit = setup.OnNeedUnit;
   prog.Compiler = this;
   CompileExecution = Ref<TzymCompilerExecution>::Adopt(new TzymCompilerExecution(this, Msgs));
   CompileExecution->ActiveProgram = &prog;
@@ -128,6 +137,8 @@ Ref<TzymMainProgram> TzymCompiler::Compile(const UnicodeString& source, const Tz
     Ref<TProgramExpr> block = ParseSourceFile(file, skMain);
     prog->MainBlock = block ? std::move(block) : Ref<TProgramExpr>(MakeRef<TNullExpr>(NullPos));
     prog->BaseTable->VerifySymbols(*Msgs);
+    for (int32_t i = 0; i < prog->UnitMainList().Count(); ++i) prog->UnitMainList().Items(i)->VerifyComplete(*Msgs);
+    AssembleUnitBlocks();
   } catch (const ECompileError&) {
     // Its message is recorded already.
   } catch (const ECompileException& e) {
@@ -194,6 +205,8 @@ class TSourceScope {
   }
   TSourceScope(const TSourceScope&) = delete;
   TSourceScope& operator=(const TSourceScope&) = delete;
+  // Hands the tokenizer over to a waiting unit implementation.
+  std::unique_ptr<TTokenizer> KeepTokenizer() { return std::move(tok_); }
 
  private:
   TzymCompiler& c_;
@@ -213,22 +226,66 @@ int32_t LineCount(const UnicodeString& code) {
 
 }  // namespace
 
+// Makes a table the program's current scope until the end of a source.
+class TSourceTableScope {
+ public:
+  TSourceTableScope(TzymProgram& prog, TSymbolTable* table) : prog_(table ? &prog : nullptr) {
+    if (prog_) prog_->EnterSubTable(table);
+  }
+  ~TSourceTableScope() {
+    if (prog_) prog_->LeaveSubTable();
+  }
+  TSourceTableScope(const TSourceTableScope&) = delete;
+  TSourceTableScope& operator=(const TSourceTableScope&) = delete;
+
+ private:
+  TzymProgram* prog_;
+};
+
 Ref<TProgramExpr> TzymCompiler::ParseSourceFile(TSourceFile* file, TzymSourceKind kind) {
   TSourceScope scope(*this, Rules->NewTokenizer(Msgs));
   Tok->OpenSource(file);
-  if (kind == skMain) Tok->SetDefines(MainProgram->DefinedSymbolsHolder());
+  // Symbols defined in the script are not seen in units, and the reverse.
+  if (kind == skMain || kind == skRecompile)
+    Tok->SetDefines(MainProgram->DefinedSymbolsHolder());
+  else
+    Tok->SetDefines(MakeRef<TAutoStrings>());
 
+  bool asUnit = kind == skUnitSource;
   if (kind == skMain) {
-    if (Tok->NextIs(ttUNIT)) Stop(CurPos(), u"Units can't be compiled as the main script yet");
     RegisterHostUnits();
+    asUnit = Tok->NextIs(ttUNIT);
   }
+  TSymbolTable* ownUnitTable = nullptr;
+  if (asUnit) {
+    SourceSection = ssHeader;
+    ownUnitTable = ParseUnitHeader(file);
+  }
+  TSourceTableScope unitScope(*Program, ownUnitTable);
 
   TTokenType end = ttNone;
   Ref<TProgramExpr> block = ParseRootBlock(TTokenTypes{}, end);
+  if (asUnit) {
+    // A unit's top-level statements run before the main block.
+    AppendToInitBlock(std::move(block));
+    block.reset();
+  }
 
   if (!Tok->ConditionalStack().empty())
     Error(Tok->ConditionalStack().back().Pos, u"Unbalanced conditional directive");
-  LinesRead += LineCount(file->Code);
+  bool deferred = false;
+  if (end == ttIMPLEMENTATION) {
+    if (kind != skUnitSource) {
+      ParseImplementationPart();
+      TTokenType rest;
+      AppendToInitBlock(ParseRootBlock(TTokenTypes{}, rest));
+    } else {
+      UnitContexts.push_back({scope.KeepTokenizer(), CurrentUnit});
+      deferred = true;
+    }
+  }
+  if (!deferred) LinesRead += LineCount(file->Code);
+  if (kind == skMain) CompileDeferredImplementations();
   if (block && SimplifyEnabled()) block = FoldStatement(std::move(block), block->Position());
   return block;
 }
@@ -303,8 +360,9 @@ Ref<TProgramExpr> TzymCompiler::ParseRootBlock(const TTokenTypes& ends, TTokenTy
       warnedUnreachable = true;
     }
     bool terminated = false;
+    TTokenType ended = ttNone;
     const bool beginBlock = Tok->NextIs(ttBEGIN);
-    Ref<TProgramExpr> stmt = ParseRootStatement(terminated);
+    Ref<TProgramExpr> stmt = ParseRootStatement(terminated, ended);
     if (stmt) {
       if (!jumped && stmt->Class().InheritsFrom(TNoResultExpr::StaticClass()) &&
           static_cast<TNoResultExpr&>(*stmt).IsFlowJump())
@@ -313,7 +371,11 @@ Ref<TProgramExpr> TzymCompiler::ParseRootBlock(const TTokenTypes& ends, TTokenTy
     }
     // "begin ... end." ends the script the Pascal way: what follows the dot
     // is not read.
-    if (beginBlock && ends.Empty() && Tok->Accept(ttDOT)) return block;
+    if (beginBlock && ends.Empty() && SourceSection == ssScript && Tok->Accept(ttDOT)) return block;
+    if (ended != ttNone) {
+      endToken = ended;
+      return block;
+    }
     if (terminated) continue;
     if (Tok->Accept(ttSEMI)) continue;
     if (!ends.Empty()) {
@@ -327,20 +389,38 @@ Ref<TProgramExpr> TzymCompiler::ParseRootBlock(const TTokenTypes& ends, TTokenTy
   }
 }
 
-Ref<TProgramExpr> TzymCompiler::ParseRootStatement(bool& terminated) {
+Ref<TProgramExpr> TzymCompiler::ParseRootStatement(bool& terminated, TTokenType& ended) {
   terminated = false;
+  ended = ttNone;
   const TScriptPos pos = CurPos();
   static const TTokenTypes kDeclarationStarts{ttTYPE,       ttPROCEDURE, ttFUNCTION, ttCONSTRUCTOR,
-                                              ttDESTRUCTOR, ttMETHOD,    ttCLASS,    ttIMPLEMENTATION,
-                                              ttUSES,       ttOPERATOR};
+                                              ttDESTRUCTOR, ttMETHOD,    ttCLASS,    ttOPERATOR};
   if (TTokenType t = Tok->NextIn(kDeclarationStarts)) {
-    // Type, routine, class, unit and operator declarations come with the
-    // readers of those constructs; until then they stop here.
+    // Type, routine, class and operator declarations come with the readers
+    // of those constructs; until then they stop here.
     Stop(pos, Format(u"\"%s\" declarations are not supported yet", {UnicodeString(TokenDisplayText(t))}));
   }
+  if (Tok->Accept(ttIMPLEMENTATION)) {
+    if (SourceSection != ssInterface) {
+      ErrorFmt(pos, u"Unexpected section declaration \"%s\"", {UnicodeString(TokenDisplayText(ttIMPLEMENTATION))});
+      return nullptr;
+    }
+    SourceSection = ssImplementation;
+    ended = ttIMPLEMENTATION;
+    return nullptr;
+  }
   if (Tok->Accept(ttEND)) {
-    // In a script there is no unit implementation to end.
-    Error(pos, u"Unexpected END");
+    if (SourceSection != ssImplementation) {
+      Error(pos, u"Unexpected END");
+      return nullptr;
+    }
+    if (!Tok->Accept(ttDOT)) Error(CurPos(), u"Dot \".\" expected");
+    SourceSection = ssEnded;
+    ended = ttEND;
+    return nullptr;
+  }
+  if (Tok->Accept(ttUSES)) {
+    ParseUses();
     return nullptr;
   }
   if (Tok->Accept(ttVAR)) return ParseVarDecl();

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "compiler/compile_setup.h"
+#include "compiler/file_system.h"
 #include "exec/execution.h"
 #include "exec/expr_base.h"
 #include "exec/program.h"
@@ -40,6 +41,8 @@ class TBlockExpr;
 class TBlockExprBase;
 class TForExpr;
 class TUnitSymbol;
+class TUnitMainSymbol;
+class IzymFileSystem;
 
 // Where the reader stands in the source it reads.
 enum TzymSourceSection : uint8_t {
@@ -99,7 +102,9 @@ class TzymCompiler {
   // in `endToken`) or the end of the tokens.
   Ref<TProgramExpr> ParseRootBlock(const TTokenTypes& ends, TTokenType& endToken);
   // One top-level item; `terminated` tells whether it consumed its own ";".
-  Ref<TProgramExpr> ParseRootStatement(bool& terminated);
+  // `ended` reports the end of a unit's interface (ttIMPLEMENTATION) or of
+  // the unit (ttEND).
+  Ref<TProgramExpr> ParseRootStatement(bool& terminated, TTokenType& ended);
   // Consumes ";" or stops with "\";\" expected.".
   void ExpectSemicolon();
   // Fold only while optimising and no error was recorded.
@@ -107,6 +112,26 @@ class TzymCompiler {
   // Makes the configured units visible in the program's root table, each
   // after the units it depends on.
   void RegisterHostUnits();
+
+  // ---------------------------------------------------------------- units (units.cpp)
+
+  // "unit Name;" and an optional "interface". A main source that is a unit
+  // gets its unit here; answers the table that was made current for it
+  // (none when the unit existed already).
+  TSymbolTable* ParseUnitHeader(TSourceFile* file);
+  // The implementation part and the initialization and finalization
+  // sections of CurrentUnit.
+  void ParseImplementationPart();
+  void ParseUses();
+  // Finds, compiles or builds the unit `name` and makes it visible in
+  // `receiving`; none (after a message) when there is no such unit.
+  TUnitMainSymbol* ResolveUnit(const UnicodeString& name, TSymbolTable* receiving);
+  // The implementations of the units whose interfaces were read for the
+  // main source, the last one first.
+  void CompileDeferredImplementations();
+  // Unit initializations before the main block in unit order,
+  // finalizations after it in reverse order.
+  void AssembleUnitBlocks();
 
   // ---------------------------------------------------------------- declarations (declarations.cpp)
 
@@ -195,6 +220,20 @@ class TzymCompiler {
   TzymSourceSection SourceSection = ssScript;
   Ref<TzymCompilerExecution> CompileExecution;
   int32_t LinesRead = 0;
+  TUnitMainSymbol* CurrentUnit = nullptr;
+  // Units whose uses clauses are being resolved, to detect cycles.
+  std::vector<UnicodeString> UnitsBeingRead;
+  // Units whose interface was read and whose implementation waits, with
+  // the tokenizer standing after "implementation".
+  struct TUnitContext {
+    std::unique_ptr<TTokenizer> Tokenizer;
+    TUnitMainSymbol* Unit;
+  };
+  std::vector<TUnitContext> UnitContexts;
+  // Where unit sources are found.
+  IzymFileSystem* FileSystem = nullptr;
+  std::vector<UnicodeString> ScriptPaths;
+  std::function<Ref<IzymUnit>(const UnicodeString& name, UnicodeString& text)> OnNeedUnit;
 
  private:
   // Messages at a position.
@@ -269,10 +308,17 @@ class TzymCompiler {
   TStackAllocator* CurrentAllocator() const;
   // Resets every per-compile item.
   void ClearState();
+  // Compiles a unit's source text into a new unit of that name.
+  TUnitMainSymbol* CompileUnitSource(const UnicodeString& name, const UnicodeString& text);
+  // A new unit compiled from source, listed with the host units; its table
+  // sees the system units.
+  Ref<TUnitMainSymbol> NewSourceUnit(const UnicodeString& name);
+  void AppendToInitBlock(Ref<TProgramExpr> block);
   // Takes the setup over for a compile into `prog`.
   void BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& setup);
 
   int32_t nesting_ = 0;
+  Ref<IzymFileSystem> osFileSystem_;  // when the setup names none
   struct THeightEntry {
     Ref<TExprBase> Node;  // keeps the address from being reused
     int32_t Height;

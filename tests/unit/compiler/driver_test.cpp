@@ -35,8 +35,6 @@ TEST(CompilerDriver, TopLevelItems) {
       {u"type T = Integer;", "E 1:1 \"TYPE\" declarations are not supported yet"},
       {u"procedure P; begin end;", "E 1:1 \"PROCEDURE\" declarations are not supported yet"},
       {u"function F: Integer; begin end;", "E 1:1 \"FUNCTION\" declarations are not supported yet"},
-      {u"uses Foo;", "E 1:1 \"USES\" declarations are not supported yet"},
-      {u"unit U; interface implementation end.", "E 1:1 Units can't be compiled as the main script yet"},
       // Calls are not compiled yet: a routine name reads as an unknown one.
       {u"PrintLn('x');", "E 1:1 Unknown name \"PrintLn\""},
       {u"var r := function: Integer begin end;", "E 1:10 Expression expected"},
