@@ -103,6 +103,10 @@ TEST(HostileInput, AVeryLongLine) {
 // Random bytes and random token soups: whatever they give, it is messages.
 TEST(HostileInput, GarbageNeverCrashes) {
   TCompileWorld w;
+  w.Setup.OnNeedUnit = [](const UnicodeString& name, UnicodeString& text) -> Ref<IzymUnit> {
+    if (name == u"A") text = u"unit A; interface var x: Integer; implementation initialization x := 1; end.";
+    return nullptr;
+  };
   std::mt19937 rng(12345);
   for (int round = 0; round < 300; ++round) {
     std::u16string src;
@@ -115,7 +119,9 @@ TEST(HostileInput, GarbageNeverCrashes) {
                               u"in ", u"not ", u"'s'", u"2.5", u"case ", u"of ", u":", u",", u"..",
                               u"try ", u"except ", u"finally ", u"raise ", u"break ", u"exit ", u"repeat ",
                               u"until ", u"const ", u"=", u"@", u"nil ", u"True ", u"Integer", u"step ",
-                              u"on ", u"-", u"*", u"div ", u"<", u"and ", u".", u"x[", u"downto "};
+                              u"on ", u"-", u"*", u"div ", u"<", u"and ", u".", u"x[", u"downto ",
+                              u"unit ", u"interface ", u"implementation ", u"initialization ",
+                              u"finalization ", u"uses ", u"A"};
   for (int round = 0; round < 3000; ++round) {
     std::u16string src;
     const int length = int(rng() % 40);
