@@ -424,15 +424,25 @@ Ref<TProgramExpr> TzymCompiler::ParseRootStatement(bool& terminated, TTokenType&
     return nullptr;
   }
   if (Tok->Accept(ttVAR)) return ParseVarDecl();
+  // In a unit's interface and implementation a const or resourcestring
+  // section goes on while names follow.
+  auto inSection = [this] {
+    return (SourceSection == ssInterface || SourceSection == ssImplementation) && Program == MainProgram &&
+           Tok->NextIsName();
+  };
   if (Tok->Accept(ttCONST)) {
-    ParseConstDecl();
-    ExpectSemicolon();
+    do {
+      ParseConstDecl();
+      ExpectSemicolon();
+    } while (inSection());
     terminated = true;
     return nullptr;
   }
   if (Tok->Accept(ttRESOURCESTRING)) {
-    ParseResourceStringDecl();
-    ExpectSemicolon();
+    do {
+      ParseResourceStringDecl();
+      ExpectSemicolon();
+    } while (inSection());
     terminated = true;
     return nullptr;
   }

@@ -87,6 +87,19 @@ TEST(Units, Messages) {
   }
 }
 
+TEST(Units, ConstantSectionsGoOnWhileNamesFollow) {
+  TUnitWorld w;
+  w.Sources["K"] =
+      u"unit K; interface const A = 1; B = A + 1; resourcestring R = 'r'; S = 's'; implementation const P = 3; Q = P; end.";
+  Ref<TzymMainProgram> prog = w.Compile(u"uses K; var x := A + B; var y := R + S;");
+  ASSERT_EQ(TCompileWorld::Messages(*prog), "");
+  TCompiledRun run(*prog);
+  EXPECT_EQ(run.Global(u"x").ToInt64(), 3);
+  EXPECT_EQ(run.Global(u"y").ToString().ToUtf8(), "rs");
+  // In a script every constant needs its own const.
+  EXPECT_EQ(TCompileWorld::Messages(*w.Compile(u"const A = 1; B = 2;")), "E 1:14 Unknown name \"B\"");
+}
+
 TEST(Units, AMainSourceThatIsAUnit) {
   TUnitWorld w;
   Ref<TzymMainProgram> prog =
