@@ -78,6 +78,15 @@ TEST(HostUnits, ExplicitUsesLeavesOutUnitsNotMarkedImplicit) {
   w.Setup.Options.ExplicitUnitUses = true;
   EXPECT_EQ(TCompileWorld::Messages(*w.Compile(u"var r := Two;")), "E 1:10 Unknown name \"Two\"");
   EXPECT_EQ(onRequest->Built, 0);
+  // Named in a uses clause, it enters.
+  Ref<TzymMainProgram> prog = w.Compile(u"uses Sometimes; var r := Two + One;");
+  ASSERT_EQ(TCompileWorld::Messages(*prog), "");
+  EXPECT_EQ(onRequest->Built, 1);
+  TCompiledRun run(*prog);
+  EXPECT_EQ(run.Global(u"r").ToInt64(), 3);
+  // A uses clause of a unit already visible only moves it forward.
+  EXPECT_EQ(TCompileWorld::Messages(*w.Compile(u"uses Always; var r := One;")), "");
+  EXPECT_EQ(implicit->Built, 3);
   w.Setup.Options.ExplicitUnitUses = false;
   EXPECT_EQ(TCompileWorld::Messages(*w.Compile(u"var r := One + Two;")), "");
 }
