@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "exec/execution.h"
 #include "exec/stack.h"
 #include "front/unit.h"
 #include "lexer/messages.h"
@@ -22,6 +23,7 @@ class TSystemSymbolTable;
 class TOperators;
 class TzymResultType;
 class TzymCompiler;
+class IzymLocalizer;
 class IzymFileSystem;
 
 // The compiler options, one flag each (the configuration's option set
@@ -56,6 +58,10 @@ struct TzymCompileSetup {
 
   // The units every program may see, in the configuration's order.
   std::vector<Ref<IzymUnit>> Units;
+
+  // The localizer every run of the program starts with; none leaves runs
+  // without one.
+  Ref<IzymLocalizer> Localizer;
 
   // Applied to the main source before it is read; none keeps the text.
   std::function<UnicodeString(const UnicodeString&)> Filter;

@@ -139,6 +139,8 @@ Ref<TzymMainProgram> TzymCompiler::Compile(const UnicodeString& source, const Tz
     prog->BaseTable->VerifySymbols(*Msgs);
     for (int32_t i = 0; i < prog->UnitMainList().Count(); ++i) prog->UnitMainList().Items(i)->VerifyComplete(*Msgs);
     AssembleUnitBlocks();
+    // No language extension gives an environment; runs start without one.
+    prog->InitialLocalizer = setup.Localizer;
   } catch (const ECompileError&) {
     // Its message is recorded already.
   } catch (const ECompileException& e) {

@@ -2,6 +2,7 @@
 // node for each kind of symbol, member chains, indexing and casts written
 // as calls.
 #include "compiler/compiler.h"
+#include "compiler/resource_string_expr.h"
 #include "exec/constants.h"
 #include "exec/data_exprs.h"
 #include "exec/op_exprs.h"
@@ -65,7 +66,8 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
 
   Ref<TTypedExpr> node;
   if (sym->IsOfClass(TResourceStringSymbol::StaticClass())) {
-    node = CreateConstant(prog, prog.TypString, Variant::Str(static_cast<TResourceStringSymbol*>(sym)->Value()));
+    // Translated when it runs, so it is no constant.
+    node = MakeRef<TResourceStringExpr>(pos, static_cast<TResourceStringSymbol*>(sym), prog.TypString);
   } else if (sym->IsOfClass(TConstSymbol::StaticClass())) {
     node = ConstantFromSymbol(sym);
   } else if (sym->IsOfClass(TDataSymbol::StaticClass())) {

@@ -88,6 +88,24 @@ TEST(CompilerDriver, ASetupWithoutSystemTableIsAHostFault) {
   EXPECT_THROW(w.Compile(u"var r := 1;"), EAssertionFailed);
 }
 
+class TUpperLocalizer final : public IzymLocalizer {
+ public:
+  UnicodeString LocalizeSymbol(const TResourceStringSymbol& rs) override { return rs.Value() + u"!"; }
+  UnicodeString LocalizeString(const UnicodeString& text) override { return text; }
+};
+
+TEST(CompilerDriver, TheProgramGetsTheConfiguredLocalizer) {
+  TCompileWorld w;
+  EXPECT_FALSE(w.Compile(u"")->InitialLocalizer);
+  w.Setup.Localizer = MakeRef<TUpperLocalizer>();
+  Ref<TzymMainProgram> prog = w.Compile(u"resourcestring rs = 'hello'; var r := rs + '?';");
+  ASSERT_EQ(TCompileWorld::Messages(*prog), "");
+  EXPECT_EQ(prog->InitialLocalizer.get(), w.Setup.Localizer.get());
+  // Resource strings are translated when they are read.
+  TCompiledRun run(*prog);
+  EXPECT_EQ(run.Global(u"r").ToString().ToUtf8(), "hello!?");
+}
+
 TEST(CompilerDriver, SmokeArithmetic) {
   TCompileWorld w;
   Ref<TzymMainProgram> prog = w.Compile(u"var x := 1 + 2 * 3;");
