@@ -2,13 +2,16 @@
 // and its statement trees.
 //
 // One TzymCompiler serves one engine and compiles one source at a time (it
-// is not re-entrant). Its readers are member functions spread over one file
-// per concern: compiler.cpp (the driver and the top level), declarations.cpp
-// (var, const, resourcestring, the name checks), types.cpp (type names),
-// expressions.cpp (the expression grammar and operator resolution),
-// names.cpp (names, member chains, casts), statements.cpp (statements and
-// assignments) and assign_convert.cpp (the conversion of a value for an
-// assignment).
+// is not re-entrant). Compile makes the main program over the setup's
+// system table and answers it, whatever the source holds. The readers are
+// member functions spread over one file per concern: compiler.cpp (the
+// driver and the top level), units.cpp (unit sources and uses clauses),
+// declarations.cpp (var, const, resourcestring, the name checks), types.cpp
+// (type names), expressions.cpp (the expression grammar and operator
+// resolution), names.cpp (names, member chains, casts), statements.cpp
+// (statements and assignments) and assign_convert.cpp (the conversion of a
+// value for an assignment). file_system.h is the compile-time file access,
+// engine_operators.h the engine's operator registry for a system table.
 //
 // Failure model: a fault of the source is a positioned message. A recorded
 // error lets reading go on with a substitute node; a stop error records its
