@@ -39,6 +39,9 @@ TEST(Declarations, VariableMessages) {
       {u"var length := 1;", "E 1:5 Name \"length\" is reserved"},
       {u"var x: System.Foo;", "E 1:8 Unknown name \"System.Foo\""},
       {u"var 5 := 1;", "E 1:5 Name expected"},
+      // a block's names end with the block
+      {u"begin var inner := 1; end; inner := 2;", "E 1:28 Unknown name \"inner\""},
+      {u"begin var a := 1; end; begin var a := 2; end;", ""},
   };
   ExpectMessages(std::begin(cases), std::end(cases));
 }
