@@ -1,0 +1,45 @@
+// The conversion of a value for an assignment or a by-value argument.
+#include "compiler/compiler.h"
+#include "exec/constants.h"
+#include "exec/data_exprs.h"
+#include "exec/op_exprs.h"
+#include "symbols/types.h"
+
+namespace zym {
+
+Ref<TTypedExpr> TzymCompiler::ConvertForAssign(const TScriptPos& pos, TTypeSymbol* targetType, Ref<TTypedExpr> value,
+                                               bool report) {
+  TzymProgram& prog = *Program;
+  if (!targetType || !value || !value->ExprType() || value->ExprType() == targetType) return value;
+  if (!IsExactly<TArrayConstantExpr>(*value)) {
+    if (value->IsOfType(prog.TypVariant)) {
+      Ref<TTypedExpr> conv;
+      if (IsSameType(targetType, prog.TypInteger))
+        conv = MakeRef<TConvIntegerExpr>(prog, value);
+      else if (IsSameType(targetType, prog.TypFloat))
+        conv = MakeRef<TConvFloatExpr>(prog, value);
+      else if (IsSameType(targetType, prog.TypString))
+        conv = MakeRef<TConvStringExpr>(prog, value);
+      else if (IsSameType(targetType, prog.TypBoolean))
+        conv = MakeRef<TConvBoolExpr>(prog, value);
+      if (conv) {
+        conv->SetExprType(targetType);
+        value = std::move(conv);
+      }
+    } else if (value->IsOfType(prog.TypInteger) && IsSameType(targetType, prog.TypFloat)) {
+      if (IsExactly<TConstIntExpr>(*value)) {
+        const double v = double(static_cast<TConstIntExpr&>(*value).Value);
+        value = CreateConstant(prog, prog.TypFloat, Variant::Float(v));
+      } else {
+        value = MakeRef<TConvFloatExpr>(prog, value);
+      }
+    }
+  }
+  if (value->SubExprTotal() == 1) NoteHeight(value, {value->SubExpr(0)}, pos);
+  if (report && !targetType->CompatibleWith(value->ExprType()))
+    ErrorFmt(pos, u"Incompatible types: Cannot assign \"%s\" to \"%s\"",
+             {TypeNameText(value->ExprType()), TypeNameText(targetType)});
+  return value;
+}
+
+}  // namespace zym

@@ -1,0 +1,458 @@
+// The compiler's driver: the compile entry, source files, the top level of a
+// script where declarations and statements alternate, and the host units.
+#include "compiler/compiler.h"
+
+#include <algorithm>
+
+#include "exec/flow_exprs.h"
+#include "exec/operator_registry.h"
+#include "symbols/symbol_table.h"
+#include "symbols/unit_symbols.h"
+
+namespace zym {
+
+TzymCompiler::TzymCompiler() : Rules(MakePascalRules()) {}
+
+TzymCompiler::~TzymCompiler() { ClearState(); }
+
+void TzymCompiler::ClearState() {
+  heights_.clear();
+  varNodes_.clear();
+  loops_.clear();
+  loopExits_.clear();
+  finallies_.clear();
+  inHandler_ = false;
+  nesting_ = 0;
+  Tok = nullptr;
+  MainProgram = nullptr;
+  Program = nullptr;
+  Msgs = nullptr;
+  HostUnits.clear();
+  SystemScope = nullptr;
+  SystemOperators = nullptr;
+  SourceSection = ssScript;
+  CompileExecution.reset();
+  LinesRead = 0;
+  CurrentUnit = nullptr;
+  UnitsBeingRead.clear();
+  UnitContexts.clear();
+  FileSystem = nullptr;
+  ScriptPaths.clear();
+  OnNeedUnit = nullptr;
+}
+
+// ---------------------------------------------------------------- messages
+
+void TzymCompiler::Stop(const TScriptPos& pos, const UnicodeString& text) { Msgs->AddErrorStop(pos, text); }
+
+void TzymCompiler::StopFmt(const TScriptPos& pos, std::u16string_view fmt, std::initializer_list<FormatArg> args) {
+  Msgs->AddErrorStopFmt(pos, fmt, args);
+}
+
+void TzymCompiler::Error(const TScriptPos& pos, const UnicodeString& text) { Msgs->AddError(pos, text); }
+
+void TzymCompiler::ErrorFmt(const TScriptPos& pos, std::u16string_view fmt, std::initializer_list<FormatArg> args) {
+  Msgs->AddErrorFmt(pos, fmt, args);
+}
+
+void TzymCompiler::Warning(const TScriptPos& pos, const UnicodeString& text) { Msgs->AddWarning(pos, text); }
+
+void TzymCompiler::WarningFmt(const TScriptPos& pos, std::u16string_view fmt, std::initializer_list<FormatArg> args) {
+  Msgs->AddWarningFmt(pos, fmt, args);
+}
+
+void TzymCompiler::Hint(const TScriptPos& pos, const UnicodeString& text, TzymHintsLevel level) {
+  if (!Options.HintsDisabled) Msgs->AddHint(pos, text, level);
+}
+
+TScriptPos TzymCompiler::CurPos() {
+  Tok->HasMore();
+  return Tok->LastTestPos();
+}
+
+void TzymCompiler::Require(TTokenType kind, const char16_t* text) {
+  if (!Tok->Accept(kind)) Stop(CurPos(), text);
+}
+
+void TzymCompiler::ExpectSemicolon() { Require(ttSEMI, u"\";\" expected."); }
+
+bool TzymCompiler::SimplifyEnabled() const { return Options.Optimize && !Msgs->ErrorsFound(); }
+
+TzymCompiler::TNesting::TNesting(TzymCompiler& c) : c_(c) {
+  if (++c_.nesting_ > kMaxNesting) c_.StopFmt(c_.CurPos(), kNestingTooDeep, {kMaxNesting});
+}
+
+int32_t TzymCompiler::HeightOf(const TExprBase* node) const {
+  if (!node) return 0;
+  auto it = heights_.find(node);
+  if (it != heights_.end()) return it->second.Height;
+  return node->SubExprTotal() == 0 ? 1 : kSmallHeight;
+}
+
+void TzymCompiler::NoteHeight(const Ref<TTypedExpr>& node, std::initializer_list<const TExprBase*> children,
+                              const TScriptPos& pos) {
+  int32_t height = 0;
+  for (const TExprBase* child : children) height = std::max(height, HeightOf(child));
+  ++height;
+  if (height > kMaxExprHeight) StopFmt(pos, kExpressionTooComplex, {kMaxExprHeight});
+  if (height > kSmallHeight) heights_[node.get()] = {Ref<TExprBase>(node.get()), height};
+}
+
+TStackAllocator* TzymCompiler::CurrentAllocator() const {
+  // The main program's frame is the global area.
+  return Program == MainProgram ? &MainProgram->GlobalCellAllocator : &Program->CellAllocator;
+}
+
+// ---------------------------------------------------------------- the compile entry
+
+void TzymCompiler::BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& setup) {
+  ClearState();
+  // The base types come from the system table; without one nothing can be
+  // typed. That is a fault of the host, not of the script.
+  ZYM_ASSERT(setup.SystemTable && prog.TypInteger, "zymCompiler");
+  MainProgram = &prog;
+  Program = &prog;
+  Msgs = &prog.Msgs();
+  Options = setup.Options;
+  HintsLevel = Options.HintsDisabled ? hlDisabled : setup.HintsLevel;
+  Msgs->SetHintsLevel(HintsLevel);
+  Msgs->SetWarningsDisabled(Options.WarningsDisabled);
+  HostUnits = setup.Units;
+  SystemScope = setup.SystemTable;
+  SystemOperators = setup.SystemOperators;
+  FileSystem = setup.FileSystem;
+  ScriptPaths = setup.ScriptPaths;
+  OnNeedUnit = setup.OnNeedUnit;
+  prog.Compiler = this;
+  CompileExecution = Ref<TzymCompilerExecution>::Adopt(new TzymCompilerExecution(this, Msgs));
+  CompileExecution->ActiveProgram = &prog;
+}
+
+Ref<TzymMainProgram> TzymCompiler::Compile(const UnicodeString& source, const TzymCompileSetup& setup) {
+  auto prog = MakeRef<TzymMainProgram>(setup.SystemTable, setup.ResultType, setup.StackParameters);
+  BeginCompile(*prog, setup);
+  try {
+    UnicodeString text = setup.Filter ? setup.Filter(source) : source;
+    TSourceFile* file = prog->SourceFiles().Add(UnicodeString(kMainModuleName), text);
+    Ref<TProgramExpr> block = ParseSourceFile(file, skMain);
+    prog->MainBlock = block ? std::move(block) : Ref<TProgramExpr>(MakeRef<TNullExpr>(NullPos));
+    prog->BaseTable->VerifySymbols(*Msgs);
+    for (int32_t i = 0; i < prog->UnitMainList().Count(); ++i) prog->UnitMainList().Items(i)->VerifyComplete(*Msgs);
+    AssembleUnitBlocks();
+    // No language extension gives an environment; runs start without one.
+    prog->InitialLocalizer = setup.Localizer;
+  } catch (const ECompileError&) {
+    // Its message is recorded already.
+  } catch (const ECompileException& e) {
+    Msgs->AddError(e.Pos(), e.Message());
+  } catch (const Exception& e) {
+    Msgs->AddError(NullPos, e.Message());
+  } catch (const std::bad_alloc&) {
+    Msgs->AddError(NullPos, u"Out of memory");
+  } catch (const std::exception& e) {
+    Msgs->AddError(NullPos, UnicodeString::FromUtf8(e.what()));
+  }
+  prog->SetSourceLineCount(LinesRead);
+  prog->Compiler = nullptr;
+  // The cached nodes and heights refer into the program's tables and trees;
+  // they go before the program can.
+  ClearState();
+  return prog;
+}
+
+void TzymCompiler::CompileInto(TzymMainProgram& prog, const UnicodeString& source, const TzymCompileSetup& setup) {
+  Ref<TzymMainProgram> keep(&prog);
+  BeginCompile(prog, setup);
+  try {
+    UnicodeString text = setup.Filter ? setup.Filter(source) : source;
+    TSourceFile* file = prog.SourceFiles().Find(kMainModuleName);
+    if (file)
+      file->Code = text;
+    else
+      file = prog.SourceFiles().Add(UnicodeString(kMainModuleName), text);
+    SourceSection = ssScript;
+    Ref<TProgramExpr> block = ParseSourceFile(file, skRecompile);
+    prog.MainBlock = block ? std::move(block) : Ref<TProgramExpr>(MakeRef<TNullExpr>(NullPos));
+    prog.BaseTable->VerifySymbols(*Msgs);
+  } catch (const ECompileError&) {
+    // Its message is recorded already.
+  } catch (const Exception& e) {
+    // A fault raised with a position counts like any other here: the
+    // position may point into text that was replaced.
+    Msgs->AddError(NullPos, e.Message());
+  } catch (const std::bad_alloc&) {
+    Msgs->AddError(NullPos, u"Out of memory");
+  } catch (const std::exception& e) {
+    Msgs->AddError(NullPos, UnicodeString::FromUtf8(e.what()));
+  }
+  prog.Compiler = nullptr;
+  ClearState();
+}
+
+// ---------------------------------------------------------------- source files
+
+namespace {
+
+// Restores the reader's tokenizer and section when a source file ends,
+// also when an error unwinds it.
+class TSourceScope {
+ public:
+  TSourceScope(TzymCompiler& c, std::unique_ptr<TTokenizer> tok)
+      : c_(c), savedTok_(c.Tok), savedSection_(c.SourceSection), tok_(std::move(tok)) {
+    c_.Tok = tok_.get();
+  }
+  ~TSourceScope() {
+    c_.Tok = savedTok_;
+    c_.SourceSection = savedSection_;
+  }
+  TSourceScope(const TSourceScope&) = delete;
+  TSourceScope& operator=(const TSourceScope&) = delete;
+  // Hands the tokenizer over to a waiting unit implementation.
+  std::unique_ptr<TTokenizer> KeepTokenizer() { return std::move(tok_); }
+
+ private:
+  TzymCompiler& c_;
+  TTokenizer* savedTok_;
+  TzymSourceSection savedSection_;
+  std::unique_ptr<TTokenizer> tok_;
+};
+
+// Lines of the text the tokenizer read: the text always ends with one
+// appended line break, which is not a line of the script.
+int32_t LineCount(const UnicodeString& code) {
+  int32_t lines = 1;
+  for (char16_t c : code.view())
+    if (c == u'\n') ++lines;
+  return lines;
+}
+
+}  // namespace
+
+// Makes a table the program's current scope until the end of a source.
+class TSourceTableScope {
+ public:
+  TSourceTableScope(TzymProgram& prog, TSymbolTable* table) : prog_(table ? &prog : nullptr) {
+    if (prog_) prog_->EnterSubTable(table);
+  }
+  ~TSourceTableScope() {
+    if (prog_) prog_->LeaveSubTable();
+  }
+  TSourceTableScope(const TSourceTableScope&) = delete;
+  TSourceTableScope& operator=(const TSourceTableScope&) = delete;
+
+ private:
+  TzymProgram* prog_;
+};
+
+Ref<TProgramExpr> TzymCompiler::ParseSourceFile(TSourceFile* file, TzymSourceKind kind) {
+  TSourceScope scope(*this, Rules->NewTokenizer(Msgs));
+  Tok->OpenSource(file);
+  // Symbols defined in the script are not seen in units, and the reverse.
+  if (kind == skMain || kind == skRecompile)
+    Tok->SetDefines(MainProgram->DefinedSymbolsHolder());
+  else
+    Tok->SetDefines(MakeRef<TAutoStrings>());
+
+  bool asUnit = kind == skUnitSource;
+  if (kind == skMain) {
+    RegisterHostUnits();
+    asUnit = Tok->NextIs(ttUNIT);
+  }
+  TSymbolTable* ownUnitTable = nullptr;
+  if (asUnit) {
+    SourceSection = ssHeader;
+    ownUnitTable = ParseUnitHeader(file);
+  }
+  TSourceTableScope unitScope(*Program, ownUnitTable);
+
+  TTokenType end = ttNone;
+  Ref<TProgramExpr> block = ParseRootBlock(TTokenTypes{}, end);
+  if (asUnit) {
+    // A unit's top-level statements run before the main block.
+    AppendToInitBlock(std::move(block));
+    block.reset();
+  }
+
+  if (!Tok->ConditionalStack().empty())
+    Error(Tok->ConditionalStack().back().Pos, u"Unbalanced conditional directive");
+  bool deferred = false;
+  if (end == ttIMPLEMENTATION) {
+    if (kind != skUnitSource) {
+      ParseImplementationPart();
+      TTokenType rest;
+      AppendToInitBlock(ParseRootBlock(TTokenTypes{}, rest));
+    } else {
+      UnitContexts.push_back({scope.KeepTokenizer(), CurrentUnit});
+      deferred = true;
+    }
+  }
+  if (!deferred) LinesRead += LineCount(file->Code);
+  if (kind == skMain) CompileDeferredImplementations();
+  if (block && SimplifyEnabled()) block = FoldStatement(std::move(block), block->Position());
+  return block;
+}
+
+// ---------------------------------------------------------------- host units
+
+void TzymCompiler::RegisterHostUnits() {
+  auto considered = [this](IzymUnit* unit) {
+    return !Options.ExplicitUnitUses || (unit->UnitFlags() & ufImplicitUse) != 0;
+  };
+  auto find = [this](std::u16string_view name) -> IzymUnit* {
+    for (const Ref<IzymUnit>& u : HostUnits)
+      if (SameTextFast(u->NameOfUnit().view(), name)) return u.get();
+    return nullptr;
+  };
+  std::vector<IzymUnit*> pending;
+  for (const Ref<IzymUnit>& u : HostUnits) {
+    if (!considered(u.get())) continue;
+    for (const UnicodeString& dep : u->RequiredUnits())
+      if (!find(dep.view()))
+        StopFmt(NullPos, u"Unit \"%s\" referenced in unit \"%s\" not found", {dep, u->NameOfUnit()});
+    pending.push_back(u.get());
+  }
+  // Repeatedly take, in list order, the units whose dependencies are taken.
+  std::vector<IzymUnit*> order;
+  auto taken = [&order](IzymUnit* u) { return std::find(order.begin(), order.end(), u) != order.end(); };
+  while (!pending.empty()) {
+    bool progress = false;
+    for (auto it = pending.begin(); it != pending.end();) {
+      bool ready = true;
+      for (const UnicodeString& dep : (*it)->RequiredUnits()) {
+        IzymUnit* d = find(dep.view());
+        if (d != *it && !taken(d)) {
+          ready = false;
+          break;
+        }
+      }
+      if (ready) {
+        order.push_back(*it);
+        it = pending.erase(it);
+        progress = true;
+      } else {
+        ++it;
+      }
+    }
+    if (!progress) Stop(NullPos, u"Circular referencing units detected!");
+  }
+  TOperators* operators = SystemOperators;
+  for (IzymUnit* unit : order) {
+    Ref<TUnitSymbolTable> table = unit->BuildUnitTable(SystemScope, &MainProgram->UnitMainList(), operators);
+    auto main = MakeRef<TUnitMainSymbol>(unit->NameOfUnit(), table.get());
+    MainProgram->UnitMainList().Add(main.get());
+    main->MakeVisibleIn(*MainProgram->BaseTable, true);
+  }
+}
+
+// ---------------------------------------------------------------- the top level
+
+Ref<TProgramExpr> TzymCompiler::ParseRootBlock(const TTokenTypes& ends, TTokenType& endToken) {
+  endToken = ttNone;
+  auto block = MakeRef<TBlockExpr>(CurPos(), Program->CurrentTable, CurrentAllocator());
+  bool warnedUnreachable = false;
+  bool jumped = false;
+  for (;;) {
+    if (!Tok->HasMore()) return block;
+    if (TTokenType t = Tok->AcceptIn(ends)) {
+      endToken = t;
+      return block;
+    }
+    if (jumped && !warnedUnreachable) {
+      Warning(CurPos(), u"Unreachable code");
+      warnedUnreachable = true;
+    }
+    bool terminated = false;
+    TTokenType ended = ttNone;
+    const bool beginBlock = Tok->NextIs(ttBEGIN);
+    Ref<TProgramExpr> stmt = ParseRootStatement(terminated, ended);
+    if (stmt) {
+      if (!jumped && stmt->Class().InheritsFrom(TNoResultExpr::StaticClass()) &&
+          static_cast<TNoResultExpr&>(*stmt).IsFlowJump())
+        jumped = true;
+      block->AddStatement(std::move(stmt));
+    }
+    // "begin ... end." ends the script the Pascal way: what follows the dot
+    // is not read.
+    if (beginBlock && ends.Empty() && SourceSection == ssScript && Tok->Accept(ttDOT)) return block;
+    if (ended != ttNone) {
+      endToken = ended;
+      return block;
+    }
+    if (terminated) continue;
+    if (Tok->Accept(ttSEMI)) continue;
+    if (!ends.Empty()) {
+      if (TTokenType t = Tok->AcceptIn(ends)) {
+        endToken = t;
+        return block;
+      }
+      ExpectSemicolon();
+    }
+    if (Tok->HasMore()) ExpectSemicolon();
+  }
+}
+
+Ref<TProgramExpr> TzymCompiler::ParseRootStatement(bool& terminated, TTokenType& ended) {
+  terminated = false;
+  ended = ttNone;
+  const TScriptPos pos = CurPos();
+  static const TTokenTypes kDeclarationStarts{ttTYPE,       ttPROCEDURE, ttFUNCTION, ttCONSTRUCTOR,
+                                              ttDESTRUCTOR, ttMETHOD,    ttCLASS,    ttOPERATOR};
+  if (TTokenType t = Tok->NextIn(kDeclarationStarts)) {
+    // Type, routine, class and operator declarations come with the readers
+    // of those constructs; until then they stop here.
+    Stop(pos, Format(u"\"%s\" declarations are not supported yet", {UnicodeString(TokenDisplayText(t))}));
+  }
+  if (Tok->Accept(ttIMPLEMENTATION)) {
+    if (SourceSection != ssInterface) {
+      ErrorFmt(pos, u"Unexpected section declaration \"%s\"", {UnicodeString(TokenDisplayText(ttIMPLEMENTATION))});
+      return nullptr;
+    }
+    SourceSection = ssImplementation;
+    ended = ttIMPLEMENTATION;
+    return nullptr;
+  }
+  if (Tok->Accept(ttEND)) {
+    if (SourceSection != ssImplementation) {
+      Error(pos, u"Unexpected END");
+      return nullptr;
+    }
+    if (!Tok->Accept(ttDOT)) Error(CurPos(), u"Dot \".\" expected");
+    SourceSection = ssEnded;
+    ended = ttEND;
+    return nullptr;
+  }
+  if (Tok->Accept(ttUSES)) {
+    ParseUses();
+    return nullptr;
+  }
+  if (Tok->Accept(ttVAR)) return ParseVarDecl();
+  // In a unit's interface and implementation a const or resourcestring
+  // section goes on while names follow.
+  auto inSection = [this] {
+    return (SourceSection == ssInterface || SourceSection == ssImplementation) && Program == MainProgram &&
+           Tok->NextIsName();
+  };
+  if (Tok->Accept(ttCONST)) {
+    do {
+      ParseConstDecl();
+      ExpectSemicolon();
+    } while (inSection());
+    terminated = true;
+    return nullptr;
+  }
+  if (Tok->Accept(ttRESOURCESTRING)) {
+    do {
+      ParseResourceStringDecl();
+      ExpectSemicolon();
+    } while (inSection());
+    terminated = true;
+    return nullptr;
+  }
+  if (Program == MainProgram && SourceSection != ssScript && SourceSection != ssInitialization &&
+      SourceSection != ssFinalization)
+    Error(pos, u"Unexpected statement");
+  // A top-level begin ... end is a block statement like any other.
+  return ParseBlockOrStatement();
+}
+
+}  // namespace zym

@@ -1,0 +1,358 @@
+// The compiler: reads script source into a main program, its symbol tables
+// and its statement trees.
+//
+// One TzymCompiler serves one engine and compiles one source at a time (it
+// is not re-entrant). Compile makes the main program over the setup's
+// system table and answers it, whatever the source holds. The readers are
+// member functions spread over one file per concern: compiler.cpp (the
+// driver and the top level), units.cpp (unit sources and uses clauses),
+// declarations.cpp (var, const, resourcestring, the name checks), types.cpp
+// (type names), expressions.cpp (the expression grammar and operator
+// resolution), names.cpp (names, member chains, casts), statements.cpp
+// (statements and assignments) and assign_convert.cpp (the conversion of a
+// value for an assignment). file_system.h is the compile-time file access,
+// engine_operators.h the engine's operator registry for a system table.
+//
+// Failure model: a fault of the source is a positioned message. A recorded
+// error lets reading go on with a substitute node; a stop error records its
+// message and raises ECompileError, which unwinds the whole compilation and
+// is swallowed by Compile. Readers hold every node they build in a Ref, so an
+// unwinding error releases what was built. Nothing raises out of Compile.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "compiler/compile_setup.h"
+#include "compiler/file_system.h"
+#include "exec/execution.h"
+#include "exec/expr_base.h"
+#include "exec/program.h"
+#include "lexer/pascal_rules.h"
+#include "lexer/tokenizer.h"
+
+namespace zym {
+
+class TDataSymbol;
+class TTypeSymbol;
+class TSymbolTable;
+class TOperatorSymbol;
+class TCaseConditions;
+class TBlockExpr;
+class TBlockExprBase;
+class TForExpr;
+class TUnitSymbol;
+class TUnitMainSymbol;
+class IzymFileSystem;
+
+// Where the reader stands in the source it reads.
+enum TzymSourceSection : uint8_t {
+  ssScript,
+  ssHeader,
+  ssInterface,
+  ssImplementation,
+  ssInitialization,
+  ssFinalization,
+  ssEnded
+};
+
+// Whether a way out of a loop has been seen.
+enum TLoopExitable : uint8_t { leNotExitable, leBreak, leExit };
+
+// Whether a name is read for writing (an assignment's target) or reading.
+enum TzymAccessKind : uint8_t { akRead, akWrite };
+
+// What a source file is read as.
+enum TzymSourceKind : uint8_t { skMain = 0, skUnitSource = 1, skRecompile = 3 };
+
+// Flags of ParseNameList.
+enum TzymNameListFlag : uint8_t { nlDotted = 1, nlNoReservedCheck = 2, nlStrings = 4 };
+
+class TzymCompiler {
+ public:
+  TzymCompiler();
+  TzymCompiler(const TzymCompiler&) = delete;
+  TzymCompiler& operator=(const TzymCompiler&) = delete;
+  ~TzymCompiler();
+
+  // Compiles `source` as the main script of a new program. Every fault of
+  // the source ends up in the program's compile message list; nothing
+  // raises for it.
+  Ref<TzymMainProgram> Compile(const UnicodeString& source, const TzymCompileSetup& setup);
+  // Compiles further source into `prog`, which keeps its symbols: the text
+  // replaces the program's main source and its statements become the new
+  // main block. Messages go to the program's list; nothing raises for
+  // faults of the source.
+  void CompileInto(TzymMainProgram& prog, const UnicodeString& source, const TzymCompileSetup& setup);
+
+  // Statements and expressions nested deeper than this stop the compile:
+  // every level is native recursion in the reader and in the nodes built.
+  static constexpr int32_t kMaxNesting = 1000;
+  // A chain of operators (x + x + ... + x) builds a tree as deep as the
+  // chain is long; evaluating, folding and releasing it recurse that deep.
+  static constexpr int32_t kMaxExprHeight = 4000;
+
+  static constexpr const char16_t* kNestingTooDeep = u"Statement or expression nested too deeply (more than %d levels)";
+  static constexpr const char16_t* kExpressionTooComplex = u"Expression too complex (more than %d nested operations)";
+
+  // ---------------------------------------------------------------- driver (compiler.cpp)
+
+  // Reads one source file; answers the block of its top-level statements.
+  Ref<TProgramExpr> ParseSourceFile(TSourceFile* file, TzymSourceKind kind);
+  // Declarations and statements until one of `ends` (consumed and reported
+  // in `endToken`) or the end of the tokens.
+  Ref<TProgramExpr> ParseRootBlock(const TTokenTypes& ends, TTokenType& endToken);
+  // One top-level item; `terminated` tells whether it consumed its own ";".
+  // `ended` reports the end of a unit's interface (ttIMPLEMENTATION) or of
+  // the unit (ttEND).
+  Ref<TProgramExpr> ParseRootStatement(bool& terminated, TTokenType& ended);
+  // Consumes ";" or stops with "\";\" expected.".
+  void ExpectSemicolon();
+  // Fold only while optimising and no error was recorded.
+  bool SimplifyEnabled() const;
+  // Makes the configured units visible in the program's root table, each
+  // after the units it depends on.
+  void RegisterHostUnits();
+
+  // ---------------------------------------------------------------- units (units.cpp)
+
+  // "unit Name;" and an optional "interface". A main source that is a unit
+  // gets its unit here; answers the table that was made current for it
+  // (none when the unit existed already).
+  TSymbolTable* ParseUnitHeader(TSourceFile* file);
+  // The implementation part and the initialization and finalization
+  // sections of CurrentUnit.
+  void ParseImplementationPart();
+  void ParseUses();
+  // Finds, compiles or builds the unit `name` and makes it visible in
+  // `receiving`; none (after a message) when there is no such unit.
+  TUnitMainSymbol* ResolveUnit(const UnicodeString& name, TSymbolTable* receiving);
+  // The implementations of the units whose interfaces were read for the
+  // main source, the last one first.
+  void CompileDeferredImplementations();
+  // Unit initializations before the main block in unit order,
+  // finalizations after it in reverse order.
+  void AssembleUnitBlocks();
+
+  // ---------------------------------------------------------------- declarations (declarations.cpp)
+
+  // A var declaration; answers its initialising assignment, or none.
+  Ref<TProgramExpr> ParseVarDecl();
+  void ParseConstDecl();
+  void ParseResourceStringDecl();
+  void ParseNameList(std::vector<UnicodeString>& names, std::vector<TScriptPos>& positions, uint8_t flags);
+  void CheckNewName(const UnicodeString& name, const TScriptPos& pos);
+  void CheckReserved(const UnicodeString& name);
+  TDataSymbol* NewDataSymbol(const UnicodeString& name, const TScriptPos& pos, TTypeSymbol* type);
+
+  // ---------------------------------------------------------------- types (types.cpp)
+
+  // A type name (possibly unit-qualified); an unknown or non-type name is
+  // reported and Variant stands in.
+  TTypeSymbol* ParseType();
+
+  // ---------------------------------------------------------------- expressions (expressions.cpp)
+
+  Ref<TTypedExpr> ParseExpression(TTypeSymbol* expected);
+  Ref<TTypedExpr> ParseAdditive(TTypeSymbol* expected, Ref<TTypedExpr> left = nullptr);
+  Ref<TTypedExpr> ParseMultiplicative(TTypeSymbol* expected);
+  Ref<TTypedExpr> ParseOperand(TzymAccessKind access, TTypeSymbol* expected);
+  Ref<TTypedExpr> ParseNegation();
+  Ref<TTypedExpr> ParseInTest(Ref<TTypedExpr> left, const TScriptPos& pos);
+  Ref<TTypedExpr> ParseArrayLiteral(TTokenType closing, TTypeSymbol* expected);
+  Ref<TTypedExpr> ParseLiteral();
+  int32_t ParseCaseConditions(TCaseConditions& list, TTypedExpr* value);
+  Ref<TTypedExpr> BuildOperatorExpr(TTokenType token, const TScriptPos& pos, Ref<TTypedExpr>& left,
+                                    Ref<TTypedExpr>& right);
+  TOperatorSymbol* FindOperator(TTokenType token, TTypeSymbol* left, TTypeSymbol* right);
+  // The folded form of `expr` when folding is on; a failure while folding
+  // becomes an ECompileException at `pos`.
+  Ref<TTypedExpr> Fold(Ref<TTypedExpr> expr, const TScriptPos& pos);
+  Ref<TProgramExpr> FoldStatement(Ref<TProgramExpr> stmt, const TScriptPos& pos);
+  // A constant of `type` (Variant when none) holding Null, for readers
+  // that go on after an error.
+  Ref<TTypedExpr> NullConstant(TTypeSymbol* type);
+
+  // ---------------------------------------------------------------- names (names.cpp)
+
+  // A name and its member chain. The answer is typed for values; a string
+  // element store read for writing is answered as the statement itself.
+  Ref<TProgramExpr> ParseName(TzymAccessKind access, TTypeSymbol* expected);
+  Ref<TProgramExpr> ParseMemberChain(Ref<TTypedExpr> node, TzymAccessKind access, TTypeSymbol* expected);
+  Ref<TTypedExpr> ParseTypeCast(const TScriptPos& pos, TTypeSymbol* type);
+  // The variable node of `sym` for the current program (one shared node
+  // per variable).
+  Ref<TDataExpr> VarNode(TDataSymbol* sym);
+
+  // ---------------------------------------------------------------- statements (statements.cpp)
+
+  Ref<TProgramExpr> ParseStatement();
+  Ref<TProgramExpr> ParseStatementList(const TTokenTypes& terminators, TTokenType& terminator);
+  Ref<TProgramExpr> ParseBlockOrStatement();
+  Ref<TProgramExpr> ParseAssignment(TTokenType token, const TScriptPos& pos, Ref<TDataExpr> target);
+  Ref<TProgramExpr> BuildAssignment(const TScriptPos& pos, TTokenType token, Ref<TDataExpr> target,
+                                    Ref<TTypedExpr> value);
+  void EnterLoop(TProgramExpr* loop);
+  void LeaveLoop();
+  void MarkLoopExit(TLoopExitable kind);
+  void CheckLoopVariable(TDataExpr* variable, const TScriptPos& pos);
+
+  // ---------------------------------------------------------------- assignment conversion (assign_convert.cpp)
+
+  // The value as a target of `targetType` takes it: Variant values get a
+  // conversion node, Integer values for a Float target a Float constant or
+  // conversion; an incompatible value is reported when `report` is set and
+  // answered unchanged.
+  Ref<TTypedExpr> ConvertForAssign(const TScriptPos& pos, TTypeSymbol* targetType, Ref<TTypedExpr> value,
+                                   bool report);
+
+  // ---------------------------------------------------------------- per-compile state
+
+  Ref<TPascalTokenizerStateRules> Rules;
+  TTokenizer* Tok = nullptr;
+  TzymMainProgram* MainProgram = nullptr;
+  TzymProgram* Program = nullptr;
+  TzymCompileMessageList* Msgs = nullptr;
+  TzymCompileOptions Options;
+  TzymHintsLevel HintsLevel = hlNormal;
+  std::vector<Ref<IzymUnit>> HostUnits;
+  TSystemSymbolTable* SystemScope = nullptr;
+  TOperators* SystemOperators = nullptr;
+  TzymSourceSection SourceSection = ssScript;
+  Ref<TzymCompilerExecution> CompileExecution;
+  int32_t LinesRead = 0;
+  TUnitMainSymbol* CurrentUnit = nullptr;
+  // Units whose uses clauses are being resolved, to detect cycles.
+  std::vector<UnicodeString> UnitsBeingRead;
+  // Units whose interface was read and whose implementation waits, with
+  // the tokenizer standing after "implementation".
+  struct TUnitContext {
+    std::unique_ptr<TTokenizer> Tokenizer;
+    TUnitMainSymbol* Unit;
+  };
+  std::vector<TUnitContext> UnitContexts;
+  // Where unit sources are found.
+  IzymFileSystem* FileSystem = nullptr;
+  std::vector<UnicodeString> ScriptPaths;
+  std::function<Ref<IzymUnit>(const UnicodeString& name, UnicodeString& text)> OnNeedUnit;
+
+ private:
+  // Messages at a position.
+  [[noreturn]] void Stop(const TScriptPos& pos, const UnicodeString& text);
+  [[noreturn]] void StopFmt(const TScriptPos& pos, std::u16string_view fmt, std::initializer_list<FormatArg> args);
+  void Error(const TScriptPos& pos, const UnicodeString& text);
+  void ErrorFmt(const TScriptPos& pos, std::u16string_view fmt, std::initializer_list<FormatArg> args);
+  void Warning(const TScriptPos& pos, const UnicodeString& text);
+  void WarningFmt(const TScriptPos& pos, std::u16string_view fmt, std::initializer_list<FormatArg> args);
+  void Hint(const TScriptPos& pos, const UnicodeString& text, TzymHintsLevel level = hlNormal);
+  // The position of the current token (the last one when none is left).
+  TScriptPos CurPos();
+  // Consumes `kind` or stops with `text` at the current token.
+  void Require(TTokenType kind, const char16_t* text);
+
+  // Counts reader recursion; past kMaxNesting the compile stops.
+  class TNesting {
+   public:
+    explicit TNesting(TzymCompiler& c);
+    ~TNesting() { --c_.nesting_; }
+    TNesting(const TNesting&) = delete;
+    TNesting& operator=(const TNesting&) = delete;
+
+   private:
+    TzymCompiler& c_;
+  };
+
+  // Height bookkeeping of operator nodes (see kMaxExprHeight). Only nodes
+  // taller than kSmallHeight are recorded; a leaf counts 1 and any other
+  // unrecorded node kSmallHeight, which over-estimates by a few levels at
+  // most and keeps the record small for ordinary expressions.
+  static constexpr int32_t kSmallHeight = 8;
+  int32_t HeightOf(const TExprBase* node) const;
+  // Records the height of a new node over `children`; stops the compile
+  // when the tree grows too deep.
+  void NoteHeight(const Ref<TTypedExpr>& node, std::initializer_list<const TExprBase*> children,
+                  const TScriptPos& pos);
+
+  // Runs a compile-time evaluation; a fault in it is a fault of the source
+  // at `pos`.
+  template <class F>
+  auto AtCompileTime(const TScriptPos& pos, F&& f) -> decltype(f()) {
+    try {
+      return f();
+    } catch (const ECompileException&) {
+      throw;
+    } catch (const Exception& e) {
+      throw ECompileException::FromException(e, pos);
+    }
+  }
+
+  // Helpers of the readers.
+  Ref<TTypedExpr> ParseComparisonRight(TTokenType token, const TScriptPos& pos, Ref<TTypedExpr> left);
+  Ref<TTypedExpr> ParseAt(TTypeSymbol* expected, const TScriptPos& pos);
+  Ref<TTypedExpr> ParseNot(const TScriptPos& pos);
+  Ref<TTypedExpr> ConstantFromSymbol(TSymbol* sym);
+  Ref<TProgramExpr> ParseStringElement(Ref<TTypedExpr> str, TzymAccessKind access, const TScriptPos& pos);
+  Ref<TProgramExpr> ParseIf(const TScriptPos& pos);
+  Ref<TProgramExpr> ParseCase(const TScriptPos& pos);
+  Ref<TProgramExpr> ParseWhile(const TScriptPos& pos);
+  Ref<TProgramExpr> ParseRepeat(const TScriptPos& pos);
+  Ref<TProgramExpr> ParseFor(const TScriptPos& pos);
+  Ref<TProgramExpr> ParseForIn(const TScriptPos& pos, Ref<TDataExpr> var);
+  Ref<TProgramExpr> ParseTry(const TScriptPos& pos);
+  Ref<TProgramExpr> ParseExceptPart(Ref<TProgramExpr> tryPart, TTokenType& terminator);
+  Ref<TProgramExpr> ParseFinallyPart(Ref<TProgramExpr> tryPart);
+  Ref<TProgramExpr> ParseRaise(const TScriptPos& pos);
+  Ref<TProgramExpr> ParseExit(const TScriptPos& pos);
+  Ref<TProgramExpr> ParseNameStatement(const TScriptPos& pos);
+  Ref<TProgramExpr> ParseConstValue(TTypeSymbol* declared, const TScriptPos& pos, TTypeSymbol*& type);
+  TSymbol* LookupName(const UnicodeString& name, const TScriptPos& pos);
+  TStackAllocator* CurrentAllocator() const;
+  // Resets every per-compile item.
+  void ClearState();
+  // Compiles a unit's source text into a new unit of that name.
+  TUnitMainSymbol* CompileUnitSource(const UnicodeString& name, const UnicodeString& text);
+  // A new unit compiled from source, listed with the host units; its table
+  // sees the system units.
+  Ref<TUnitMainSymbol> NewSourceUnit(const UnicodeString& name);
+  void AppendToInitBlock(Ref<TProgramExpr> block);
+  // Takes the setup over for a compile into `prog`.
+  void BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& setup);
+
+  int32_t nesting_ = 0;
+  Ref<IzymFileSystem> osFileSystem_;  // when the setup names none
+  struct THeightEntry {
+    Ref<TExprBase> Node;  // keeps the address from being reused
+    int32_t Height;
+  };
+  std::unordered_map<const TExprBase*, THeightEntry> heights_;
+
+  // One shared variable node per (program, variable); the entry keeps the
+  // symbol alive so that its address is never reused for another one.
+  struct TVarKey {
+    const TzymProgram* Prog;
+    const TDataSymbol* Sym;
+    bool operator==(const TVarKey&) const = default;
+  };
+  struct TVarKeyHash {
+    size_t operator()(const TVarKey& k) const noexcept {
+      return std::hash<const void*>()(k.Prog) * 31 + std::hash<const void*>()(k.Sym);
+    }
+  };
+  struct TVarEntry {
+    Ref<TDataSymbol> Sym;
+    Ref<TDataExpr> Node;
+  };
+  std::unordered_map<TVarKey, TVarEntry, TVarKeyHash> varNodes_;
+
+  // Statement state: the loops being read with whether each can end, the
+  // finally parts (true) and loops inside them (false), and whether an
+  // except part is being read.
+  std::vector<TProgramExpr*> loops_;
+  std::vector<TLoopExitable> loopExits_;
+  std::vector<bool> finallies_;
+  bool inHandler_ = false;
+};
+
+}  // namespace zym

@@ -1,0 +1,223 @@
+// Declarations of variables, constants and resource strings, and the two
+// name checks every declaration makes.
+#include <array>
+
+#include "compiler/compiler.h"
+#include "compiler/placeholder_exprs.h"
+#include "exec/assign_exprs.h"
+#include "exec/constants.h"
+#include "exec/data_exprs.h"
+#include "symbols/func_symbols.h"
+#include "symbols/symbol_table.h"
+#include "symbols/types.h"
+#include "util/textcompare.h"
+
+namespace zym {
+
+namespace {
+
+// The functions the compiler itself compiles; their names cannot be
+// declared.
+constexpr std::array<std::u16string_view, 17> kSpecialFunctionNames = {
+    u"abs",    u"dec",    u"inc",    u"low",      u"ord",      u"sqr",      u"high",    u"pred",
+    u"succ",   u"swap",   u"assert", u"length",   u"sizeof",   u"defined",  u"assigned", u"declared",
+    u"conditionaldefined"};
+
+bool IsNilType(TTypeSymbol* t) { return t && t->IsOfClass(TNilSymbol::StaticClass()); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- name checks
+
+void TzymCompiler::CheckNewName(const UnicodeString& name, const TScriptPos& pos) {
+  TSymbolTable* table = Program->CurrentTable;
+  bool exists = table->LookupHere(name.view()) != nullptr;
+  if (!exists && Program->Class().InheritsFrom(TzymProcedure::StaticClass())) {
+    TFuncSymbol* routine = static_cast<TzymProcedure*>(Program)->Routine();
+    if (routine && routine->Params()->LookupHere(name.view())) exists = true;
+  }
+  if (exists) ErrorFmt(pos, u"Name \"%s\" already exists", {name});
+  if (table->Class().InheritsFrom(TUnitImplementationTable::StaticClass())) return;
+  for (int32_t i = 0; i < table->ParentTotal(); ++i) {
+    if (table->Parents(i)->Lookup(name.view())) {
+      Msgs->AddHintFmt(pos, u"Name \"%s\" could be ambiguous in its scope context", {name}, hlNormal);
+      return;
+    }
+  }
+}
+
+void TzymCompiler::CheckReserved(const UnicodeString& name) {
+  for (std::u16string_view special : kSpecialFunctionNames) {
+    if (SameTextFast(name.view(), special)) {
+      ErrorFmt(Tok->LastTestPos(), u"Name \"%s\" is reserved", {name});
+      return;
+    }
+  }
+}
+
+void TzymCompiler::ParseNameList(std::vector<UnicodeString>& names, std::vector<TScriptPos>& positions,
+                                 uint8_t flags) {
+  do {
+    const TScriptPos pos = CurPos();
+    if (!Tok->NextIsName() && !((flags & nlStrings) && Tok->NextIs(ttStrVal))) Stop(pos, u"Name expected");
+    UnicodeString name = Tok->CurrentToken()->TokenText;
+    Tok->DropToken();
+    if (flags & nlDotted) {
+      while (Tok->Accept(ttDOT)) {
+        if (!Tok->NextIsName()) Stop(CurPos(), u"Name expected");
+        name += u".";
+        name += Tok->CurrentToken()->TokenText;
+        Tok->DropToken();
+      }
+    }
+    if (!(flags & nlNoReservedCheck)) CheckReserved(name);
+    names.push_back(std::move(name));
+    positions.push_back(pos);
+  } while (Tok->Accept(ttCOMMA));
+}
+
+TDataSymbol* TzymCompiler::NewDataSymbol(const UnicodeString& name, const TScriptPos& pos, TTypeSymbol* type) {
+  CheckNewName(name, pos);
+  auto sym = MakeRef<TDataSymbol>(name, type);
+  Program->CurrentTable->AddSymbol(sym.get());
+  return sym.get();
+}
+
+// ---------------------------------------------------------------- var
+
+Ref<TProgramExpr> TzymCompiler::ParseVarDecl() {
+  std::vector<UnicodeString> names;
+  std::vector<TScriptPos> positions;
+  ParseNameList(names, positions, 0);
+
+  TTypeSymbol* type = nullptr;
+  Ref<TTypedExpr> init;
+  TScriptPos assignPos;
+  if (Tok->Accept(ttCOLON)) {
+    type = ParseType();
+    if (names.size() == 1 && Tok->NextIn({ttEQ, ttASSIGN})) {
+      assignPos = CurPos();
+      Tok->DropToken();
+      init = ParseExpression(type);
+    }
+  } else {
+    if (!Tok->NextIn({ttEQ, ttASSIGN}) || names.size() != 1) Stop(CurPos(), u"Colon \":\" expected");
+    assignPos = CurPos();
+    Tok->DropToken();
+    init = ParseExpression(nullptr);
+    type = init->ExprType();
+    // Without a type of its own the value cannot be stored; the variable
+    // becomes a Variant holding its default, so that no second message
+    // follows for the same fault.
+    if (!type) {
+      Error(assignPos, u"Assignment's right-side-argument has no return type!");
+      init.reset();
+    } else if (IsNilType(type)) {
+      if (!IsExactly<TBogusConstExpr>(*init)) Error(assignPos, u"Type could not be inferenced");
+      init.reset();
+    }
+  }
+  if (!type || IsNilType(type)) type = Program->TypVariant;
+
+  Ref<TProgramExpr> result;
+  for (size_t i = 0; i < names.size(); ++i) {
+    TDataSymbol* sym = NewDataSymbol(names[i], positions[i], type);
+    if (init) {
+      result = BuildAssignment(assignPos, ttASSIGN, VarNode(sym), std::move(init));
+    } else {
+      // Runs before the main block wherever the declaration stands.
+      Program->InitBlock->AddStatement(MakeRef<TInitDataExpr>(positions[i], VarNode(sym)));
+    }
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------- const
+
+void TzymCompiler::ParseConstDecl() {
+  const TScriptPos pos = CurPos();
+  if (!Tok->NextIsName()) Stop(pos, u"Name expected");
+  UnicodeString name = Tok->CurrentToken()->TokenText;
+  Tok->DropToken();
+  CheckNewName(name, pos);
+  CheckReserved(name);
+
+  TTypeSymbol* declared = nullptr;
+  if (Tok->Accept(ttCOLON)) {
+    declared = ParseType();
+    if (declared->IsOfClass(TFuncSymbol::StaticClass()))
+      StopFmt(Tok->LastTestPos(), u"Invalid const type \"%s\"", {declared->DisplayText()});
+  }
+  Require(ttEQ, u"\"=\" expected");
+
+  const TScriptPos valuePos = CurPos();
+  Ref<TTypedExpr> value = ParseExpression(declared);
+  if (declared) value = ConvertForAssign(valuePos, declared, std::move(value), true);
+  TTypeSymbol* type = declared ? declared : value->ExprType();
+  if (!type) type = Program->TypVariant;
+
+  Ref<TConstSymbol> sym;
+  if (!value->HasConstantValue()) {
+    Error(valuePos, u"Constant expression expected");
+    sym = MakeRef<TConstSymbol>(name, type, TData(type->Size()), 0);
+  } else {
+    // A fault while evaluating the value is a fault of the source.
+    try {
+      if (IsExactly<TArrayConstantExpr>(*value)) {
+        auto& array = static_cast<TArrayConstantExpr&>(*value);
+        TTypeSymbol* element = array.ArrayType()->ElementType();
+        array.Settle(*Program, element, MainProgram->GlobalCellAllocator);
+        type = array.ArrayType();
+        TData data = array.EvaluateIntoBlock(*CompileExecution);
+        sym = MakeRef<TConstSymbol>(name, type, data, 0);
+      } else if (type->Size() == 1) {
+        Variant v;
+        value->EvaluateIntoVariant(*CompileExecution, v);
+        sym = MakeRef<TConstSymbol>(name, type, v);
+      } else if (value->Class().InheritsFrom(TDataExpr::StaticClass())) {
+        TDataPtr src = static_cast<TDataExpr&>(*value).DataPointer(*CompileExecution);
+        TData data(type->Size());
+        CopyCellRun(src.p, data.Cells(), type->Size());
+        sym = MakeRef<TConstSymbol>(name, type, data, 0);
+      } else {
+        Error(valuePos, u"Constant expression expected");
+        sym = MakeRef<TConstSymbol>(name, type, TData(type->Size()), 0);
+      }
+    } catch (const ECompileException&) {
+      throw;
+    } catch (const Exception& e) {
+      throw ECompileException(e.Message(), valuePos);
+    }
+  }
+  Program->CurrentTable->AddSymbol(sym.get());
+}
+
+// ---------------------------------------------------------------- resourcestring
+
+void TzymCompiler::ParseResourceStringDecl() {
+  const TScriptPos pos = CurPos();
+  if (!Tok->NextIsName()) Stop(pos, u"Name expected");
+  UnicodeString name = Tok->CurrentToken()->TokenText;
+  Tok->DropToken();
+  CheckNewName(name, pos);
+  CheckReserved(name);
+  Require(ttEQ, u"\"=\" expected");
+  const TScriptPos valuePos = CurPos();
+  Ref<TTypedExpr> value = ParseExpression(Program->TypString);
+  UnicodeString text;
+  if (!value->HasConstantValue()) {
+    Error(valuePos, u"Constant expression expected");
+  } else if (!value->IsOfType(Program->TypString)) {
+    Error(valuePos, u"String expected");
+  } else {
+    try {
+      value->EvaluateString(*CompileExecution, text);
+    } catch (const Exception& e) {
+      throw ECompileException(e.Message(), valuePos);
+    }
+  }
+  auto sym = MakeRef<TResourceStringSymbol>(name, Program->TypString, text);
+  Program->CurrentTable->AddSymbol(sym.get());
+}
+
+}  // namespace zym

@@ -1,0 +1,83 @@
+#include "compiler/file_system.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "lexer/source_reader.h"
+#include "util/exceptions.h"
+#include "util/format.h"
+
+namespace zym {
+
+namespace {
+
+std::filesystem::path PathOf(const UnicodeString& name) { return std::filesystem::path(name.ToUtf8()); }
+
+}  // namespace
+
+bool TzymOSFileSystem::HasFile(const UnicodeString& name) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(PathOf(NormalizeFileName(name)), ec);
+}
+
+std::unique_ptr<std::iostream> TzymOSFileSystem::OpenStream(const UnicodeString& name, int32_t mode) {
+  const std::filesystem::path path = PathOf(NormalizeFileName(name));
+  std::ios::openmode how = std::ios::binary;
+  switch (mode) {
+    case fomRead: how |= std::ios::in; break;
+    case fomCreate: {
+      std::error_code ec;
+      // Overwrites from the start without cutting the file; a missing file
+      // is created.
+      how |= std::filesystem::exists(path, ec) ? (std::ios::in | std::ios::out) : std::ios::out;
+      break;
+    }
+    case fomCreateTruncate: how |= std::ios::out | std::ios::trunc; break;
+    default: AssertionFailure(u"zymFileSystem");
+  }
+  auto stream = std::make_unique<std::fstream>(path, how);
+  if (!stream->is_open()) throw EStreamError(Format(u"Cannot open file \"%s\"", {name}));
+  return stream;
+}
+
+UnicodeString ReadScriptText(std::istream& stream) {
+  std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  const UnicodeString decoded = DecodeSourceBytes(bytes);
+  const std::u16string_view all = decoded.view();
+  UnicodeString text;
+  size_t start = 0;
+  bool anyLine = false;
+  while (start < all.size()) {
+    size_t end = all.find_first_of(u"\r\n", start);
+    if (end == std::u16string_view::npos) end = all.size();
+    text += all.substr(start, end - start);
+    text += u"\r\n";
+    anyLine = true;
+    if (end < all.size() && all[end] == u'\r' && end + 1 < all.size() && all[end + 1] == u'\n') ++end;
+    start = end + 1;
+  }
+  if (!anyLine) text = UnicodeString(u" ");
+  return text;
+}
+
+bool LoadFromScriptPaths(IzymFileSystem& fs, const std::vector<UnicodeString>& paths, const UnicodeString& fileName,
+                         UnicodeString& text) {
+  for (const UnicodeString& dir : paths) {
+    UnicodeString candidate = fileName;
+    if (!dir.IsEmpty()) {
+      candidate = dir;
+      const char16_t last = dir[dir.Length() - 1];
+      if (last != u'/' && last != u'\\') candidate += u"/";
+      candidate += fileName;
+    }
+    if (!fs.HasFile(candidate)) continue;
+    std::unique_ptr<std::iostream> stream = fs.OpenStream(candidate, fomRead);
+    text = ReadScriptText(*stream);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace zym

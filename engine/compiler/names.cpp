@@ -1,0 +1,220 @@
+// Names in expressions and statements: lookup, unit-qualified names, the
+// node for each kind of symbol, member chains, indexing and casts written
+// as calls.
+#include "compiler/compiler.h"
+#include "compiler/resource_string_expr.h"
+#include "exec/constants.h"
+#include "exec/data_exprs.h"
+#include "exec/op_exprs.h"
+#include "symbols/func_symbols.h"
+#include "symbols/symbol_table.h"
+#include "symbols/types.h"
+#include "symbols/unit_symbols.h"
+
+namespace zym {
+
+TSymbol* TzymCompiler::LookupName(const UnicodeString& name, const TScriptPos& pos) {
+  TSymbol* sym = Program->CurrentTable->Lookup(name.view());
+  if (!sym) StopFmt(pos, u"Unknown name \"%s\"", {name});
+  return sym;
+}
+
+Ref<TDataExpr> TzymCompiler::VarNode(TDataSymbol* sym) {
+  TVarKey key{Program, sym};
+  auto it = varNodes_.find(key);
+  if (it != varNodes_.end()) return it->second.Node;
+  Ref<TVarExpr> node;
+  const bool here = sym->NestLevel() == 0 || sym->NestLevel() == Program->NestingLevel();
+  if (sym->IsOfClass(TVarParamSymbol::StaticClass()))
+    node = here ? TVarParamExpr::Create(sym) : TVarParamParentExpr::Create(sym);
+  else if (sym->IsOfClass(TConstParamSymbol::StaticClass()))
+    node = here ? TConstParamExpr::Create(sym) : TConstParamParentExpr::Create(sym);
+  else
+    node = here ? TVarExpr::Create(sym) : TVarParentExpr::Create(sym);
+  Ref<TDataExpr> data = node;
+  varNodes_.emplace(key, TVarEntry{Ref<TDataSymbol>(sym), data});
+  return data;
+}
+
+Ref<TTypedExpr> TzymCompiler::ConstantFromSymbol(TSymbol* sym) {
+  auto* c = static_cast<TConstSymbol*>(sym);
+  return CreateConstantFromData(*Program, c->SymType(), c->Data(), 0);
+}
+
+Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* expected) {
+  TzymProgram& prog = *Program;
+  const TScriptPos pos = CurPos();
+  // Neither the main program nor a plain routine is a method, and classes
+  // do not exist yet, so neither keyword can go on.
+  if (Tok->Accept(ttINHERITED)) Stop(pos, u"\"inherited\" only allowed in methods");
+  if (Tok->Accept(ttNEW)) Stop(pos, u"Class reference expected");
+  if (!Tok->NextIsName()) Stop(pos, u"Name expected");
+  UnicodeString name = Tok->CurrentToken()->TokenText;
+  TSymbol* sym = LookupName(name, pos);
+  Tok->DropToken();
+
+  if (sym->IsOfClass(TUnitSymbol::StaticClass())) {
+    TUnitMainSymbol* unit = static_cast<TUnitSymbol*>(sym)->MainSymbol();
+    Require(ttDOT, u"Dot \".\" expected");
+    if (!Tok->NextIsName()) Stop(CurPos(), u"Name expected");
+    UnicodeString member = Tok->CurrentToken()->TokenText;
+    sym = unit ? unit->Table()->Lookup(member.view()) : nullptr;
+    if (!sym) StopFmt(pos, u"Unknown name \"%s.%s\"", {name, member});
+    Tok->DropToken();
+    name = member;
+  }
+
+  Ref<TTypedExpr> node;
+  if (sym->IsOfClass(TResourceStringSymbol::StaticClass())) {
+    // Translated when it runs, so it is no constant.
+    node = MakeRef<TResourceStringExpr>(pos, static_cast<TResourceStringSymbol*>(sym), prog.TypString);
+  } else if (sym->IsOfClass(TConstSymbol::StaticClass())) {
+    node = ConstantFromSymbol(sym);
+  } else if (sym->IsOfClass(TDataSymbol::StaticClass())) {
+    node = VarNode(static_cast<TDataSymbol*>(sym));
+  } else if (sym->IsOfClass(TFuncSymbol::StaticClass()) || sym->IsOfClass(TExternalVarSymbol::StaticClass())) {
+    // Calls are not compiled yet: such a name reads as an unknown one.
+    StopFmt(pos, u"Unknown name \"%s\"", {name});
+  } else if (sym->IsOfClass(TTypeSymbol::StaticClass()) && sym->DenotesType()) {
+    auto* type = static_cast<TTypeSymbol*>(sym);
+    if (Tok->Accept(ttBLEFT)) {
+      node = ParseTypeCast(pos, type);
+    } else {
+      Error(pos, u"\"(\" expected.");
+      return NullConstant(expected);
+    }
+  } else {
+    StopFmt(pos, u"Unknown type \"%s\"", {name});
+  }
+  return ParseMemberChain(std::move(node), access, expected);
+}
+
+Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAccessKind access, TTypeSymbol* expected) {
+  (void)expected;
+  TzymProgram& prog = *Program;
+  for (;;) {
+    const TScriptPos pos = CurPos();
+    if (Tok->Accept(ttDOT)) {
+      // Helpers, records, classes and array methods give members; none of
+      // them exists for the types a script can name yet.
+      if (!Tok->NextIsAnyName()) Stop(CurPos(), u"Name expected");
+      Stop(pos, u"No member expected");
+    }
+    if (Tok->NextIs(ttBLEFT)) {
+      // Only routine values can be called, and none exists yet.
+      if (node->ExprType() && node->ExprType()->WithoutAlias()->IsOfClass(TFuncSymbol::StaticClass()))
+        Stop(pos, u"Not a method!");
+      return node;
+    }
+    if (!Tok->NextIs(ttALEFT)) return node;
+    TTypeSymbol* type = node->ExprType() ? node->ExprType()->WithoutAlias() : nullptr;
+    if (node->IsOfType(prog.TypString)) {
+      Tok->DropToken();
+      Ref<TProgramExpr> element = ParseStringElement(std::move(node), access, pos);
+      if (!element->Class().InheritsFrom(TTypedExpr::StaticClass())) return element;
+      node = Ref<TTypedExpr>(static_cast<TTypedExpr*>(element.get()));
+      continue;
+    }
+    if (type && IsExactly<TStaticArraySymbol>(*type) && node->Class().InheritsFrom(TDataExpr::StaticClass())) {
+      Tok->DropToken();
+      if (Tok->NextIs(ttARIGHT)) Stop(pos, u"Expression expected");
+      const int32_t messages = Msgs->Count();
+      do {
+        TTypeSymbol* base = node->ExprType() ? node->ExprType()->WithoutAlias() : nullptr;
+        const TScriptPos indexPos = CurPos();
+        Ref<TTypedExpr> index = ParseExpression(nullptr);
+        if (!base || !IsExactly<TStaticArraySymbol>(*base) || !node->Class().InheritsFrom(TDataExpr::StaticClass())) {
+          Error(indexPos, u"Too many indices");
+          continue;
+        }
+        auto* array = static_cast<TStaticArraySymbol*>(base);
+        if (!index->IsOfType(array->IndexType()) && !index->IsOfType(prog.TypVariant))
+          ErrorFmt(indexPos, u"Array index expected \"%s\" but got \"%s\"",
+                   {TypeNameText(array->IndexType()), index->ExprType() ? TypeNameText(index->ExprType()) : UnicodeString(u"void")});
+        if (index->HasConstantValue() && Msgs->Count() == messages && index->IsOfType(prog.TypInteger)) {
+          const int64_t at = AtCompileTime(indexPos, [&] { return index->EvaluateInteger(*CompileExecution); });
+          if (at < array->LowBound())
+            ErrorFmt(indexPos, u"Lower bound exceeded! Index %d", {at});
+          else if (at > array->HighBound())
+            ErrorFmt(indexPos, u"Upper bound exceeded! Index %d", {at});
+        }
+        Ref<TDataExpr> base_(static_cast<TDataExpr*>(node.get()));
+        Ref<TTypedExpr> element = TStaticArrayExpr::Create(indexPos, array, std::move(base_), index);
+        NoteHeight(element, {node.get(), index.get()}, indexPos);
+        node = Fold(std::move(element), indexPos);
+      } while (Tok->Accept(ttCOMMA));
+      Require(ttARIGHT, u"\"]\" expected");
+      continue;
+    }
+    Error(pos, u"Array expected");
+    return node;
+  }
+}
+
+Ref<TProgramExpr> TzymCompiler::ParseStringElement(Ref<TTypedExpr> str, TzymAccessKind access, const TScriptPos& pos) {
+  TzymProgram& prog = *Program;
+  const TScriptPos indexPos = CurPos();
+  Ref<TTypedExpr> index = ParseExpression(nullptr);
+  if (!index->IsOfType(prog.TypInteger) && !index->IsOfType(prog.TypVariant))
+    Error(indexPos, u"Integer expression expected");
+  Require(ttARIGHT, u"\"]\" expected");
+  if (access == akWrite && Tok->NextIs(ttASSIGN)) {
+    const TScriptPos assignPos = CurPos();
+    Tok->DropToken();
+    const TScriptPos valuePos = CurPos();
+    Ref<TTypedExpr> value = ParseExpression(prog.TypString);
+    if (value->HasConstantValue() && value->IsOfType(prog.TypString)) {
+      UnicodeString text;
+      AtCompileTime(valuePos, [&] { value->EvaluateString(*CompileExecution, text); });
+      if (text.Length() != 1) ErrorFmt(valuePos, kInvalidInputSize, {text.Length(), 1});
+    }
+    const bool writable =
+        str->Class().InheritsFrom(TDataExpr::StaticClass()) && static_cast<TDataExpr&>(*str).CanWrite();
+    if (!writable) Error(assignPos, u"Can't assign a value to the left-side argument!");
+    if (IsExactly<TStrVarExpr>(*str)) {
+      Ref<TStrVarExpr> var(static_cast<TStrVarExpr*>(str.get()));
+      return MakeRef<TVarStringArraySetExpr>(pos, std::move(var), std::move(index), std::move(value));
+    }
+    return MakeRef<TStringArraySetExpr>(pos, std::move(str), std::move(index), std::move(value));
+  }
+  auto node = MakeRef<TStringArrayOpExpr>(prog, str, index);
+  node->Pos = pos;
+  Ref<TTypedExpr> result = node;
+  NoteHeight(result, {str.get(), index.get()}, pos);
+  return Fold(std::move(result), pos);
+}
+
+Ref<TTypedExpr> TzymCompiler::ParseTypeCast(const TScriptPos& pos, TTypeSymbol* type) {
+  TzymProgram& prog = *Program;
+  Ref<TTypedExpr> operand = ParseExpression(nullptr);
+  Require(ttBRIGHT, u"\")\" expected.");
+  auto is = [&](TTypeSymbol* t) { return operand->IsOfType(t); };
+  const bool isVariant = is(prog.TypVariant);
+  Ref<TTypedExpr> node;
+  if (IsSameType(type, prog.TypInteger)) {
+    TTypeSymbol* own = operand->ExprType();
+    const bool enumeration = own && own->WithoutAlias()->IsOfClass(TEnumerationSymbol::StaticClass());
+    if (!is(prog.TypInteger) && !is(prog.TypFloat) && !is(prog.TypBoolean) && !enumeration && !isVariant)
+      Error(pos, u"Cannot cast this type to \"Integer\"");
+    node = MakeRef<TConvIntegerExpr>(prog, operand);
+  } else if (IsSameType(type, prog.TypFloat)) {
+    if (!is(prog.TypInteger) && !is(prog.TypFloat) && !isVariant) Error(pos, u"Numerical operand expected");
+    node = MakeRef<TConvFloatExpr>(prog, operand);
+  } else if (IsSameType(type, prog.TypString)) {
+    if (!is(prog.TypString) && !isVariant) Error(pos, u"String expected");
+    node = MakeRef<TConvStringExpr>(prog, operand);
+  } else if (IsSameType(type, prog.TypBoolean)) {
+    if (!is(prog.TypInteger) && !is(prog.TypFloat) && !is(prog.TypBoolean) && !isVariant)
+      Error(pos, u"Boolean or integer operand expected");
+    node = MakeRef<TConvBoolExpr>(prog, operand);
+  } else if (IsSameType(type, prog.TypVariant)) {
+    node = MakeRef<TConvVariantExpr>(prog, operand);
+  } else {
+    Stop(pos, u"Invalid Operands");
+  }
+  node->SetExprType(type);
+  NoteHeight(node, {operand.get()}, pos);
+  return Fold(std::move(node), pos);
+}
+
+}  // namespace zym

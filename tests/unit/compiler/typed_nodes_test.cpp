@@ -1,0 +1,92 @@
+// The compiler picks the typed node classes, so that the common paths of a
+// compiled script never build a Variant.
+#include <gtest/gtest.h>
+
+#include "exec/assign_exprs.h"
+#include "exec/flow_exprs.h"
+#include "exec/op_exprs.h"
+#include "support/compile_world.h"
+
+namespace zym::testing {
+namespace {
+
+// The last statement of the main block.
+TProgramExpr* LastStatement(TzymMainProgram& prog) {
+  TProgramExpr* main = prog.MainBlock.get();
+  if (!main->Class().InheritsFrom(TBlockExprBase::StaticClass())) return main;
+  auto* block = static_cast<TBlockExprBase*>(main);
+  return block->Count() ? block->Statement(block->Count() - 1) : nullptr;
+}
+
+struct TNodeCase {
+  const char16_t* Source;
+  const char* LastClass;
+};
+
+TEST(TypedNodes, AssignmentsAndOperatorsAreSpecialised) {
+  const TNodeCase cases[] = {
+      {u"var x := 1; x := x + 1;", "TIncIntVarExpr"},
+      {u"var x := 1; var n := 2; x := x - n;", "TDecIntVarExpr"},
+      {u"var x := 1; x += 3;", "TIncIntVarExpr"},
+      {u"var x := 1; x -= 3;", "TDecIntVarExpr"},
+      {u"var s := ''; s := s + 'a';", "TAppendConstStringVarExpr"},
+      {u"var s := ''; var t := 'b'; s := s + t;", "TAppendStringVarExpr"},
+      {u"var s := ''; s += 'a';", "TAppendStringVarExpr"},
+      {u"var f: Float; f := 3;", "TAssignConstToFloatVarExpr"},
+      {u"var b: Boolean; b := 1 < 2;", "TAssignConstToBoolVarExpr"},
+      {u"var x := 1; var y := 2; x := y * 2;", "TAssignExpr"},
+      {u"var f := 1.0; f *= 2;", "TMultAssignFloatExpr"},
+      {u"var i := 1; i *= 2;", "TMultAssignIntExpr"},
+      {u"var i := 1; var f: Float; f /= i;", "TDivideAssignExpr"},
+      {u"var i: Integer; for i := 1 to 3 do ;", "TForUpwardExpr"},
+      {u"var i: Integer; for i := 3 downto 1 step 2 do ;", "TForDownwardStepExpr"},
+      {u"var s: String; for s in 'ab' do ;", "TForCharInStrExpr"},
+      {u"var c := 1; if c > 0 then c := 0 else c := 1;", "TIfThenElseExpr"},
+      {u"if False then ;", "TNullExpr"},
+  };
+  TCompileWorld w;
+  for (const TNodeCase& c : cases) {
+    SCOPED_TRACE(UnicodeString(c.Source).ToUtf8());
+    Ref<TzymMainProgram> prog = w.Compile(c.Source);
+    ASSERT_EQ(TCompileWorld::Messages(*prog), "");
+    TProgramExpr* last = LastStatement(*prog);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(UnicodeString(last->Class().name).ToUtf8(), c.LastClass);
+  }
+}
+
+TEST(TypedNodes, FloatExpressionsStayTyped) {
+  TCompileWorld w;
+  Ref<TzymMainProgram> prog = w.Compile(u"var f := 1.5; var i := 2; var g: Float; g := f * 2 + i;");
+  ASSERT_EQ(TCompileWorld::Messages(*prog), "");
+  auto* assign = static_cast<TAssignExpr*>(LastStatement(*prog));
+  ASSERT_TRUE(IsExactly<TAssignExpr>(*assign));
+  EXPECT_TRUE(IsExactly<TFloatVarExpr>(*assign->Target));
+  ASSERT_TRUE(IsExactly<TAddFloatExpr>(*assign->Value));
+  auto& add = static_cast<TAddFloatExpr&>(*assign->Value);
+  ASSERT_TRUE(IsExactly<TMultFloatExpr>(*add.Left));
+  EXPECT_TRUE(IsExactly<TIntVarExpr>(*add.Right));
+  // The integer literal of the product is a Float constant already.
+  EXPECT_TRUE(IsExactly<TConstFloatExpr>(*static_cast<TMultFloatExpr&>(*add.Left).Right));
+  TCompiledRun run(*prog);
+  EXPECT_EQ(run.Global(u"g").ToDouble(), 5.0);
+}
+
+TEST(TypedNodes, ValuesAreConvertedForTheirTargets) {
+  TCompileWorld w;
+  Ref<TzymMainProgram> prog = w.Compile(u"var i := 2; var v: Variant := 7; var f: Float; var j: Integer;\n"
+                                        u"f := i; j := v;");
+  ASSERT_EQ(TCompileWorld::Messages(*prog), "");
+  auto* block = static_cast<TBlockExprBase*>(prog->MainBlock.get());
+  auto* toFloat = static_cast<TAssignExpr*>(block->Statement(block->Count() - 2));
+  auto* toInt = static_cast<TAssignExpr*>(block->Statement(block->Count() - 1));
+  EXPECT_TRUE(IsExactly<TConvFloatExpr>(*toFloat->Value));
+  EXPECT_TRUE(IsExactly<TConvIntegerExpr>(*toInt->Value));
+  TCompiledRun run(*prog);
+  EXPECT_EQ(run.Global(u"f").vt, varDouble);
+  EXPECT_EQ(run.Global(u"j").vt, varInt64);
+  EXPECT_EQ(run.Global(u"j").ToInt64(), 7);
+}
+
+}  // namespace
+}  // namespace zym::testing
