@@ -6,9 +6,9 @@ namespace zym {
 
 void CompoundAssignFactories(TAssignFactory (&out)[kCompoundAssignFactoryCount]) {
   const TAssignFactories& f = AssignFactories();
-  const TAssignFactory all[kCompoundAssignFactoryCount] = {f.plusInt,  f.plusFloat,  f.plusStr, f.plus,
-                                                           f.minusInt, f.minusFloat, f.minus,   f.multInt,
-                                                           f.multFloat, f.mult,      f.divide};
+  const TAssignFactory all[kCompoundAssignFactoryCount] = {
+      f.PlusAssignInt, f.PlusAssignFloat, f.PlusAssignStr,   f.PlusAssign,      f.MinusAssignInt, f.MinusAssignFloat,
+      f.MinusAssign,   f.MultAssignInt,   f.MultAssignFloat, f.MultAssign,      f.DivideAssign};
   for (int i = 0; i < kCompoundAssignFactoryCount; ++i) out[i] = all[i];
 }
 
