@@ -1,6 +1,8 @@
 // Assignment statements, swaps and data initialisation.
 #include "exec/assign_exprs.h"
 
+#include "util/variant_arith.h"
+
 #include "exec/op_exprs.h"
 
 #include "symbols/class_symbols.h"
@@ -152,6 +154,34 @@ Ref<TNoResultPosExpr> TPlusAssignIntExpr::Create(TzymProgram& prog, const TScrip
   return Build<TPlusAssignIntExpr>(prog, pos, std::move(target), std::move(value));
 }
 
+// The variant forms: target value op value through the variant
+// arithmetic, stored back as a variant.
+template <Variant (*Op)(const Variant&, const Variant&)>
+void VariantOpAssign(const TAssignExpr& node, TzymExecution& exec) {
+  Variant a, b;
+  node.Target->EvaluateIntoVariant(exec, a);
+  node.Value->EvaluateIntoVariant(exec, b);
+  node.Target->AssignVariant(exec, Op(a, b));
+}
+
+Ref<TNoResultPosExpr> TPlusAssignExpr::Create(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                                              Ref<TTypedExpr> value) {
+  return Build<TPlusAssignExpr>(prog, pos, std::move(target), std::move(value));
+}
+void TPlusAssignExpr::Execute(TzymExecution& exec) const { VariantOpAssign<VarAdd>(*this, exec); }
+
+Ref<TNoResultPosExpr> TMinusAssignExpr::Create(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                                               Ref<TTypedExpr> value) {
+  return Build<TMinusAssignExpr>(prog, pos, std::move(target), std::move(value));
+}
+void TMinusAssignExpr::Execute(TzymExecution& exec) const { VariantOpAssign<VarSub>(*this, exec); }
+
+Ref<TNoResultPosExpr> TMultAssignExpr::Create(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                                              Ref<TTypedExpr> value) {
+  return Build<TMultAssignExpr>(prog, pos, std::move(target), std::move(value));
+}
+void TMultAssignExpr::Execute(TzymExecution& exec) const { VariantOpAssign<VarMul>(*this, exec); }
+
 void TPlusAssignIntExpr::Execute(TzymExecution& exec) const {
   int64_t a = Target->EvaluateInteger(exec);
   int64_t b = Value->EvaluateInteger(exec);
@@ -255,9 +285,9 @@ void TDivideAssignExpr::Execute(TzymExecution& exec) const {
 const TAssignFactories& AssignFactories() noexcept {
   static const TAssignFactories factories{
       &TPlusAssignIntExpr::Create,  &TPlusAssignFloatExpr::Create,  &TPlusAssignStrExpr::Create,
-      nullptr,     &TMinusAssignIntExpr::Create,   &TMinusAssignFloatExpr::Create,
-      nullptr,    &TMultAssignIntExpr::Create,    &TMultAssignFloatExpr::Create,
-      nullptr,     &TDivideAssignExpr::Create,
+      &TPlusAssignExpr::Create,     &TMinusAssignIntExpr::Create,   &TMinusAssignFloatExpr::Create,
+      &TMinusAssignExpr::Create,    &TMultAssignIntExpr::Create,    &TMultAssignFloatExpr::Create,
+      &TMultAssignExpr::Create,     &TDivideAssignExpr::Create,
   };
   return factories;
 }

@@ -136,21 +136,27 @@ class TPlusAssignExpr : public TOpAssignExpr {
   ZYM_CLASS(TPlusAssignExpr, TOpAssignExpr)
  public:
   using TOpAssignExpr::TOpAssignExpr;
-  void Execute(TzymExecution& exec) const override = 0;
+  static Ref<TNoResultPosExpr> Create(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                                      Ref<TTypedExpr> value);
+  void Execute(TzymExecution& exec) const override;
 };
 
 class TMinusAssignExpr : public TOpAssignExpr {
   ZYM_CLASS(TMinusAssignExpr, TOpAssignExpr)
  public:
   using TOpAssignExpr::TOpAssignExpr;
-  void Execute(TzymExecution& exec) const override = 0;
+  static Ref<TNoResultPosExpr> Create(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                                      Ref<TTypedExpr> value);
+  void Execute(TzymExecution& exec) const override;
 };
 
 class TMultAssignExpr : public TOpAssignExpr {
   ZYM_CLASS(TMultAssignExpr, TOpAssignExpr)
  public:
   using TOpAssignExpr::TOpAssignExpr;
-  void Execute(TzymExecution& exec) const override = 0;
+  static Ref<TNoResultPosExpr> Create(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
+                                      Ref<TTypedExpr> value);
+  void Execute(TzymExecution& exec) const override;
 };
 
 // On an Integer variable it becomes TIncIntVarExpr.

@@ -290,6 +290,35 @@ TEST(AssignExprs, InitDataWritesTheTypesDefault) {
   EXPECT_EQ(f.Cell(3).AsFloat(), 0.0);
 }
 
+// The variant forms follow the variant arithmetic: the kind of the result
+// depends on both operands, and strings concatenate.
+TEST(AssignExprs, VariantCompoundAssignments) {
+  TAssignFixture f;
+  const TAssignFactories& k = AssignFactories();
+  struct {
+    TAssignFactory make;
+    Variant start;
+    Ref<TTypedExpr> value;
+    Variant expect;
+    const char16_t* cls;
+  } cases[] = {
+      {k.PlusAssign, Variant::Int(5), f.Flt(0.5), Variant::Float(5.5), u"TPlusAssignExpr"},
+      {k.PlusAssign, Variant::Str(UnicodeString(u"ab")), f.Str(u"cd"), Variant::Str(UnicodeString(u"abcd")),
+       u"TPlusAssignExpr"},
+      {k.MinusAssign, Variant::Int(5), f.Int(7), Variant::Int(-2), u"TMinusAssignExpr"},
+      {k.MultAssign, Variant::Float(1.5), f.Int(4), Variant::Float(6.0), u"TMultAssignExpr"},
+  };
+  for (auto& c : cases) {
+    ASSERT_NE(c.make, nullptr) << UnicodeString(c.cls).ToUtf8();
+    auto v = TVarExpr::Create(f.Var(f.VariantType.get(), 4));
+    f.Cell(4) = c.start;
+    Ref<TNoResultPosExpr> node = c.make(*f.Prog, NullPos, v, c.value);
+    EXPECT_EQ(NameOf(node), c.cls);
+    node->Execute(*f.Exec);
+    EXPECT_TRUE(SameCell(f.Cell(4), c.expect)) << UnicodeString(c.cls).ToUtf8();
+  }
+}
+
 TEST(AssignExprs, FactoriesBuildTheirClasses) {
   TAssignFixture f;
   auto x = TVarExpr::Create(f.Var(f.Float.get(), 0));
