@@ -1,0 +1,11 @@
+#include "lib/string_gettext.h"
+
+#include "exec/execution.h"
+
+namespace zym::lib {
+
+UnicodeString GetText(TzymExecution* exec, const UnicodeString& str) {
+  return exec ? exec->TranslateText(str) : str;
+}
+
+}  // namespace zym::lib
