@@ -58,7 +58,7 @@ void TzymHostCallable::PrepareCall(void* callNode) {
 }
 
 void TzymHostCallable::Invoke(TzymExecution& exec, TFuncSymbol* func) {
-  if (SelfIsNil(exec, func)) throw Exception(kObjectNotInstantiated);
+  if (checksSelf_ && SelfIsNil(exec, func)) throw Exception(kObjectNotInstantiated);
   if (!onEval_) return;
   WithInfo(exec, func, [&](TProgramInfo& info) { onEval_(info); });
 }

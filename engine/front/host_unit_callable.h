@@ -21,6 +21,8 @@ class TzymHostCallable final : public IExecutable {
   void SetOnEval(TzymEvalHandler h) { onEval_ = std::move(h); }
   const TzymInitExprHandler& OnInitExpr() const noexcept { return onInitExpr_; }
   void SetOnInitExpr(TzymInitExprHandler h) { onInitExpr_ = std::move(h); }
+  // Set for the callables of methods, whose calls check their Self.
+  void SetChecksSelf(bool v) noexcept { checksSelf_ = v; }
 
   TRefCountedObject* ImplObject() override { return this; }
   void PrepareSymbol(TFuncSymbol*) override {}
@@ -33,6 +35,7 @@ class TzymHostCallable final : public IExecutable {
  private:
   TzymEvalHandler onEval_;
   TzymInitExprHandler onInitExpr_;
+  bool checksSelf_ = false;
 };
 
 // The state an external variable's two routines share: the host's

@@ -110,6 +110,7 @@ Ref<TMethodSymbol> TzymMethod::Generate(TSymbolTable& table, TCompositeTypeSymbo
     if (hasResult) method->SetResultType(LookupTypeOrRaise(table, ResultType().view()));
     method->GenerateParams(table, params);
   }
+  Callable().SetChecksSelf(true);
   method->SetExecutable(&Callable());
   if (!Deprecated().IsEmpty()) method->SetDeprecationText(Deprecated());
   return method;
