@@ -87,6 +87,7 @@ void TzymUnit::CheckFreeName(TSymbolTable& table, std::u16string_view name) {
 }
 
 TzymSymbol* TzymUnit::FindItem(std::u16string_view name) const {
+  if (name.empty()) return nullptr;
   for (TzymCollectionBase* c : collections_)
     if (TzymItem* item = c->FindItem(name)) return static_cast<TzymSymbol*>(item);
   return nullptr;
@@ -135,10 +136,15 @@ void TzymUnit::FillUnitTable(TSymbolTable& table, TOperators* operators) {
 }
 
 // Classes may name each other in any order: each gets a forward, which the
-// Forwards pass declares before any class is generated.
+// Forwards pass declares before any class is generated. A forward added
+// for a class item that was since removed or renamed would declare a class
+// that is never completed, so it goes.
 void TzymUnit::AddMissingForwards() {
+  for (int32_t i = forwards_.Count() - 1; i >= 0; --i)
+    if (forwards_[i].IsImplicit() && !classes_.Find(forwards_[i].Name().view()) && !forwards_[i].InProgress())
+      forwards_.Delete(i);
   for (const auto& cls : classes_)
-    if (!forwards_.Find(cls->Name().view())) forwards_.Add(cls->Name());
+    if (!forwards_.Find(cls->Name().view())) forwards_.Add(cls->Name()).SetIsImplicit(true);
 }
 
 void TzymUnit::EmitCollection(TzymCollectionBase& collection, TSymbolTable& table, TOperators* operators) {

@@ -172,9 +172,16 @@ class TzymForward final : public TzymSymbol {
   using TzymSymbol::TzymSymbol;
   // "type %s = class;"
   UnicodeString DisplayText() const override;
+  // Added by the unit for a class item that had none; such a forward goes
+  // again when its class item is gone.
+  bool IsImplicit() const noexcept { return implicit_; }
+  void SetIsImplicit(bool v) noexcept { implicit_ = v; }
 
  protected:
   TSymbol* EmitSymbol(TSymbolTable& table) override;
+
+ private:
+  bool implicit_ = false;
 };
 
 class TzymElement final : public TzymItem {

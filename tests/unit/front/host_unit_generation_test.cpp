@@ -199,6 +199,40 @@ TEST(HostUnitResolve, ClassesMayNameEachOtherInAnyOrder) {
   EXPECT_EQ(static_cast<TFieldSymbol*>(nodeSym->Members()->LookupHere(u"Owner"))->SymType(), treeSym);
 }
 
+TEST(HostUnitResolve, ARenamedClassLeavesNoForwardBehind) {
+  THostWorld w;
+  w.Unit->Forwards().Add(UnicodeString(u"TDeclared"));
+  w.Unit->Classes().Add(UnicodeString(u"TDeclared"));
+  w.Unit->Classes().Add(UnicodeString(u"TOld"));
+  w.Build();
+  ASSERT_EQ(w.Unit->Forwards().Count(), 2);
+  EXPECT_FALSE(w.Unit->Forwards()[0].IsImplicit());
+  EXPECT_TRUE(w.Unit->Forwards()[1].IsImplicit());
+  w.Unit->Classes()[1].SetName(UnicodeString(u"TNew"));
+  Ref<TUnitSymbolTable> t = w.Build();
+  EXPECT_FALSE(t->LookupHere(u"TOld"));
+  ASSERT_TRUE(Find<TClassSymbol>(*t, u"TNew"));
+  EXPECT_FALSE(Find<TClassSymbol>(*t, u"TNew")->HasForwardDecl());
+  EXPECT_EQ(w.Unit->Forwards().Count(), 2);
+  EXPECT_EQ(w.Unit->Forwards().IndexOf(u"TOld"), -1);
+  // A forward the host declared itself stays, class or not.
+  w.Unit->Classes().Delete(0);
+  w.Build();
+  EXPECT_EQ(w.Unit->Forwards().IndexOf(u"TDeclared"), 0);
+}
+
+TEST(HostUnitResolve, AnEmptyTypeNameMatchesNoUnnamedItem) {
+  THostWorld w;
+  w.Unit->AddFunction(UnicodeString(u"Join"), {{u"a", u"Integer"}, {u"b", u"Integer"}}, UnicodeString(u"Integer"), {});
+  TzymOperator& op = w.Unit->Operators().Add();
+  op.Params() = {UnicodeString(u"Integer"), UnicodeString(u"Integer")};
+  op.SetResultType(UnicodeString(u"Integer"));
+  op.SetUsesAccess(UnicodeString(u"Join"));
+  w.Unit->Variables().Add(UnicodeString(u"G"));  // no DataType
+  EXPECT_EQ(w.Failure(), "TzymUnit: \"U\" -- TzymGlobal: \"G\" -- DataType \"\" not found");
+  EXPECT_FALSE(op.InProgress());
+}
+
 TEST(HostUnitItems, EnumerationsNumberTheirElements) {
   THostWorld w;
   TzymEnumeration& e = w.Unit->Enumerations().Add(UnicodeString(u"TKind"));
