@@ -10,8 +10,7 @@ namespace zym {
 
 namespace {
 
-// The table's symbol, released again when generation fails before the
-// table took it.
+// Adds `sym` to the table, which holds it from then on, and answers it.
 template <class T>
 T* Keep(TSymbolTable& table, Ref<T> sym) {
   table.AddSymbol(sym.get());

@@ -75,7 +75,13 @@ void TRunController::Run(const UnicodeString& source) {
 }
 
 void TRunController::RunOnce(const UnicodeString& source) {
-  FinishCurrent();
+  try {
+    FinishCurrent();
+  } catch (const zym::Exception&) {
+    // A finalization that raised leaves the run unfinished for good; it is
+    // dropped, or no later Run could start.
+    execution_ = {};
+  }
   program_ = engine_->Compile(source);
   if (host_.ShowOutput) host_.ShowOutput();
   pane_.Clear();

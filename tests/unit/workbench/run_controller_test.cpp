@@ -27,6 +27,8 @@ namespace {
 struct TScript {
   std::vector<UnicodeString> Warnings;
   std::vector<std::function<void(TzymExecution&)>> Statements;
+  // Statements of the finalization block; none when empty.
+  std::vector<std::function<void(TzymExecution&)>> Finalization;
 };
 std::map<std::u16string, TScript>* gScripts = nullptr;
 int gCompiles = 0;
@@ -41,6 +43,11 @@ class TStandInCompiler final : public IzymCompileBackend {
     auto block = MakeRef<TTestBlock>(NullPos);
     for (const auto& s : script.Statements) block->AddStatement(MakeRef<TTestStmt>(NullPos, s));
     setup_->Program->MainBlock = block;
+    if (!script.Finalization.empty()) {
+      auto final = MakeRef<TBlockFinalExpr>(NullPos);
+      for (const auto& f : script.Finalization) final->AddStatement(MakeRef<TTestStmt>(NullPos, f));
+      setup_->Program->FinalBlock = final;
+    }
   }
   void ReadInto(TSourceFile& file) override { ReadMain(file); }
   int32_t LinesRead() const override { return 1; }
@@ -210,6 +217,19 @@ TEST_F(RunController, EndingTheControllerFinishesARunLeftRunning) {
   EXPECT_NE(exec->ProgramState(), psRunning);
   // Finishing again, or with nothing running, is harmless.
   EXPECT_NO_THROW(Controller().FinishCurrent());
+}
+
+// Ending the previous run runs its finalization; when that raises, the run
+// is dropped and the new one starts all the same.
+TEST_F(RunController, AFinalizationThatRaisesDoesNotBlockTheNextRun) {
+  int ran = 0;
+  Script(u"bad end").Statements = {[&](TzymExecution&) { ++ran; }};
+  Script(u"bad end").Finalization = {[](TzymExecution&) { throw Exception(UnicodeString(u"final")); }};
+  Controller().Run(UnicodeString(u"bad end"));
+  Controller().Run(UnicodeString(u"bad end"));
+  Controller().Run(UnicodeString(u"bad end"));
+  EXPECT_EQ(ran, 3);
+  EXPECT_EQ(Pane(), "Started: T5\r\nFinished: T6\r\n");
 }
 
 TEST(TextPane, LinesEndWithALineBreakAndATextWithoutOneGetsItFirst) {
