@@ -60,12 +60,12 @@ TzymUnit::TzymUnit(TzymComponent* owner)
 
 TzymUnit::~TzymUnit() = default;
 
-TzymFunction& TzymUnit::AddFunction(UnicodeString name, std::initializer_list<TzymParamSpec> params,
+TzymFunction& TzymUnit::AddFunction(UnicodeString name, std::initializer_list<TzymParamDecl> params,
                                     TzymEvalHandler handler) {
   return AddFunction(std::move(name), params, UnicodeString(), std::move(handler));
 }
 
-TzymFunction& TzymUnit::AddFunction(UnicodeString name, std::initializer_list<TzymParamSpec> params,
+TzymFunction& TzymUnit::AddFunction(UnicodeString name, std::initializer_list<TzymParamDecl> params,
                                     UnicodeString resultType, TzymEvalHandler handler) {
   TzymFunction& f = functions_.Add(std::move(name));
   f.SetOnEval(std::move(handler));

@@ -75,10 +75,10 @@ class TzymUnit : public TzymAbstractStaticUnit {
   TzymCollectionBase& Collection(int32_t order) const { return *collections_.at(size_t(order)); }
 
   // A procedure with value parameters of the given names and types.
-  TzymFunction& AddFunction(UnicodeString name, std::initializer_list<TzymParamSpec> params,
+  TzymFunction& AddFunction(UnicodeString name, std::initializer_list<TzymParamDecl> params,
                             TzymEvalHandler handler);
   // A function with a result of `resultType`.
-  TzymFunction& AddFunction(UnicodeString name, std::initializer_list<TzymParamSpec> params,
+  TzymFunction& AddFunction(UnicodeString name, std::initializer_list<TzymParamDecl> params,
                             UnicodeString resultType, TzymEvalHandler handler);
   TzymConstant& AddConstant(UnicodeString name, UnicodeString dataType, const Variant& value);
 

@@ -327,7 +327,7 @@ class TzymParameter final : public TzymItem {
 using TzymParameters = TzymCollection<TzymParameter>;
 
 // A parameter as C++ code describes it in one line.
-struct TzymParamSpec {
+struct TzymParamDecl {
   UnicodeString Name;
   UnicodeString DataType;
 };
@@ -344,7 +344,7 @@ class TzymFunctionSymbol : public TzymSymbol {
   TzymParameters& Parameters() noexcept { return params_; }
   const TzymParameters& Parameters() const noexcept { return params_; }
   // Appends parameters of the given names and types, in order.
-  void AddParameters(std::initializer_list<TzymParamSpec> params);
+  void AddParameters(std::initializer_list<TzymParamDecl> params);
   // Empty: a procedure.
   const UnicodeString& ResultType() const noexcept { return resultType_; }
   void SetResultType(UnicodeString t) { resultType_ = std::move(t); }

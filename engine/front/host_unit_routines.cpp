@@ -90,10 +90,10 @@ const TzymEvalHandler& TzymFunctionSymbol::OnEval() const noexcept { return call
 
 void TzymFunctionSymbol::SetOnEval(TzymEvalHandler handler) { callable_->SetOnEval(std::move(handler)); }
 
-void TzymFunctionSymbol::AddParameters(std::initializer_list<TzymParamSpec> params) {
-  for (const TzymParamSpec& spec : params) {
-    TzymParameter& p = params_.Add(spec.Name);
-    p.SetDataType(spec.DataType);
+void TzymFunctionSymbol::AddParameters(std::initializer_list<TzymParamDecl> params) {
+  for (const TzymParamDecl& decl : params) {
+    TzymParameter& p = params_.Add(decl.Name);
+    p.SetDataType(decl.DataType);
   }
 }
 
