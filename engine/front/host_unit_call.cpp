@@ -65,9 +65,11 @@ void TzymHostCallable::Invoke(TzymExecution& exec, TFuncSymbol* func) {
 
 void TzymGlobalReader::Invoke(TzymExecution& exec, TFuncSymbol* func) {
   TzymGlobalState& s = *state_;
-  if (s.OnInstantiate && !s.Instantiated) {
-    WithInfo(exec, func, [&](TProgramInfo& info) { s.OnInstantiate(info, s.Value); });
-    s.Instantiated = true;
+  if (s.OnInstantiate && s.InstantiatedFor != &exec) {
+    Variant made;
+    WithInfo(exec, func, [&](TProgramInfo& info) { s.OnInstantiate(info, made); });
+    s.Value = std::move(made);
+    s.InstantiatedFor = &exec;
   }
   if (s.OnRead) {
     Variant value = s.Value;

@@ -48,7 +48,11 @@ class TzymGlobalState final : public TRefCountedObject {
   TzymWriteVarHandler OnWrite;
   TzymInstantiateHandler OnInstantiate;
   Variant Value;
-  bool Instantiated = false;
+  // The run the instance value was made for: each run gets its own, since
+  // a run's script objects are stripped when it ends. Known by address
+  // only (holding the run would close a cycle through its program), so a
+  // new run made at the address of an ended one would reuse the old value.
+  const void* InstantiatedFor = nullptr;
 };
 
 // The read routine: sets its Result from the state.

@@ -42,7 +42,8 @@ using TzymWriteVarHandler = std::function<void(TProgramInfo& info, const Variant
 using TzymInitSymbolHandler = std::function<void(TSymbol& symbol)>;
 // Told of each call node made for a host routine (an execution-layer node).
 using TzymInitExprHandler = std::function<void(void* callNode)>;
-// Supplies the value of an instance the first time a run reads it.
+// Supplies the value of an instance the first time a run reads it;
+// `value` is empty on entry.
 using TzymInstantiateHandler = std::function<void(TProgramInfo& info, Variant& value)>;
 // Told when the script object carrying a host object is destroyed.
 using TzymObjectDestroyHandler = std::function<void(void* externalObject)>;
