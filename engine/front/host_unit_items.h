@@ -244,7 +244,7 @@ class TzymArray final : public TzymSymbol {
   int32_t high_ = -1;
 };
 
-// A field of a record or class.
+// A member of a record (and the base of class fields).
 class TzymMember : public TzymItem {
   ZYM_CLASS(TzymMember, TzymItem)
  public:
@@ -257,6 +257,13 @@ class TzymMember : public TzymItem {
  private:
   UnicodeString dataType_;
   TzymVisibility visibility_ = cvPublic;
+};
+
+// A field of a class.
+class TzymField final : public TzymMember {
+  ZYM_CLASS(TzymField, TzymMember)
+ public:
+  using TzymMember::TzymMember;
 };
 
 class TzymRecord final : public TzymSymbol {
@@ -523,7 +530,7 @@ class TzymClass final : public TzymSymbol {
   bool IsStatic() const noexcept { return static_; }
   void SetIsStatic(bool v) noexcept { static_ = v; }
   TzymCollection<TzymConstructor>& Constructors() noexcept { return constructors_; }
-  TzymCollection<TzymMember>& Fields() noexcept { return fields_; }
+  TzymCollection<TzymField>& Fields() noexcept { return fields_; }
   TzymCollection<TzymMethod>& Methods() noexcept { return methods_; }
   TzymCollection<TzymClassOperator>& Operators() noexcept { return operators_; }
   TzymCollection<TzymClassConstant>& Constants() noexcept { return constants_; }
@@ -546,7 +553,7 @@ class TzymClass final : public TzymSymbol {
   bool abstract_ = false;
   bool static_ = false;
   TzymCollection<TzymConstructor> constructors_;
-  TzymCollection<TzymMember> fields_;
+  TzymCollection<TzymField> fields_;
   TzymCollection<TzymMethod> methods_;
   TzymCollection<TzymClassOperator> operators_;
   TzymCollection<TzymClassConstant> constants_;
