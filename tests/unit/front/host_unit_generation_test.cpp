@@ -389,6 +389,56 @@ TEST(HostUnitItems, ClassMembersAreGenerated) {
   EXPECT_EQ(cls->ClassOperator(0)->ImplRoutine(), cls->Members()->LookupHere(u"Grow"));
 }
 
+TEST(HostUnitItems, InterfacesInheritAndDeclareTheirMethods) {
+  THostWorld w;
+  TzymInterface& base = w.Unit->Interfaces().Add(UnicodeString(u"IShape"));
+  TzymMethod& area = base.Methods().Add(UnicodeString(u"Area"));
+  area.SetResultType(UnicodeString(u"Float"));
+  TzymInterface& sub = w.Unit->Interfaces().Add(UnicodeString(u"ISolid"));
+  sub.SetAncestor(UnicodeString(u"IShape"));
+  sub.Methods().Add(UnicodeString(u"Scale")).AddParameters({{u"by", u"Float"}});
+  Ref<TUnitSymbolTable> t = w.Build();
+  auto* shape = Find<TInterfaceSymbol>(*t, u"IShape");
+  auto* solid = Find<TInterfaceSymbol>(*t, u"ISolid");
+  ASSERT_TRUE(shape && solid);
+  EXPECT_EQ(solid->Parent(), shape);
+  auto* areaSym = static_cast<TMethodSymbol*>(shape->Members()->LookupHere(u"Area"));
+  ASSERT_TRUE(areaSym);
+  EXPECT_EQ(areaSym->Kind(), rkFunction);
+  EXPECT_EQ(areaSym->SymType(), w.SystemType(u"Float"));
+  EXPECT_TRUE(solid->Members()->Lookup(u"Area"));  // inherited
+  EXPECT_EQ(static_cast<TMethodSymbol*>(solid->Members()->LookupHere(u"Scale"))->ParamTotal(), 1);
+
+  THostWorld bad;
+  bad.Unit->Interfaces().Add(UnicodeString(u"IBad")).SetAncestor(UnicodeString(u"Integer"));
+  EXPECT_EQ(bad.Failure(), "TzymUnit: \"U\" -- TzymInterface: \"IBad\" -- DataType \"Integer\" not found");
+}
+
+TEST(HostUnitItems, ClassFlagsIndexedAndDefaultProperties) {
+  THostWorld w;
+  TzymClass& list = w.Unit->Classes().Add(UnicodeString(u"TList"));
+  list.SetIsSealed(true);
+  TzymMethod& get = list.Methods().Add(UnicodeString(u"GetItem"));
+  get.SetKind(mkFunction);
+  get.SetResultType(UnicodeString(u"String"));
+  get.AddParameters({{u"i", u"Integer"}});
+  TzymProperty& items = list.Properties().Add(UnicodeString(u"Items"));
+  items.SetDataType(UnicodeString(u"String"));
+  items.SetReadAccess(UnicodeString(u"getitem"));
+  items.Parameters().Add(UnicodeString(u"i")).SetDataType(UnicodeString(u"Integer"));
+  items.SetIsDefault(true);
+  w.Unit->Classes().Add(UnicodeString(u"TTools")).SetIsStatic(true);
+  Ref<TUnitSymbolTable> t = w.Build();
+  auto* cls = Find<TClassSymbol>(*t, u"TList");
+  EXPECT_TRUE(cls->IsSealed());
+  auto* prop = static_cast<TPropertySymbol*>(cls->Members()->LookupHere(u"Items"));
+  ASSERT_TRUE(prop);
+  EXPECT_TRUE(prop->HasIndexParams());
+  EXPECT_EQ(prop->ReadAccess(), cls->Members()->LookupHere(u"GetItem"));
+  EXPECT_EQ(cls->DefaultProperty(), prop);
+  EXPECT_TRUE(Find<TClassSymbol>(*t, u"TTools")->IsStatic());
+}
+
 TEST(HostUnitCollections, LookupIndexAndASortedViewThatKeepsDuplicates) {
   THostWorld w;
   auto& fs = w.Unit->Functions();
