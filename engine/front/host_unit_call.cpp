@@ -7,12 +7,7 @@
 
 // The program info the handlers see is the info layer's object behind the
 // execution's base view; the conversion needs its full declaration.
-#if __has_include("front/program_info.h")
 #include "front/program_info.h"
-#define ZYM_HOST_INFO_AVAILABLE 1
-#else
-#define ZYM_HOST_INFO_AVAILABLE 0
-#endif
 
 namespace zym {
 
@@ -22,7 +17,6 @@ namespace {
 // goes back to the execution also when `call` raises.
 template <class F>
 void WithInfo(TzymExecution& exec, TFuncSymbol* func, F&& call) {
-#if ZYM_HOST_INFO_AVAILABLE
   std::unique_ptr<TzymProgramInfoBase> info = exec.BorrowCallInfo(func);
   ZYM_ASSERT(info, "zymComp");
   struct TGiveBack {
@@ -31,13 +25,6 @@ void WithInfo(TzymExecution& exec, TFuncSymbol* func, F&& call) {
     ~TGiveBack() { exec.ReturnCallInfo(std::move(info)); }
   } giveBack{exec, info};
   call(static_cast<TProgramInfo&>(*info));
-#else
-  // No info layer is linked in: a handler cannot be given its info.
-  (void)exec;
-  (void)func;
-  (void)call;
-  ZYM_ASSERT(false, "zymComp");
-#endif
 }
 
 // A method called on nil: its Self cell holds no object.

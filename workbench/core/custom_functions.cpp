@@ -1,13 +1,7 @@
 #include "core/custom_functions.h"
 
-// The handlers read the call's values through the info layer's program
-// info; without its declaration they cannot be bound.
-#if __has_include("front/program_info.h")
+// The handlers read the call's values through the program info.
 #include "front/program_info.h"
-#define LUMARC_HANDLERS_BOUND 1
-#else
-#define LUMARC_HANDLERS_BOUND 0
-#endif
 
 namespace lumarc {
 
@@ -28,24 +22,18 @@ constexpr TCustomRoutine kRoutines[] = {
 
 std::span<const TCustomRoutine> CustomRoutines() noexcept { return kRoutines; }
 
-bool TCustomFunctions::HandlersBound() noexcept { return LUMARC_HANDLERS_BOUND != 0; }
-
 void TCustomFunctions::Declare(zym::TzymUnit& unit) {
-#if LUMARC_HANDLERS_BOUND
   using zym::TProgramInfo;
   const zym::TzymEvalHandler handlers[] = {
       [this](TProgramInfo& info) { PutPixel(info); },  [this](TProgramInfo& info) { Line(info); },
       [this](TProgramInfo& info) { Ellipse(info); },   [this](TProgramInfo& info) { Rectangle(info); },
       [this](TProgramInfo& info) { Writeln(info); },   [this](TProgramInfo&) { Pump(); },
   };
-#endif
   for (size_t i = 0; i < std::size(kRoutines); ++i) {
     const TCustomRoutine& routine = kRoutines[i];
     zym::TzymFunction& f = unit.Functions().Add();
     f.SetName(zym::UnicodeString(routine.Name));
-#if LUMARC_HANDLERS_BOUND
     f.SetOnEval(handlers[i]);
-#endif
     for (const char16_t* name : routine.ParamNames) {
       zym::TzymParameter& p = f.Parameters().Add();
       p.SetName(zym::UnicodeString(name));

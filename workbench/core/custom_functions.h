@@ -52,8 +52,6 @@ class TCustomFunctions {
   // the handler (bound to this object, which must outlive the unit's
   // runs), then the parameters with their names and types. No result type.
   void Declare(zym::TzymUnit& unit);
-  // Whether Declare binds the handlers: it needs the info layer.
-  static bool HandlersBound() noexcept;
 
   template <class Info>
   void PutPixel(Info& info) {

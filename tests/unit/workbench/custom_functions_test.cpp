@@ -77,7 +77,7 @@ TEST(CustomFunctions, SixProceduresInOrderWithTheirParameters) {
     const zym::TzymFunction& f = unit->Functions()[int32_t(i)];
     EXPECT_EQ(f.Name(), UnicodeString(expected[i].name));
     EXPECT_TRUE(f.ResultType().IsEmpty());
-    EXPECT_EQ(bool(f.OnEval()), TCustomFunctions::HandlersBound());
+    EXPECT_TRUE(bool(f.OnEval())) << "every routine has its handler";
     ASSERT_EQ(f.Parameters().Count(), int32_t(expected[i].params.size()));
     for (int32_t p = 0; p < f.Parameters().Count(); ++p) {
       const zym::TzymParameter& param = f.Parameters()[p];

@@ -35,7 +35,7 @@ int gCompiles = 0;
 
 class TStandInCompiler final : public IzymCompileBackend {
  public:
-  void BeginCompile(TzymCompileSetup& setup) override { setup_ = &setup; }
+  void BeginCompile(TzymCompileRequest& setup) override { setup_ = &setup; }
   void ReadMain(TSourceFile& file) override {
     ++gCompiles;
     const TScript& script = gScripts->at(std::u16string(file.Code.view()));
@@ -54,7 +54,7 @@ class TStandInCompiler final : public IzymCompileBackend {
   void ClearCompileState() noexcept override { setup_ = nullptr; }
 
  private:
-  TzymCompileSetup* setup_ = nullptr;
+  TzymCompileRequest* setup_ = nullptr;
 };
 
 class RunController : public ::testing::Test {
