@@ -46,6 +46,8 @@ class TForExpr;
 class TUnitSymbol;
 class TUnitMainSymbol;
 class IzymFileSystem;
+class TFuncSymbol;
+class TFuncExprBase;
 
 // Where the reader stands in the source it reads.
 enum TzymSourceSection : uint8_t {
@@ -96,6 +98,17 @@ class TzymCompiler {
 
   static constexpr const char16_t* kNestingTooDeep = u"Statement or expression nested too deeply (more than %d levels)";
   static constexpr const char16_t* kExpressionTooComplex = u"Expression too complex (more than %d nested operations)";
+
+  // ---------------------------------------------------------------- the front door's backend (backend.cpp)
+
+  // The steps of a compile driven by the engine's front door, which has
+  // created the program and registered its main source: BeginRequest,
+  // ReadMainSource or ReadIntoSource (which raise for faults the front
+  // door reports), and always EndCompile.
+  void BeginRequest(TzymMainProgram& prog, const TzymCompileSetup& setup) { BeginCompile(prog, setup); }
+  void ReadMainSource(TSourceFile& file);
+  void ReadIntoSource(TSourceFile& file);
+  void EndCompile() { ClearState(); }
 
   // ---------------------------------------------------------------- driver (compiler.cpp)
 
@@ -185,6 +198,28 @@ class TzymCompiler {
   // The variable node of `sym` for the current program (one shared node
   // per variable).
   Ref<TDataExpr> VarNode(TDataSymbol* sym);
+
+  // ---------------------------------------------------------------- calls (calls.cpp)
+
+  // A routine name read by ParseName: its call, or the routine as a value
+  // when `expected` is a routine type it fits.
+  Ref<TTypedExpr> ParseRoutineName(TFuncSymbol* routine, const TScriptPos& pos, TTypeSymbol* expected);
+  // The arguments of `call` when "(" follows, overload resolution over
+  // `candidates` (when more than one), then CheckArguments.
+  Ref<TTypedExpr> ParseCall(Ref<TFuncExprBase> call, const std::vector<TFuncSymbol*>& candidates,
+                            TTypeSymbol* expected);
+  void ParseArguments(TFuncExprBase& call, const std::vector<TFuncSymbol*>& candidates,
+                      std::vector<TScriptPos>& positions);
+  // Defaults for missing arguments, conversions and the checks of every
+  // argument; initialises the node when the program has no error.
+  void CheckArguments(Ref<TFuncExprBase>& call, const std::vector<TScriptPos>& positions);
+  // Switches `call` to the best candidate; false (after the error) when
+  // none or several score best.
+  bool ResolveOverload(Ref<TFuncExprBase>& call, const std::vector<TFuncSymbol*>& candidates,
+                       const std::vector<TScriptPos>& positions);
+  // Every routine of that name at the routine's nesting level in scope.
+  void CollectCandidates(TFuncSymbol* routine, std::vector<TFuncSymbol*>& candidates);
+  void WarnDeprecated(TFuncSymbol* routine, const TScriptPos& pos);
 
   // ---------------------------------------------------------------- statements (statements.cpp)
 

@@ -3,6 +3,7 @@
 // as calls.
 #include "compiler/compiler.h"
 #include "compiler/resource_string_expr.h"
+#include "exec/call_exprs.h"
 #include "exec/constants.h"
 #include "exec/data_exprs.h"
 #include "exec/op_exprs.h"
@@ -70,10 +71,15 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
     node = MakeRef<TResourceStringExpr>(pos, static_cast<TResourceStringSymbol*>(sym), prog.TypString);
   } else if (sym->IsOfClass(TConstSymbol::StaticClass())) {
     node = ConstantFromSymbol(sym);
+  } else if (sym->IsOfClass(TLazyParamSymbol::StaticClass())) {
+    node = MakeRef<TLazyParamExpr>(static_cast<TDataSymbol*>(sym), Program->NestingLevel(), pos);
   } else if (sym->IsOfClass(TDataSymbol::StaticClass())) {
     node = VarNode(static_cast<TDataSymbol*>(sym));
-  } else if (sym->IsOfClass(TFuncSymbol::StaticClass()) || sym->IsOfClass(TExternalVarSymbol::StaticClass())) {
-    // Calls are not compiled yet: such a name reads as an unknown one.
+  } else if (sym->IsOfClass(TFuncSymbol::StaticClass()) && !sym->DenotesType()) {
+    node = ParseRoutineName(static_cast<TFuncSymbol*>(sym), pos, expected);
+  } else if (sym->IsOfClass(TExternalVarSymbol::StaticClass())) {
+    // External variables are not compiled yet: such a name reads as an
+    // unknown one.
     StopFmt(pos, u"Unknown name \"%s\"", {name});
   } else if (sym->IsOfClass(TTypeSymbol::StaticClass()) && sym->DenotesType()) {
     auto* type = static_cast<TTypeSymbol*>(sym);

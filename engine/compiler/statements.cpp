@@ -3,6 +3,7 @@
 // the checks on loop context, unreachable code, endless loops and writes to
 // loop variables.
 #include "compiler/compiler.h"
+#include "exec/call_exprs.h"
 #include "compiler/placeholder_exprs.h"
 #include "exec/assign_exprs.h"
 #include "exec/constants.h"
@@ -205,6 +206,7 @@ Ref<TProgramExpr> TzymCompiler::ParseNameStatement(const TScriptPos& pos) {
 
   if (!node) Stop(pos, u"Invalid Instruction - function or assignment expected");
   if (!typed) return node;  // a statement already (a string element store)
+  if (node->Class().InheritsFrom(TFuncExprBase::StaticClass())) return node;
   if (node->HasConstantValue() && IsDataNode(node.get()) &&
       node->Class().InheritsFrom(TConstExpr::StaticClass())) {
     if (Msgs->Count() == messages) Hint(pos, u"Constant Instruction - has no effect");

@@ -3,6 +3,7 @@
 #include <limits>
 #include <mutex>
 
+#include "compiler/backend.h"
 #include "exec/execution.h"
 #include "front/engine.h"
 #include "front/filter.h"
@@ -12,8 +13,15 @@
 
 namespace zym {
 
+// The engine's own compiler unless a host installs another backend. The
+// hooks are set up on first use, so no order of static initialisation is
+// involved.
 TzymFrontHooks& FrontHooks() noexcept {
-  static TzymFrontHooks hooks;
+  static TzymFrontHooks hooks = [] {
+    TzymFrontHooks h;
+    h.NewCompiler = NewEngineCompiler;
+    return h;
+  }();
   return hooks;
 }
 
