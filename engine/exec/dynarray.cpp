@@ -90,7 +90,11 @@ void ReplaceCellRun(Variant* dst, const Variant* src, int32_t count) {
 
 void SetSameRoutineTest(TSameRoutineTest test) noexcept { gSameRoutine.store(test ? test : &SameRoutineByIdentity); }
 
-void InstallDynamicArrayFactory() { TDynamicArraySymbol::SetFactory(&NewEmptyArray); }
+void InstallDynamicArrayFactory() {
+  // Called by every new object list, on any thread: the factory is set once.
+  static const bool installed = (TDynamicArraySymbol::SetFactory(&NewEmptyArray), true);
+  (void)installed;
+}
 
 TScriptDynamicArray::TScriptDynamicArray(TTypeSymbol* elementType) noexcept
     : elementType_(elementType), elementSize_(elementType ? elementType->Size() : 1) {}

@@ -57,10 +57,16 @@ thread_local TTemporaryHolds tTemporaryHolds;
 }  // namespace
 
 void InstallObjectRuntime() noexcept {
-  RuntimeHooks().NewLiveObjectList = &NewLiveObjectList;
-  // Constructors list their new objects in the running execution's list.
-  RuntimeHooks().ObjectList = &LiveObjectsOf;
-  InstallDynamicArrayFactory();
+  // Once per process: engines made on several threads at once must not
+  // write the shared hooks together.
+  static const bool installed = [] {
+    RuntimeHooks().NewLiveObjectList = &NewLiveObjectList;
+    // Constructors list their new objects in the running execution's list.
+    RuntimeHooks().ObjectList = &LiveObjectsOf;
+    InstallDynamicArrayFactory();
+    return true;
+  }();
+  (void)installed;
 }
 
 TScriptObjList* LiveObjectsOf(TzymExecution& exec) noexcept {
