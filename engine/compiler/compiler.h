@@ -243,6 +243,34 @@ class TzymCompiler {
   Ref<TTypedExpr> ConvertForAssign(const TScriptPos& pos, TTypeSymbol* targetType, Ref<TTypedExpr> value,
                                    bool report);
 
+  // ---------------------------------------------------------------- switches (switches.cpp, include_files.cpp)
+
+  // Installs OnSwitchName and OnSwitchBody on a tokenizer of this compile.
+  void InstallSwitchHooks(TTokenizer& tok);
+  // True for a known switch name; an unknown one is reported and its text
+  // up to the closing brace dropped.
+  bool OnSwitchName(const UnicodeString& name);
+  // Reads the parameters of a known switch and acts on them: true when
+  // scanning goes on after the switch, false when the current token (an
+  // injected literal or a ";") takes the switch's place.
+  bool OnSwitchBody(const UnicodeString& name);
+  // Skips source text to the end of a false conditional branch; true when
+  // it stopped at an ELSE switch. `opening` is the branch's directive.
+  bool SkipConditional(bool elseAllowed, const TScriptPos& opening);
+  // The include directives; `index` is the switch's, `pos` its position.
+  bool ReadIncludeSwitch(int32_t index, const TScriptPos& pos);
+  bool ReadIncludeItem(const TScriptPos& pos);
+  // The text of an include file: the host's OnInclude first, then the
+  // script paths; a file found nowhere stops the compile.
+  UnicodeString IncludeText(const UnicodeString& name);
+  // The configured compile-time file system, or the operating system's.
+  IzymFileSystem& CompileFileSystem();
+
+  // Include files nested deeper than this stop the compile (an include
+  // that includes itself would otherwise never end).
+  static constexpr int32_t kMaxIncludeDepth = 64;
+  static constexpr const char16_t* kIncludeTooDeep = u"Include file \"%s\" nested too deeply (more than %d levels)";
+
   // ---------------------------------------------------------------- per-compile state
 
   Ref<TPascalTokenizerStateRules> Rules;
@@ -272,6 +300,12 @@ class TzymCompiler {
   IzymFileSystem* FileSystem = nullptr;
   std::vector<UnicodeString> ScriptPaths;
   std::function<Ref<IzymUnit>(const UnicodeString& name, UnicodeString& text)> OnNeedUnit;
+  // The configuration's hooks the switches call.
+  std::function<bool(const UnicodeString& name, UnicodeString& text)> OnInclude;
+  std::function<void(TzymCompiler& compiler, const UnicodeString& name)> OnResource;
+  std::function<UnicodeString(const UnicodeString&)> Filter;
+  // Set while the expression of an IF switch is read.
+  bool ReadingConditional = false;
 
  private:
   // Messages at a position.
