@@ -266,11 +266,6 @@ class TzymCompiler {
   // The configured compile-time file system, or the operating system's.
   IzymFileSystem& CompileFileSystem();
 
-  // Include files nested deeper than this stop the compile (an include
-  // that includes itself would otherwise never end).
-  static constexpr int32_t kMaxIncludeDepth = 64;
-  static constexpr const char16_t* kIncludeTooDeep = u"Include file \"%s\" nested too deeply (more than %d levels)";
-
   // ---------------------------------------------------------------- per-compile state
 
   Ref<TPascalTokenizerStateRules> Rules;

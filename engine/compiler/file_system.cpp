@@ -42,15 +42,29 @@ bool NameLeavesItsPath(const UnicodeString& name) {
   return false;
 }
 
-// Whether `file` (existing), with every link resolved, lies below `dir`.
-bool ResolvesInside(const UnicodeString& dir, const UnicodeString& file) {
+// The script paths with every link resolved; entries that do not exist
+// are left out (nothing can be found on them).
+std::vector<std::filesystem::path> ResolvedRoots(const std::vector<UnicodeString>& paths) {
+  std::vector<std::filesystem::path> roots;
+  for (const UnicodeString& dir : paths) {
+    std::error_code ec;
+    std::filesystem::path root = std::filesystem::canonical(dir.IsEmpty() ? std::filesystem::path(".") : PathOf(dir), ec);
+    if (!ec) roots.push_back(std::move(root));
+  }
+  return roots;
+}
+
+// Whether `file` (existing), with every link resolved, lies below one of
+// `roots`. A link from one script path into another stays inside.
+bool ResolvesInside(const std::vector<std::filesystem::path>& roots, const UnicodeString& file) {
   std::error_code ec;
-  const std::filesystem::path root = std::filesystem::canonical(dir.IsEmpty() ? std::filesystem::path(".") : PathOf(dir), ec);
-  if (ec) return false;
   const std::filesystem::path real = std::filesystem::canonical(PathOf(file), ec);
   if (ec) return false;
-  const std::filesystem::path rel = real.lexically_relative(root);
-  return !rel.empty() && *rel.begin() != "..";
+  for (const std::filesystem::path& root : roots) {
+    const std::filesystem::path rel = real.lexically_relative(root);
+    if (!rel.empty() && *rel.begin() != "..") return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -116,10 +130,12 @@ bool LoadConfinedFromScriptPaths(IzymFileSystem& fs, const std::vector<UnicodeSt
                                  const UnicodeString& fileName, UnicodeString& text) {
   if (!fs.Class().InheritsFrom(TzymOSFileSystem::StaticClass())) return LoadFromScriptPaths(fs, paths, fileName, text);
   if (NameLeavesItsPath(fileName)) throw EScriptPathError(Format(kOutsideScriptPaths, {fileName}));
+  std::vector<std::filesystem::path> roots;
   for (const UnicodeString& dir : paths) {
     const UnicodeString candidate = Candidate(dir, fileName);
     if (!fs.HasFile(candidate)) continue;
-    if (!ResolvesInside(dir, candidate)) throw EScriptPathError(Format(kOutsideScriptPaths, {fileName}));
+    if (roots.empty()) roots = ResolvedRoots(paths);
+    if (!ResolvesInside(roots, candidate)) throw EScriptPathError(Format(kOutsideScriptPaths, {fileName}));
     std::unique_ptr<std::iostream> stream = fs.OpenStream(candidate, fomRead);
     text = ReadScriptText(*stream);
     return true;

@@ -59,7 +59,7 @@ inline constexpr char16_t kOutsideScriptPaths[] = u"File \"%s\" is outside the s
 // LoadFromScriptPaths kept inside the paths, for the names a script
 // gives. With the operating system's files, a name that is absolute or
 // has a ".." segment, and a found file that resolves (through symbolic
-// links) to a place outside the path it was found on, raise
+// links) to a place outside every script path, raise
 // EScriptPathError. Any other file system is the host's: it decides what
 // its names mean and is asked as LoadFromScriptPaths asks it.
 bool LoadConfinedFromScriptPaths(IzymFileSystem& fs, const std::vector<UnicodeString>& paths,

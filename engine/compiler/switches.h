@@ -52,4 +52,9 @@ inline constexpr char16_t kUnbalancedConditional[] = u"Unbalanced conditional di
 inline constexpr char16_t kUnfinishedConditional[] = u"Unfinished conditional directive";
 inline constexpr char16_t kOnOffExpected[] = u"ON/OFF expected";
 
+// Include files nested deeper than this stop the compile: an include that
+// includes itself would otherwise never end.
+inline constexpr int32_t kMaxIncludeDepth = 64;
+inline constexpr char16_t kIncludeTooDeep[] = u"Include file \"%s\" nested too deeply (more than %d levels)";
+
 }  // namespace zym
