@@ -54,17 +54,18 @@ std::vector<std::filesystem::path> ResolvedRoots(const std::vector<UnicodeString
   return roots;
 }
 
-// Whether `file` (existing), with every link resolved, lies below one of
-// `roots`. A link from one script path into another stays inside.
-bool ResolvesInside(const std::vector<std::filesystem::path>& roots, const UnicodeString& file) {
+// `file` (existing) with every link resolved, when that lies below one of
+// `roots`; empty otherwise. A link from one script path into another
+// stays inside.
+UnicodeString ResolvedInside(const std::vector<std::filesystem::path>& roots, const UnicodeString& file) {
   std::error_code ec;
   const std::filesystem::path real = std::filesystem::canonical(PathOf(file), ec);
-  if (ec) return false;
+  if (ec) return UnicodeString();
   for (const std::filesystem::path& root : roots) {
     const std::filesystem::path rel = real.lexically_relative(root);
-    if (!rel.empty() && *rel.begin() != "..") return true;
+    if (!rel.empty() && *rel.begin() != "..") return UnicodeString::FromUtf8(real.string());
   }
-  return false;
+  return UnicodeString();
 }
 
 }  // namespace
@@ -135,8 +136,11 @@ bool LoadConfinedFromScriptPaths(IzymFileSystem& fs, const std::vector<UnicodeSt
     const UnicodeString candidate = Candidate(dir, fileName);
     if (!fs.HasFile(candidate)) continue;
     if (roots.empty()) roots = ResolvedRoots(paths);
-    if (!ResolvesInside(roots, candidate)) throw EScriptPathError(Format(kOutsideScriptPaths, {fileName}));
-    std::unique_ptr<std::iostream> stream = fs.OpenStream(candidate, fomRead);
+    const UnicodeString real = ResolvedInside(roots, candidate);
+    if (real.IsEmpty()) throw EScriptPathError(Format(kOutsideScriptPaths, {fileName}));
+    // The resolved path is opened rather than the name, so that a link
+    // replaced after the check is not followed.
+    std::unique_ptr<std::iostream> stream = fs.OpenStream(real, fomRead);
     text = ReadScriptText(*stream);
     return true;
   }
