@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "switch_test_world.h"
+#include "symbols/unit_symbols.h"
 #include "util/datetime.h"
 
 namespace zym::testing {
@@ -94,6 +95,22 @@ TEST(SwitchIncludes, FilterSwitchesRunTheIncludeThroughTheFilter) {
   EXPECT_EQ(w.Outcome(u"var r := 1 @ 1; {$F 'at.inc'} {$FILTER 'at.inc'}"), "r=12");
   EXPECT_EQ(filtered, 3);
   EXPECT_EQ(w.Outcome(u"var r := 1; {$I 'at.inc'}"), "E at.inc 1:8 \";\" expected.");
+}
+
+TEST(SwitchIncludes, WithTheSymbolDictionaryEachIncludeIsASymbol) {
+  TIncludeWorld w;
+  w.Setup.Options.SymbolDictionary = true;
+  Ref<TzymMainProgram> prog = w.Compile(u"var r := 0; {$I 'a.inc'} {$INCLUDE_ONCE 'b.inc'}");
+  ASSERT_EQ(TSwitchWorld::Outcome(*prog), "r=12");
+  // An include symbol is named "$i " and the file name.
+  for (const char16_t* name : {u"$i a.inc", u"$i b.inc"}) {
+    TSymbol* sym = prog->BaseTable->LookupHere(name);
+    ASSERT_NE(sym, nullptr) << UnicodeString(name).ToUtf8();
+    EXPECT_TRUE(sym->IsOfClass(TIncludeSymbol::StaticClass()));
+  }
+  w.Setup.Options.SymbolDictionary = false;
+  prog = w.Compile(u"var r := 0; {$I 'a.inc'}");
+  EXPECT_EQ(prog->BaseTable->LookupHere(u"$i a.inc"), nullptr);
 }
 
 TEST(SwitchIncludes, IncludeItemsBecomeStringLiterals) {
