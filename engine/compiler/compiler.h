@@ -9,8 +9,10 @@
 // declarations.cpp (var, const, resourcestring, the name checks), types.cpp
 // (type names), expressions.cpp (the expression grammar and operator
 // resolution), names.cpp (names, member chains, casts), statements.cpp
-// (statements and assignments) and assign_convert.cpp (the conversion of a
-// value for an assignment). file_system.h is the compile-time file access,
+// (statements and assignments), assign_convert.cpp (the conversion of a
+// value for an assignment), switches.cpp (the compiler switches and
+// conditional compilation) and include_files.cpp (include files and
+// include items). file_system.h is the compile-time file access,
 // engine_operators.h the engine's operator registry for a system table.
 //
 // Failure model: a fault of the source is a positioned message. A recorded
