@@ -6,6 +6,7 @@
 
 #include "compiler/compiler.h"
 #include "compiler/file_system.h"
+#include "front/filter.h"
 #include "front/system_unit.h"
 #include "symbols/symbol_table.h"
 
@@ -68,7 +69,14 @@ void TzymCompilerBackend::BeginCompile(TzymCompileRequest& request) {
     TzymResourceEvent hook = request.OnResource;
     setup_.OnResource = [hook](TzymCompiler& compiler, const UnicodeString& name) { hook(&compiler, name); };
   }
-  // The front door has filtered the source already.
+  // The front door has filtered the main source already; the filter
+  // switches run include files through the same filter, which records its
+  // messages in the program's list.
+  if (request.Filter && request.Msgs) {
+    TzymFilter* filter = request.Filter;
+    TzymCompileMessageList* msgs = request.Msgs;
+    setup_.Filter = [filter, msgs](const UnicodeString& text) { return filter->FilterText(text, *msgs); };
+  }
   compiler_.BeginRequest(*request.Program, setup_);
 }
 

@@ -63,7 +63,9 @@ struct TzymCompileSetup {
   // without one.
   Ref<IzymLocalizer> Localizer;
 
-  // Applied to the main source before it is read; none keeps the text.
+  // Applied to the main source before Compile and CompileInto read it (the
+  // front door filters its own), and to the include files of the filter
+  // switches; none keeps the text.
   std::function<UnicodeString(const UnicodeString&)> Filter;
 
   // Where include files and unit sources are found, for the readers of

@@ -39,6 +39,10 @@ void TzymCompiler::ClearState() {
   FileSystem = nullptr;
   ScriptPaths.clear();
   OnNeedUnit = nullptr;
+  OnInclude = nullptr;
+  OnResource = nullptr;
+  Filter = nullptr;
+  ReadingConditional = false;
 }
 
 // ---------------------------------------------------------------- messages
@@ -126,6 +130,9 @@ void TzymCompiler::BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& s
   prog.Compiler = this;
   CompileExecution = Ref<TzymCompilerExecution>::Adopt(new TzymCompilerExecution(this, Msgs));
   CompileExecution->ActiveProgram = &prog;
+  OnInclude = setup.OnInclude;
+  OnResource = setup.OnResource;
+  Filter = setup.Filter;
 }
 
 Ref<TzymMainProgram> TzymCompiler::Compile(const UnicodeString& source, const TzymCompileSetup& setup) {
@@ -247,11 +254,16 @@ class TSourceTableScope {
 Ref<TProgramExpr> TzymCompiler::ParseSourceFile(TSourceFile* file, TzymSourceKind kind) {
   TSourceScope scope(*this, Rules->NewTokenizer(Msgs));
   Tok->OpenSource(file);
-  // Symbols defined in the script are not seen in units, and the reverse.
-  if (kind == skMain || kind == skRecompile)
+  InstallSwitchHooks(*Tok);
+  // The main source shares the program's defined symbols; a unit starts
+  // with none of its own.
+  if (kind == skUnitSource) {
+    auto defines = MakeRef<TAutoStrings>();
+    defines->Value().SetIgnoreDuplicates(true);
+    Tok->SetDefines(std::move(defines));
+  } else {
     Tok->SetDefines(MainProgram->DefinedSymbolsHolder());
-  else
-    Tok->SetDefines(MakeRef<TAutoStrings>());
+  }
 
   bool asUnit = kind == skUnitSource;
   if (kind == skMain) {

@@ -9,8 +9,10 @@
 // declarations.cpp (var, const, resourcestring, the name checks), types.cpp
 // (type names), expressions.cpp (the expression grammar and operator
 // resolution), names.cpp (names, member chains, casts), statements.cpp
-// (statements and assignments) and assign_convert.cpp (the conversion of a
-// value for an assignment). file_system.h is the compile-time file access,
+// (statements and assignments), assign_convert.cpp (the conversion of a
+// value for an assignment), switches.cpp (the compiler switches and
+// conditional compilation) and include_files.cpp (include files and
+// include items). file_system.h is the compile-time file access,
 // engine_operators.h the engine's operator registry for a system table.
 //
 // Failure model: a fault of the source is a positioned message. A recorded
@@ -243,6 +245,29 @@ class TzymCompiler {
   Ref<TTypedExpr> ConvertForAssign(const TScriptPos& pos, TTypeSymbol* targetType, Ref<TTypedExpr> value,
                                    bool report);
 
+  // ---------------------------------------------------------------- switches (switches.cpp, include_files.cpp)
+
+  // Installs OnSwitchName and OnSwitchBody on a tokenizer of this compile.
+  void InstallSwitchHooks(TTokenizer& tok);
+  // True for a known switch name; an unknown one is reported and its text
+  // up to the closing brace dropped.
+  bool OnSwitchName(const UnicodeString& name);
+  // Reads the parameters of a known switch and acts on them: true when
+  // scanning goes on after the switch, false when the current token (an
+  // injected literal or a ";") takes the switch's place.
+  bool OnSwitchBody(const UnicodeString& name);
+  // Skips source text to the end of a false conditional branch; true when
+  // it stopped at an ELSE switch. `opening` is the branch's directive.
+  bool SkipConditional(bool elseAllowed, const TScriptPos& opening);
+  // The include directives; `index` is the switch's, `pos` its position.
+  bool ReadIncludeSwitch(int32_t index, const TScriptPos& pos);
+  bool ReadIncludeItem(const TScriptPos& pos);
+  // The text of an include file: the host's OnInclude first, then the
+  // script paths; a file found nowhere stops the compile.
+  UnicodeString IncludeText(const UnicodeString& name);
+  // The configured compile-time file system, or the operating system's.
+  IzymFileSystem& CompileFileSystem();
+
   // ---------------------------------------------------------------- per-compile state
 
   Ref<TPascalTokenizerStateRules> Rules;
@@ -272,6 +297,12 @@ class TzymCompiler {
   IzymFileSystem* FileSystem = nullptr;
   std::vector<UnicodeString> ScriptPaths;
   std::function<Ref<IzymUnit>(const UnicodeString& name, UnicodeString& text)> OnNeedUnit;
+  // The configuration's hooks the switches call.
+  std::function<bool(const UnicodeString& name, UnicodeString& text)> OnInclude;
+  std::function<void(TzymCompiler& compiler, const UnicodeString& name)> OnResource;
+  std::function<UnicodeString(const UnicodeString&)> Filter;
+  // Set while the expression of an IF switch is read.
+  bool ReadingConditional = false;
 
  private:
   // Messages at a position.

@@ -15,6 +15,59 @@ namespace {
 
 std::filesystem::path PathOf(const UnicodeString& name) { return std::filesystem::path(name.ToUtf8()); }
 
+bool IsSeparator(char16_t c) noexcept { return c == u'/' || c == u'\\'; }
+
+UnicodeString Candidate(const UnicodeString& dir, const UnicodeString& fileName) {
+  if (dir.IsEmpty()) return fileName;
+  UnicodeString candidate = dir;
+  if (!IsSeparator(dir[dir.Length() - 1])) candidate += u"/";
+  candidate += fileName;
+  return candidate;
+}
+
+// An absolute name (a leading separator or a drive) or one with a ".."
+// segment names a place of its own choosing.
+bool NameLeavesItsPath(const UnicodeString& name) {
+  const std::u16string_view s = name.view();
+  if (s.empty()) return false;
+  if (IsSeparator(s[0])) return true;
+  if (s.size() >= 2 && s[1] == u':') return true;
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t end = start;
+    while (end < s.size() && !IsSeparator(s[end])) ++end;
+    if (s.substr(start, end - start) == u"..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The script paths with every link resolved; entries that do not exist
+// are left out (nothing can be found on them).
+std::vector<std::filesystem::path> ResolvedRoots(const std::vector<UnicodeString>& paths) {
+  std::vector<std::filesystem::path> roots;
+  for (const UnicodeString& dir : paths) {
+    std::error_code ec;
+    std::filesystem::path root = std::filesystem::canonical(dir.IsEmpty() ? std::filesystem::path(".") : PathOf(dir), ec);
+    if (!ec) roots.push_back(std::move(root));
+  }
+  return roots;
+}
+
+// `file` (existing) with every link resolved, when that lies below one of
+// `roots`; empty otherwise. A link from one script path into another
+// stays inside.
+UnicodeString ResolvedInside(const std::vector<std::filesystem::path>& roots, const UnicodeString& file) {
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::canonical(PathOf(file), ec);
+  if (ec) return UnicodeString();
+  for (const std::filesystem::path& root : roots) {
+    const std::filesystem::path rel = real.lexically_relative(root);
+    if (!rel.empty() && *rel.begin() != "..") return UnicodeString::FromUtf8(real.string());
+  }
+  return UnicodeString();
+}
+
 }  // namespace
 
 bool TzymOSFileSystem::HasFile(const UnicodeString& name) {
@@ -65,15 +118,29 @@ UnicodeString ReadScriptText(std::istream& stream) {
 bool LoadFromScriptPaths(IzymFileSystem& fs, const std::vector<UnicodeString>& paths, const UnicodeString& fileName,
                          UnicodeString& text) {
   for (const UnicodeString& dir : paths) {
-    UnicodeString candidate = fileName;
-    if (!dir.IsEmpty()) {
-      candidate = dir;
-      const char16_t last = dir[dir.Length() - 1];
-      if (last != u'/' && last != u'\\') candidate += u"/";
-      candidate += fileName;
-    }
+    const UnicodeString candidate = Candidate(dir, fileName);
     if (!fs.HasFile(candidate)) continue;
     std::unique_ptr<std::iostream> stream = fs.OpenStream(candidate, fomRead);
+    text = ReadScriptText(*stream);
+    return true;
+  }
+  return false;
+}
+
+bool LoadConfinedFromScriptPaths(IzymFileSystem& fs, const std::vector<UnicodeString>& paths,
+                                 const UnicodeString& fileName, UnicodeString& text) {
+  if (!fs.Class().InheritsFrom(TzymOSFileSystem::StaticClass())) return LoadFromScriptPaths(fs, paths, fileName, text);
+  if (NameLeavesItsPath(fileName)) throw EScriptPathError(Format(kOutsideScriptPaths, {fileName}));
+  std::vector<std::filesystem::path> roots;
+  for (const UnicodeString& dir : paths) {
+    const UnicodeString candidate = Candidate(dir, fileName);
+    if (!fs.HasFile(candidate)) continue;
+    if (roots.empty()) roots = ResolvedRoots(paths);
+    const UnicodeString real = ResolvedInside(roots, candidate);
+    if (real.IsEmpty()) throw EScriptPathError(Format(kOutsideScriptPaths, {fileName}));
+    // The resolved path is opened rather than the name, so that a link
+    // replaced after the check is not followed.
+    std::unique_ptr<std::iostream> stream = fs.OpenStream(real, fomRead);
     text = ReadScriptText(*stream);
     return true;
   }

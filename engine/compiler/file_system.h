@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "util/exceptions.h"
 #include "util/refcount.h"
 #include "util/ustring.h"
 
@@ -50,5 +51,18 @@ UnicodeString ReadScriptText(std::istream& stream);
 // there is none (also when there are no paths).
 bool LoadFromScriptPaths(IzymFileSystem& fs, const std::vector<UnicodeString>& paths, const UnicodeString& fileName,
                          UnicodeString& text);
+
+// A file name that would leave the script paths.
+ZYM_DECLARE_EXCEPTION(EScriptPathError, Exception);
+inline constexpr char16_t kOutsideScriptPaths[] = u"File \"%s\" is outside the script paths";
+
+// LoadFromScriptPaths kept inside the paths, for the names a script
+// gives. With the operating system's files, a name that is absolute or
+// has a ".." segment, and a found file that resolves (through symbolic
+// links) to a place outside every script path, raise
+// EScriptPathError. Any other file system is the host's: it decides what
+// its names mean and is asked as LoadFromScriptPaths asks it.
+bool LoadConfinedFromScriptPaths(IzymFileSystem& fs, const std::vector<UnicodeString>& paths,
+                                 const UnicodeString& fileName, UnicodeString& text);
 
 }  // namespace zym

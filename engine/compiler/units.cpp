@@ -231,9 +231,11 @@ TUnitMainSymbol* TzymCompiler::ResolveUnit(const UnicodeString& name, TSymbolTab
       }
     }
     if (!unit && text.IsEmpty()) {
-      if (!FileSystem && !osFileSystem_) osFileSystem_ = MakeRef<TzymOSFileSystem>();
-      IzymFileSystem& fs = FileSystem ? *FileSystem : *osFileSystem_;
-      LoadFromScriptPaths(fs, ScriptPaths, name + u".pas", text);
+      try {
+        LoadConfinedFromScriptPaths(CompileFileSystem(), ScriptPaths, name + u".pas", text);
+      } catch (const EScriptPathError& e) {
+        Stop(Tok->LastTestPos(), e.Message());
+      }
     }
     if (!unit && !text.IsEmpty()) main = CompileUnitSource(name, text);
   }

@@ -1,0 +1,4 @@
+// ENDIF without an open conditional stops.
+PrintLn('never runs');
+{$ENDIF}
+PrintLn('never read');

@@ -1,0 +1,3 @@
+// FATAL without its text still stops.
+{$FATAL}
+{$HINT 'never reported'}

@@ -1,0 +1,3 @@
+// A missing include file stops the compilation.
+PrintLn('never runs');
+{$I 'inc/no such file.inc'}

@@ -1,0 +1,2 @@
+// Names that leave the script paths are refused: ".." segments.
+{$I '../switches/inc/count.inc'}
