@@ -77,7 +77,9 @@ Ref<TTypedExpr> TzymCompiler::ParseCall(Ref<TFuncExprBase> call, const std::vect
     // The routine is taken as a value.
     if (routine->NestLevel() > 1 && !Options.AllowClosures)
       Error(pos, u"Local procedure/function can't be used as delegate");
-    call->Initialize(*Program);
+    // A reference has no arguments of its own: calls through the value
+    // bring theirs, so no push plan is built for this node.
+    call->TFuncExprBase::Initialize(*Program);
     WarnDeprecated(routine, pos);
     return MakeRef<TFuncRefExpr>(*Program, std::move(call));
   }
