@@ -219,7 +219,10 @@ bool TzymCompiler::ResolveOverload(Ref<TFuncExprBase>& call, const std::vector<T
       } else if (IsSameType(p, a)) {
         // the same type costs nothing
       } else if (IsSameType(a, prog.TypVariant)) {
-        if (!p->CompatibleWith(prog.TypVariant))
+        // A Variant converts to any parameter a Variant can hold (base
+        // types, enumerations, classes); Float is preferred over Integer.
+        // Asked the other way round no base type but Variant would take it.
+        if (!prog.TypVariant->CompatibleWith(p))
           score = kRejected;
         else
           score += IsSameType(p, prog.TypInteger) ? 256 : 1;

@@ -155,7 +155,14 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
       Require(ttARIGHT, u"\"]\" expected");
       continue;
     }
+    // The index is read and dropped so that reading goes on after it.
     Error(pos, u"Array expected");
+    Tok->DropToken();
+    if (!Tok->NextIs(ttARIGHT)) {
+      do ParseExpression(nullptr);
+      while (Tok->Accept(ttCOMMA));
+    }
+    Require(ttARIGHT, u"\"]\" expected");
     return node;
   }
 }
