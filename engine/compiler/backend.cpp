@@ -9,6 +9,7 @@
 #include "front/filter.h"
 #include "front/system_unit.h"
 #include "symbols/symbol_table.h"
+#include "symbols/unit_symbols.h"
 
 namespace zym {
 
@@ -96,6 +97,9 @@ void TzymCompiler::ReadMainSource(TSourceFile& file) {
   Ref<TProgramExpr> block = ParseSourceFile(&file, skMain);
   if (block) MainProgram->MainBlock = std::move(block);
   MainProgram->BaseTable->VerifySymbols(*Msgs);
+  TUnitMainSymbolList& units = MainProgram->UnitMainList();
+  for (int32_t i = 0; i < units.Count(); ++i) units.Items(i)->VerifyComplete(*Msgs);
+  AssembleUnitBlocks();
 }
 
 void TzymCompiler::ReadIntoSource(TSourceFile& file) {

@@ -77,7 +77,9 @@ Ref<TTypedExpr> TzymCompiler::ParseCall(Ref<TFuncExprBase> call, const std::vect
     // The routine is taken as a value.
     if (routine->NestLevel() > 1 && !Options.AllowClosures)
       Error(pos, u"Local procedure/function can't be used as delegate");
-    call->Initialize(*Program);
+    // A reference has no arguments of its own: calls through the value
+    // bring theirs, so no push plan is built for this node.
+    call->TFuncExprBase::Initialize(*Program);
     WarnDeprecated(routine, pos);
     return MakeRef<TFuncRefExpr>(*Program, std::move(call));
   }
@@ -217,7 +219,10 @@ bool TzymCompiler::ResolveOverload(Ref<TFuncExprBase>& call, const std::vector<T
       } else if (IsSameType(p, a)) {
         // the same type costs nothing
       } else if (IsSameType(a, prog.TypVariant)) {
-        if (!p->CompatibleWith(prog.TypVariant))
+        // A Variant converts to any parameter a Variant can hold (base
+        // types, enumerations, classes); Float is preferred over Integer.
+        // Asked the other way round no base type but Variant would take it.
+        if (!prog.TypVariant->CompatibleWith(p))
           score = kRejected;
         else
           score += IsSameType(p, prog.TypInteger) ? 256 : 1;

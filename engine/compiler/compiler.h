@@ -189,6 +189,8 @@ class TzymCompiler {
   // A constant of `type` (Variant when none) holding Null, for readers
   // that go on after an error.
   Ref<TTypedExpr> NullConstant(TTypeSymbol* type);
+  // The type `@` expects when the context expects nothing: any routine.
+  TTypeSymbol* AnyFuncType();
 
   // ---------------------------------------------------------------- names (names.cpp)
 
@@ -197,6 +199,8 @@ class TzymCompiler {
   Ref<TProgramExpr> ParseName(TzymAccessKind access, TTypeSymbol* expected);
   Ref<TProgramExpr> ParseMemberChain(Ref<TTypedExpr> node, TzymAccessKind access, TTypeSymbol* expected);
   Ref<TTypedExpr> ParseTypeCast(const TScriptPos& pos, TTypeSymbol* type);
+  // A call of the routine value `value` with the arguments that follow.
+  Ref<TTypedExpr> CallRoutineValue(Ref<TTypedExpr> value, const TScriptPos& pos, TTypeSymbol* expected);
   // The variable node of `sym` for the current program (one shared node
   // per variable).
   Ref<TDataExpr> VarNode(TDataSymbol* sym);
@@ -387,6 +391,7 @@ class TzymCompiler {
   void BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& setup);
 
   int32_t nesting_ = 0;
+  Ref<TTypeSymbol> anyFunc_;  // see AnyFuncType
   Ref<IzymFileSystem> osFileSystem_;  // when the setup names none
   struct THeightEntry {
     Ref<TExprBase> Node;  // keeps the address from being reused

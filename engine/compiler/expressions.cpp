@@ -379,11 +379,19 @@ Ref<TTypedExpr> TzymCompiler::ParseNegation() {
   return Fold(std::move(node), pos);
 }
 
+TTypeSymbol* TzymCompiler::AnyFuncType() {
+  if (!anyFunc_) anyFunc_ = MakeRef<TAnyFuncSymbol>(UnicodeString(), rkFunction, int16_t(0));
+  return anyFunc_.get();
+}
+
 Ref<TTypedExpr> TzymCompiler::ParseAt(TTypeSymbol* expected, const TScriptPos& pos) {
   TzymProgram& prog = *Program;
-  // Without a function-typed expectation the operand is read as any
-  // routine would be; only routine values have a function type.
+  // Without an expectation any routine is wanted, so a routine name gives
+  // its reference instead of a call. The any-routine type asked for
+  // explicitly is "@@".
+  if (expected && expected == anyFunc_.get()) Stop(pos, u"unexpected \"@\"");
   const bool anyFunction = expected == nullptr;
+  if (anyFunction) expected = AnyFuncType();
   if (!anyFunction && !IsFunctionType(expected)) Error(pos, u"unexpected \"@\"");
   Ref<TTypedExpr> operand = ParseOperand(akRead, expected);
   if (IsFunctionType(operand->ExprType())) return operand;

@@ -6,6 +6,8 @@
 #include "exec/call_exprs.h"
 #include "exec/constants.h"
 #include "exec/data_exprs.h"
+#include "exec/funcptr_exprs.h"
+#include "exec/magic_call_exprs.h"
 #include "exec/op_exprs.h"
 #include "symbols/func_symbols.h"
 #include "symbols/symbol_table.h"
@@ -107,10 +109,11 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
       Stop(pos, u"No member expected");
     }
     if (Tok->NextIs(ttBLEFT)) {
-      // Only routine values can be called, and none exists yet.
-      if (node->ExprType() && node->ExprType()->WithoutAlias()->IsOfClass(TFuncSymbol::StaticClass()))
-        Stop(pos, u"Not a method!");
-      return node;
+      // Only routine values can be called.
+      TTypeSymbol* routineType = node->ExprType() ? node->ExprType()->WithoutAlias() : nullptr;
+      if (!routineType || !routineType->IsOfClass(TFuncSymbol::StaticClass())) Stop(pos, u"Not a method!");
+      node = CallRoutineValue(std::move(node), pos, expected);
+      continue;
     }
     if (!Tok->NextIs(ttALEFT)) return node;
     TTypeSymbol* type = node->ExprType() ? node->ExprType()->WithoutAlias() : nullptr;
@@ -152,9 +155,28 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
       Require(ttARIGHT, u"\"]\" expected");
       continue;
     }
+    // The index is read and dropped so that reading goes on after it.
     Error(pos, u"Array expected");
+    Tok->DropToken();
+    if (!Tok->NextIs(ttARIGHT)) {
+      do ParseExpression(nullptr);
+      while (Tok->Accept(ttCOMMA));
+    }
+    Require(ttARIGHT, u"\"]\" expected");
     return node;
   }
+}
+
+Ref<TTypedExpr> TzymCompiler::CallRoutineValue(Ref<TTypedExpr> value, const TScriptPos& pos, TTypeSymbol* expected) {
+  auto* routineType = static_cast<TFuncSymbol*>(value->ExprType()->WithoutAlias());
+  // A routine taken by reference is called as that routine; a variable or
+  // any other value holding a routine is called through what it holds.
+  if (IsExactly<TFuncRefExpr>(*value)) {
+    TFuncSymbol* routine = static_cast<TFuncRefExpr&>(*value).Reference()->TargetRoutine();
+    return ParseCall(CreateCallNode(*Program, pos, routine), {}, expected);
+  }
+  Ref<TFuncExprBase> call = MakeRef<TFuncPtrExpr>(*Program, pos, std::move(value), routineType);
+  return ParseCall(std::move(call), {}, nullptr);
 }
 
 Ref<TProgramExpr> TzymCompiler::ParseStringElement(Ref<TTypedExpr> str, TzymAccessKind access, const TScriptPos& pos) {

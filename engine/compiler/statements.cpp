@@ -206,6 +206,10 @@ Ref<TProgramExpr> TzymCompiler::ParseNameStatement(const TScriptPos& pos) {
 
   if (!node) Stop(pos, u"Invalid Instruction - function or assignment expected");
   if (!typed) return node;  // a statement already (a string element store)
+  // A routine value standing alone is called without arguments.
+  if (IsDataNode(node.get()) && node->ExprType() &&
+      node->ExprType()->WithoutAlias()->IsOfClass(TFuncSymbol::StaticClass()))
+    node = CallRoutineValue(Ref<TTypedExpr>(static_cast<TTypedExpr*>(node.get())), pos, nullptr);
   if (node->Class().InheritsFrom(TFuncExprBase::StaticClass())) return node;
   if (node->HasConstantValue() && IsDataNode(node.get()) &&
       node->Class().InheritsFrom(TConstExpr::StaticClass())) {

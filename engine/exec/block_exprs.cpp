@@ -95,50 +95,83 @@ Ref<TProgramExpr> TBlockExpr::Simplify(TzymProgram&, TzymExecution&) {
   }
 }
 
+// A simplified block records the statement that failed as a full block
+// does, so that a run-time error names the statement's position whatever
+// the optimiser made of its block. The record costs nothing until a
+// statement raises.
 void TBlockExprNoTable::Execute(TzymExecution& exec) const {
   TProgramExpr* const* stmt = statements_;
   TProgramExpr* const* end = stmt + count_;
-  for (; stmt != end; ++stmt) {
-    exec.StepHook(*stmt);
-    (*stmt)->Execute(exec);
-    if (exec.FlowStatus != fsNone) return;
+  try {
+    for (; stmt != end; ++stmt) {
+      exec.StepHook(*stmt);
+      (*stmt)->Execute(exec);
+      if (exec.FlowStatus != fsNone) return;
+    }
+  } catch (...) {
+    exec.NoteFailurePoint(*stmt);
+    throw;
   }
 }
 
 void TBlockExprNoTable2::Execute(TzymExecution& exec) const {
   TProgramExpr* const* s = statements_;
-  exec.StepHook(s[0]);
-  s[0]->Execute(exec);
-  if (exec.FlowStatus != fsNone) return;
-  exec.StepHook(s[1]);
-  s[1]->Execute(exec);
+  int32_t i = 0;
+  try {
+    exec.StepHook(s[0]);
+    s[0]->Execute(exec);
+    if (exec.FlowStatus != fsNone) return;
+    i = 1;
+    exec.StepHook(s[1]);
+    s[1]->Execute(exec);
+  } catch (...) {
+    exec.NoteFailurePoint(s[i]);
+    throw;
+  }
 }
 
 void TBlockExprNoTable3::Execute(TzymExecution& exec) const {
   TProgramExpr* const* s = statements_;
-  exec.StepHook(s[0]);
-  s[0]->Execute(exec);
-  if (exec.FlowStatus != fsNone) return;
-  exec.StepHook(s[1]);
-  s[1]->Execute(exec);
-  if (exec.FlowStatus != fsNone) return;
-  exec.StepHook(s[2]);
-  s[2]->Execute(exec);
+  int32_t i = 0;
+  try {
+    exec.StepHook(s[0]);
+    s[0]->Execute(exec);
+    if (exec.FlowStatus != fsNone) return;
+    i = 1;
+    exec.StepHook(s[1]);
+    s[1]->Execute(exec);
+    if (exec.FlowStatus != fsNone) return;
+    i = 2;
+    exec.StepHook(s[2]);
+    s[2]->Execute(exec);
+  } catch (...) {
+    exec.NoteFailurePoint(s[i]);
+    throw;
+  }
 }
 
 void TBlockExprNoTable4::Execute(TzymExecution& exec) const {
   TProgramExpr* const* s = statements_;
-  exec.StepHook(s[0]);
-  s[0]->Execute(exec);
-  if (exec.FlowStatus != fsNone) return;
-  exec.StepHook(s[1]);
-  s[1]->Execute(exec);
-  if (exec.FlowStatus != fsNone) return;
-  exec.StepHook(s[2]);
-  s[2]->Execute(exec);
-  if (exec.FlowStatus != fsNone) return;
-  exec.StepHook(s[3]);
-  s[3]->Execute(exec);
+  int32_t i = 0;
+  try {
+    exec.StepHook(s[0]);
+    s[0]->Execute(exec);
+    if (exec.FlowStatus != fsNone) return;
+    i = 1;
+    exec.StepHook(s[1]);
+    s[1]->Execute(exec);
+    if (exec.FlowStatus != fsNone) return;
+    i = 2;
+    exec.StepHook(s[2]);
+    s[2]->Execute(exec);
+    if (exec.FlowStatus != fsNone) return;
+    i = 3;
+    exec.StepHook(s[3]);
+    s[3]->Execute(exec);
+  } catch (...) {
+    exec.NoteFailurePoint(s[i]);
+    throw;
+  }
 }
 
 // ---------------------------------------------------------------- if

@@ -95,6 +95,8 @@ class TFuncPtrExpr final : public TFuncExpr {
   void EvaluateObject(TzymExecution& exec, Ref<TScriptObj>& out) const override;
   void Execute(TzymExecution& exec) const override;
   TDataPtr DataPointer(TzymExecution& exec) const override;
+  // The value is known only when the call runs, whatever the arguments.
+  Ref<TProgramExpr> Simplify(TzymProgram&, TzymExecution&) override { return Ref<TProgramExpr>(this); }
 
  private:
   // Holds the value for the call (the callee may overwrite the variable it

@@ -192,7 +192,7 @@ TEST(ExpressionMessages, OperandsAndOperators) {
       {u"var r := Integer('a');", "E 1:10 Cannot cast this type to \"Integer\""},
       {u"var s := 'abc'; var r := s['x'];", "E 1:28 Integer expression expected"},
       {u"var r := 'abc'[1];", "E 1:15 \";\" expected."},  // literals take no member chain
-      {u"var i := 5; var r := i[1];", "E 1:23 Array expected\nE 1:23 \";\" expected."},
+      {u"var i := 5; var r := i[1];", "E 1:23 Array expected"},  // the index is dropped, reading goes on
       {u"var s := 'a'; var r := s.x;", "E 1:25 No member expected"},
       {u"var s := 'abc'; var r := s[2] + s[3];", ""},
       {u"var r := 1 in [1, 'a'];", "E 1:19 Incompatible types: \"Integer\" and \"String\""},

@@ -1,0 +1,2 @@
+// An operator with nothing after it.
+var r := 1 + ;

@@ -1,0 +1,2 @@
+// An array literal without its "]" stops the compilation.
+var r := [1, 2;

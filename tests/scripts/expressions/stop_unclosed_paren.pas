@@ -1,0 +1,4 @@
+// A missing ")" stops the compilation.
+PrintLn(1);
+var r := (1 + 2;
+PrintLn(r);

@@ -1,0 +1,3 @@
+// Values of base types have no members.
+var x := 1;
+PrintLn(x.Size);

@@ -1,0 +1,3 @@
+// Only routine values can be called.
+var x := 1;
+x(1);

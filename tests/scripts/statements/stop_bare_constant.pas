@@ -1,0 +1,2 @@
+// A constant alone is an empty statement followed by an unexpected token.
+5;

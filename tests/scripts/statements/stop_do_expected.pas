@@ -1,0 +1,2 @@
+// while needs do.
+while False PrintLn(1);

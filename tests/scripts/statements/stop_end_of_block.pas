@@ -1,0 +1,3 @@
+// A block that never ends.
+begin
+  PrintLn(1);

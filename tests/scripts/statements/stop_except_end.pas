@@ -1,0 +1,5 @@
+// Handlers end with end, else or finally.
+try
+except
+  on E: Exception do PrintLn(1);
+until

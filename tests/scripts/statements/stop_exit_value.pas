@@ -1,0 +1,2 @@
+// exit with a value needs a function result.
+exit(5);

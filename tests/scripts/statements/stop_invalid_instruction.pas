@@ -1,0 +1,3 @@
+// A variable alone is no statement.
+var x := 1;
+x;

@@ -1,0 +1,2 @@
+// case needs of.
+case 1 PrintLn(1);

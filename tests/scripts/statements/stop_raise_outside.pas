@@ -1,0 +1,2 @@
+// A bare raise outside an except part reads an expression.
+raise;

@@ -1,0 +1,2 @@
+// if needs then.
+if True PrintLn(1);

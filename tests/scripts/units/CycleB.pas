@@ -1,0 +1,6 @@
+unit CycleB;
+// Used by CycleA.pas.
+interface
+uses CycleA;
+implementation
+end.

@@ -1,0 +1,6 @@
+unit StatementUnit;
+// Used by unit_statement.pas: statements have no place in an interface.
+interface
+PrintLn(1);
+implementation
+end.

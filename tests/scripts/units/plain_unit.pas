@@ -1,0 +1,3 @@
+// A unit without sections.
+uses PlainUnit;
+PrintLn(Ready);

@@ -1,0 +1,3 @@
+// Two units that use each other.
+uses CycleA;
+PrintLn(1);

@@ -1,0 +1,2 @@
+// A constant needs a name.
+const = 5;

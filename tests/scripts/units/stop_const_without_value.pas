@@ -1,0 +1,2 @@
+// A constant needs "=" and a value.
+const C: Integer;

@@ -1,0 +1,2 @@
+// Several names cannot share one inferred value.
+var a, b := 1;

@@ -1,0 +1,2 @@
+// A variable needs a type or a value.
+var x;

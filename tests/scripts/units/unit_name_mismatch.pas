@@ -1,0 +1,3 @@
+// A unit whose name differs from its file name is warned about.
+uses MismatchUnit;
+PrintLn(Value);

@@ -1,0 +1,2 @@
+// A statement in a unit's interface.
+uses StatementUnit;
