@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "exec/call_exprs.h"
+#include "exec/constants.h"
 #include "exec/flow_exprs.h"
+#include "exec/magic_call_exprs.h"
 #include "front/internal_unit.h"
 #include "front/system_unit.h"
 #include "support/compile_world.h"
@@ -143,6 +145,33 @@ TEST(LibraryCalls, AFailingFoldIsACompileErrorAndTheCallStays) {
     EXPECT_EQ(TCompileWorld::Messages(*prog), c.Message);
     // The failed call is kept under its outer call.
     EXPECT_EQ(CallsOf(LastStatement(*prog)), c.Calls);
+  }
+}
+
+// Format's argument list must be an array constant of the call or an
+// open-array parameter: any other argument node is refused when the call
+// runs, at the call's position.
+TEST(LibraryCalls, FormatRefusesArgumentsThatAreNoArrayConstant) {
+  TLibraryWorld w;
+  Ref<TzymMainProgram> prog = w.Compile(u"var s := '';");
+  ASSERT_EQ(TCompileWorld::Messages(*prog), "");
+  Ref<TUnitSymbolTable> unit = InternalUnit().BuildUnitTable(w.LibrarySystem.get(), nullptr, nullptr);
+  TSymbol* format = unit->Lookup(u"Format");
+  ASSERT_TRUE(format && IsExactly<TMagicFuncSymbol>(*format));
+  auto file = MakeRef<TSourceFile>(UnicodeString(u"test"), UnicodeString());
+  const TScriptPos at(file.get(), 4, 7);
+  Ref<TMagicFuncExpr> call = CreateMagicFuncExpr(*prog, at, static_cast<TMagicFuncSymbol*>(format));
+  call->AddArg(CreateConstant(*prog, prog->TypString, Variant::Str(UnicodeString(u"%d"))));
+  call->AddArg(CreateConstant(*prog, prog->TypVariant, Variant::Int(5)));
+  TCompiledRun run(*prog);
+  try {
+    UnicodeString out;
+    call->EvaluateString(*run.Exec, out);
+    ADD_FAILURE() << "no error, got " << out.ToUtf8();
+  } catch (const EScriptError& e) {
+    EXPECT_EQ(e.Message(), u"Constant expression or open array expected");
+    EXPECT_EQ(e.Pos.Line, 4);
+    EXPECT_EQ(e.Pos.Column, 7);
   }
 }
 
