@@ -42,6 +42,15 @@ decltype(auto) TMagicFuncExpr::Guarded(TzymExecution& exec, F&& f) const {
     return f();
   } catch (const EScriptStopped&) {
     throw;
+  } catch (const EScriptError& e) {
+    // The routine evaluates its arguments itself: an error an argument
+    // node raised already has its own position and class and passes on.
+    if (e.Pos.IsSet()) throw;
+    RaiseWrapped(exec, e);
+  } catch (const EScriptException&) {
+    throw;
+  } catch (const EScriptStackException&) {
+    throw;
   } catch (const Exception& e) {
     RaiseWrapped(exec, e);
   } catch (const std::exception& e) {

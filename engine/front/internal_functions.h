@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "exec/magic_call_exprs.h"
 #include "front/internal_registry.h"
 #include "symbols/class_symbols.h"
 #include "symbols/func_symbols.h"
@@ -17,7 +18,6 @@
 namespace zym {
 
 class TProgramInfo;
-class TCallArgs;
 class TzymExecution;
 
 // Base of everything callable from the registry and host units; also the
@@ -65,65 +65,66 @@ class TInternalFunction : public TFunctionPrototype {
                const TParamArray& params);
 };
 
-// The call node class a magic routine's calls compile into, one per result
-// kind: TMagicProcedureExpr, TMagicVariantFuncExpr, TMagicIntFuncExpr,
-// TMagicBoolFuncExpr, TMagicFloatFuncExpr, TMagicStringFuncExpr.
-enum TMagicCallKind : uint8_t { mcProcedure, mcVariant, mcInteger, mcBoolean, mcFloat, mcString };
-
 // A routine whose calls pass the argument expressions directly: no frame
 // is built and the body reads its arguments through a TCallArgs in the
-// caller's frame. Its symbol is a TMagicFuncSymbol that points back here.
-class TInternalMagicFunction : public TInternalFunction {
+// caller's frame. Its symbol is a TMagicFuncSymbol that points back here,
+// and the object is the IMagicFunction the call node asks: the result kind
+// names the node class (TMagicProcedureExpr, TMagicVariantFuncExpr,
+// TMagicIntFuncExpr, TMagicBoolFuncExpr, TMagicFloatFuncExpr,
+// TMagicStringFuncExpr) and each kind base below declares the one
+// operation its calls run.
+//
+// Host code calling the routine through a program info still builds a
+// frame: a class that can be called so overrides Perform; the default
+// raises an internal assertion.
+class TInternalMagicFunction : public TInternalFunction, public IMagicFunction {
   ZYM_CLASS(TInternalMagicFunction, TInternalFunction)
  public:
   void Generate(TSymbolTable& table, uint8_t flags, const UnicodeString& resultTypeName, const TParamArray& params,
                 const UnicodeString& name) override;
-  virtual TMagicCallKind CallKind() const noexcept = 0;
-  // Magic routines are never run through a frame; getting here is an
-  // internal fault.
   void Perform(TProgramInfo& info) override;
 };
 
 class TInternalMagicProcedure : public TInternalMagicFunction {
   ZYM_CLASS(TInternalMagicProcedure, TInternalMagicFunction)
  public:
-  TMagicCallKind CallKind() const noexcept final { return mcProcedure; }
-  virtual void DoEvalProc(TCallArgs& args) = 0;
+  TMagicResultKind MagicResultKind() const noexcept final { return mrProcedure; }
+  void ComputeProcedure(const TCallArgs& args) override = 0;
 };
 
 class TInternalMagicVariantFunction : public TInternalMagicFunction {
   ZYM_CLASS(TInternalMagicVariantFunction, TInternalMagicFunction)
  public:
-  TMagicCallKind CallKind() const noexcept final { return mcVariant; }
-  virtual void DoEvalAsVariant(TCallArgs& args, Variant& result) = 0;
+  TMagicResultKind MagicResultKind() const noexcept final { return mrVariant; }
+  void ComputeVariant(const TCallArgs& args, Variant& result) override = 0;
 };
 
 class TInternalMagicIntFunction : public TInternalMagicFunction {
   ZYM_CLASS(TInternalMagicIntFunction, TInternalMagicFunction)
  public:
-  TMagicCallKind CallKind() const noexcept final { return mcInteger; }
-  virtual int64_t DoEvalAsInteger(TCallArgs& args) = 0;
+  TMagicResultKind MagicResultKind() const noexcept final { return mrInteger; }
+  int64_t ComputeInteger(const TCallArgs& args) override = 0;
 };
 
 class TInternalMagicBoolFunction : public TInternalMagicFunction {
   ZYM_CLASS(TInternalMagicBoolFunction, TInternalMagicFunction)
  public:
-  TMagicCallKind CallKind() const noexcept final { return mcBoolean; }
-  virtual bool DoEvalAsBoolean(TCallArgs& args) = 0;
+  TMagicResultKind MagicResultKind() const noexcept final { return mrBoolean; }
+  bool ComputeBoolean(const TCallArgs& args) override = 0;
 };
 
 class TInternalMagicFloatFunction : public TInternalMagicFunction {
   ZYM_CLASS(TInternalMagicFloatFunction, TInternalMagicFunction)
  public:
-  TMagicCallKind CallKind() const noexcept final { return mcFloat; }
-  virtual double DoEvalAsFloat(TCallArgs& args) = 0;
+  TMagicResultKind MagicResultKind() const noexcept final { return mrFloat; }
+  double ComputeFloat(const TCallArgs& args) override = 0;
 };
 
 class TInternalMagicStringFunction : public TInternalMagicFunction {
   ZYM_CLASS(TInternalMagicStringFunction, TInternalMagicFunction)
  public:
-  TMagicCallKind CallKind() const noexcept final { return mcString; }
-  virtual void DoEvalAsString(TCallArgs& args, UnicodeString& result) = 0;
+  TMagicResultKind MagicResultKind() const noexcept final { return mrString; }
+  void ComputeString(const TCallArgs& args, UnicodeString& result) override = 0;
 };
 
 // The internal object of a magic routine symbol, or none.

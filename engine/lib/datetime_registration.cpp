@@ -36,8 +36,7 @@ class TDateTimeFunction final : public TInternalFunction {
 
 void RegisterDateTimeFunctions(TInternalUnit& unit) {
   for (const lib::TDateTimeRoutine& r : lib::DateTimeRoutines())
-    unit.RegisterRoutine({&lib::RoutineClassInfo(r.ClassName, lib::TDateTimeFunction::kClassInfo),
-                          &CreateInternalFunction<lib::TDateTimeFunction>},
+    unit.RegisterRoutine(lib::TypedEntryClass<lib::TDateTimeRoutine, &lib::DateTimeRoutines, lib::TDateTimeFunction>(r),
                          r.Name, lib::UsedParams(r.Params), r.ResultType, r.Flags);
 }
 

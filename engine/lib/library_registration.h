@@ -4,9 +4,13 @@
 // regional settings of the running program, and calls of a typed C++
 // function with its arguments read from the call's parameters.
 //
-// A library routine runs as an internal function through a frame: its
-// arguments are the frame's parameter cells (a var parameter's cell stands
-// for the variable), its result is the frame's result cell.
+// A library routine runs one of two ways. Through a frame (host code
+// calling it through a program info, and the routines marked to need one):
+// its arguments are the frame's parameter cells (a var parameter's cell
+// stands for the variable), its result is the frame's result cell. As a
+// magic routine (a script's call): its call node hands over the argument
+// nodes, which are evaluated in the caller's frame with their typed
+// operations, and the result travels as a plain C++ value.
 #pragma once
 
 #include <array>
@@ -18,6 +22,7 @@
 #include <utility>
 #include <variant>
 
+#include "exec/execution.h"
 #include "front/internal_functions.h"
 #include "front/program_info.h"
 #include "util/classinfo.h"
@@ -207,6 +212,198 @@ constexpr int32_t ScriptParamCount(R (*)(A...)) noexcept {
 template <class TImpl>
 bool TakesParams(const TImpl& impl, const TParamArray& params) noexcept {
   return std::visit([](auto fn) { return ScriptParamCount(fn); }, impl) == int32_t(params.size());
+}
+
+// ---------------------------------------------------------------- magic calls
+
+namespace detail {
+
+// An argument read from the call's argument nodes; var parameters are
+// written back through their node once the routine returned.
+template <class A>
+struct TMagicArg;
+
+template <>
+struct TMagicArg<int64_t> {
+  int64_t v;
+  TMagicArg(const TCallArgs& a, int32_t i) : v(a.ArgAsInteger(i)) {}
+  int64_t Get() const { return v; }
+  void Finish(const TCallArgs&, int32_t) const {}
+};
+template <>
+struct TMagicArg<double> {
+  double v;
+  TMagicArg(const TCallArgs& a, int32_t i) : v(a.ArgAsFloat(i)) {}
+  double Get() const { return v; }
+  void Finish(const TCallArgs&, int32_t) const {}
+};
+template <>
+struct TMagicArg<const UnicodeString&> {
+  UnicodeString v;
+  TMagicArg(const TCallArgs& a, int32_t i) { a.ArgAsString(i, v); }
+  const UnicodeString& Get() const { return v; }
+  void Finish(const TCallArgs&, int32_t) const {}
+};
+template <>
+struct TMagicArg<const Variant&> {
+  Variant v;
+  TMagicArg(const TCallArgs& a, int32_t i) { a.ArgAsVariant(i, v); }
+  const Variant& Get() const { return v; }
+  void Finish(const TCallArgs&, int32_t) const {}
+};
+// A var Variant: the variable's value, stored back afterwards.
+template <>
+struct TMagicArg<Variant&> {
+  mutable Variant v;
+  TMagicArg(const TCallArgs& a, int32_t i) { a.ArgAsVariant(i, v); }
+  Variant& Get() const { return v; }
+  void Finish(const TCallArgs& a, int32_t i) const { a.ArgExpr(i)->AssignVariant(a.Exec(), v); }
+};
+// A var Integer: filled by the routine, then written as an Integer.
+template <>
+struct TMagicArg<int64_t&> {
+  mutable int64_t v = 0;
+  TMagicArg(const TCallArgs&, int32_t) {}
+  int64_t& Get() const { return v; }
+  void Finish(const TCallArgs& a, int32_t i) const { a.SetArgAsInteger(i, v); }
+};
+template <>
+struct TMagicArg<uint64_t&> {
+  uint64_t* state;
+  TMagicArg(const TCallArgs& a, int32_t) : state(&a.Exec().RandomState) {}
+  uint64_t& Get() const { return *state; }
+  void Finish(const TCallArgs&, int32_t) const {}
+};
+template <>
+struct TMagicArg<const uint64_t&> {
+  const uint64_t* state;
+  TMagicArg(const TCallArgs& a, int32_t) : state(&a.Exec().RandomState) {}
+  const uint64_t& Get() const { return *state; }
+  void Finish(const TCallArgs&, int32_t) const {}
+};
+template <>
+struct TMagicArg<const FormatSettings&> {
+  const FormatSettings* fs;
+  TMagicArg(const TCallArgs& a, int32_t) : fs(&RunFormats(a.Exec())) {}
+  const FormatSettings& Get() const { return *fs; }
+  void Finish(const TCallArgs&, int32_t) const {}
+};
+
+template <class R, class... A, size_t... J>
+R CallMagicAt(R (*fn)(A...), const TCallArgs& args, std::index_sequence<J...>) {
+  [[maybe_unused]] static constexpr std::array<int32_t, sizeof...(A)> kIndex = ScriptIndexes<A...>();
+  // Braced initialisation reads the arguments in parameter order.
+  [[maybe_unused]] std::tuple<TMagicArg<A>...> a{TMagicArg<A>(args, kIndex[J])...};
+  if constexpr (std::is_void_v<R>) {
+    fn(std::get<J>(a).Get()...);
+    (std::get<J>(a).Finish(args, kIndex[J]), ...);
+  } else {
+    R r = fn(std::get<J>(a).Get()...);
+    (std::get<J>(a).Finish(args, kIndex[J]), ...);
+    return r;
+  }
+}
+
+}  // namespace detail
+
+// Runs `fn` on the argument nodes of a magic call, as CallTyped does on a
+// frame.
+template <class R, class... A>
+R CallMagic(R (*fn)(A...), const TCallArgs& args) {
+  return detail::CallMagicAt(fn, args, std::index_sequence_for<A...>{});
+}
+
+/* The magic base of each C++ result type, with the one operation of that
+   kind forwarding to a thunk: `Run(Context, args)`. A library class sets
+   both when its symbol is made. */
+template <class R>
+class TLibraryMagic;
+
+#define ZYM_LIBRARY_MAGIC(R, Base, Decl, Call)                        \
+  template <>                                                         \
+  class TLibraryMagic<R> : public Base {                              \
+    ZYM_CLASS(TLibraryMagic, Base)                                    \
+   public:                                                            \
+    using TRun = R (*)(const void* context, const TCallArgs& args);   \
+    Decl override { Call; }                                           \
+                                                                      \
+   protected:                                                         \
+    TRun Run = nullptr;                                               \
+    const void* Context = nullptr;                                    \
+  };
+ZYM_LIBRARY_MAGIC(double, TInternalMagicFloatFunction, double ComputeFloat(const TCallArgs& a),
+                  return Run(Context, a))
+ZYM_LIBRARY_MAGIC(int64_t, TInternalMagicIntFunction, int64_t ComputeInteger(const TCallArgs& a),
+                  return Run(Context, a))
+ZYM_LIBRARY_MAGIC(bool, TInternalMagicBoolFunction, bool ComputeBoolean(const TCallArgs& a), return Run(Context, a))
+ZYM_LIBRARY_MAGIC(UnicodeString, TInternalMagicStringFunction,
+                  void ComputeString(const TCallArgs& a, UnicodeString& out), out = Run(Context, a))
+ZYM_LIBRARY_MAGIC(Variant, TInternalMagicVariantFunction, void ComputeVariant(const TCallArgs& a, Variant& out),
+                  out = Run(Context, a))
+ZYM_LIBRARY_MAGIC(void, TInternalMagicProcedure, void ComputeProcedure(const TCallArgs& a), Run(Context, a))
+#undef ZYM_LIBRARY_MAGIC
+
+namespace detail {
+
+template <class F>
+struct TResultOf;
+template <class R, class... A>
+struct TResultOf<R (*)(A...)> {
+  using Type = R;
+};
+
+// The thunk of a function pointer of type F kept at `context`.
+template <class F>
+typename TResultOf<F>::Type RunFunctionAt(const void* context, const TCallArgs& args) {
+  return CallMagic(*static_cast<const F*>(context), args);
+}
+
+}  // namespace detail
+
+/* The magic class of an entry of a typed table (math, date-time,
+   variants) whose function returns R: calls from scripts run the entry's
+   C++ function on the argument nodes; a frame call (host code) runs it on
+   the frame's cells. `Table` lists the entries the symbol is bound from. */
+template <class TEntry, std::span<const TEntry> (*Table)(), class R>
+class TTypedMagicFunction final : public TLibraryMagic<R> {
+  ZYM_CLASS(TTypedMagicFunction, TLibraryMagic<R>)
+ public:
+  void Generate(TSymbolTable& table, uint8_t flags, const UnicodeString& resultTypeName, const TParamArray& params,
+                const UnicodeString& name) override {
+    entry_ = &BoundEntry(Table(), name, params);
+    ZYM_ASSERT(TakesParams(entry_->Impl, params), "zymFunctions");
+    std::visit(
+        [this](const auto& fn) {
+          using F = std::decay_t<decltype(fn)>;
+          if constexpr (std::is_same_v<typename detail::TResultOf<F>::Type, R>) {
+            this->Run = &detail::RunFunctionAt<F>;
+            this->Context = &fn;
+          }
+        },
+        entry_->Impl);
+    ZYM_ASSERT(this->Run != nullptr, "zymFunctions");
+    TLibraryMagic<R>::Generate(table, flags, resultTypeName, params, name);
+  }
+  void Perform(TProgramInfo& info) override {
+    std::visit([&info](auto fn) { CallTyped(fn, info); }, entry_->Impl);
+  }
+
+ private:
+  const TEntry* entry_ = nullptr;
+};
+
+/* The class record and virtual constructor of a typed table's entry: its
+   magic class by the C++ result type when the entry is marked magic,
+   otherwise the frame class TFrameClass. */
+template <class TEntry, std::span<const TEntry> (*Table)(), class TFrameClass>
+TInternalFunctionClass TypedEntryClass(const TEntry& e) {
+  if (!e.Magic) return {&RoutineClassInfo(e.ClassName, TFrameClass::kClassInfo), &CreateInternalFunction<TFrameClass>};
+  return std::visit(
+      [&e](auto fn) -> TInternalFunctionClass {
+        using TMagic = TTypedMagicFunction<TEntry, Table, typename detail::TResultOf<decltype(fn)>::Type>;
+        return {&RoutineClassInfo(e.ClassName, TMagic::kClassInfo), &CreateInternalFunction<TMagic>};
+      },
+      e.Impl);
 }
 
 }  // namespace zym::lib

@@ -37,8 +37,7 @@ class TMathFunction final : public TInternalFunction {
 
 void RegisterMathFunctions(TInternalUnit& unit) {
   for (const lib::TMathRoutine& r : lib::MathRoutines())
-    unit.RegisterRoutine({&lib::RoutineClassInfo(r.ClassName, lib::TMathFunction::kClassInfo),
-                          &CreateInternalFunction<lib::TMathFunction>},
+    unit.RegisterRoutine(lib::TypedEntryClass<lib::TMathRoutine, &lib::MathRoutines, lib::TMathFunction>(r),
                          r.Name, lib::UsedParams(r.Params), r.ResultType, r.Flags);
 }
 

@@ -50,8 +50,7 @@ void AddVarTypeSymbols(TSystemSymbolTable* systemTable, TUnitMainSymbolList*, TS
 void RegisterVariantFunctions(TInternalUnit& unit) {
   unit.RegisterSymbolsHook(&lib::AddVarTypeSymbols);
   for (const lib::TVariantRoutine& r : lib::VariantRoutines())
-    unit.RegisterRoutine({&lib::RoutineClassInfo(r.ClassName, lib::TVariantFunction::kClassInfo),
-                          &CreateInternalFunction<lib::TVariantFunction>},
+    unit.RegisterRoutine(lib::TypedEntryClass<lib::TVariantRoutine, &lib::VariantRoutines, lib::TVariantFunction>(r),
                          r.Name, lib::UsedParams(r.Params), r.ResultType, r.Flags);
 }
 

@@ -25,7 +25,7 @@ class TNoOpFunc final : public TInternalFunction {
 class TZeroMagic final : public TInternalMagicIntFunction {
   ZYM_CLASS(TZeroMagic, TInternalMagicIntFunction)
  public:
-  int64_t DoEvalAsInteger(TCallArgs&) override { return 0; }
+  int64_t ComputeInteger(const TCallArgs&) override { return 0; }
 };
 
 class InternalUnitTest : public ::testing::Test {
@@ -94,7 +94,7 @@ TEST_F(InternalUnitTest, TurnsEntriesIntoSymbolsInRegistrationOrder) {
   EXPECT_FALSE(gamma->Stateless());
   TInternalMagicFunction* magic = MagicFunctionOf(gamma);
   ASSERT_NE(magic, nullptr);
-  EXPECT_EQ(magic->CallKind(), mcInteger);
+  EXPECT_EQ(magic->MagicResultKind(), mrInteger);
   EXPECT_EQ(static_cast<TRefCountedObject*>(magic), gamma->Executable()->ImplObject());
   EXPECT_EQ(MagicFunctionOf(beta), nullptr);
 

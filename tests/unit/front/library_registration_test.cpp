@@ -42,18 +42,20 @@ struct TRow {
   std::u16string_view Result;
   uint8_t Flags;
   std::u16string_view ClassName;
+  bool Magic;  // calls compile into a magic call node
 };
 
 template <class TEntry>
 void AddRows(std::vector<TRow>& rows, std::span<const TEntry> table) {
   for (const TEntry& e : table) {
-    TRow r{e.Name, {}, e.ResultType, e.Flags, {}};
+    TRow r{e.Name, {}, e.ResultType, e.Flags, {}, true};
     for (std::u16string_view p : e.Params)
       if (!p.empty()) r.Params.push_back(p);
     if constexpr (requires(const TEntry& x) { x.ImplClass; })
       r.ClassName = e.ImplClass;
     else
       r.ClassName = e.ClassName;
+    if constexpr (requires(const TEntry& x) { x.Magic; }) r.Magic = e.Magic;
     rows.push_back(std::move(r));
   }
 }
@@ -331,7 +333,21 @@ TEST_F(LibraryRegistrationTest, EveryEntryBecomesARoutineSymbolWithItsSignatureA
       EXPECT_EQ(&p->Class(), &want) << i;
     }
     EXPECT_NE(f->Executable(), nullptr);
-    EXPECT_EQ(MagicFunctionOf(f), nullptr);
+    // A magic routine's symbol leads the call node to its object, whose
+    // result kind names the node class.
+    TInternalMagicFunction* magic = MagicFunctionOf(f);
+    ASSERT_EQ(magic != nullptr, row.Magic);
+    EXPECT_EQ(IsExactly<TMagicFuncSymbol>(*f), row.Magic);
+    if (magic) {
+      const TMagicResultKind want = row.Result.empty()             ? mrProcedure
+                                    : row.Result == u"Float"       ? mrFloat
+                                    : row.Result == u"String"      ? mrString
+                                    : row.Result == u"Boolean"     ? mrBoolean
+                                    : row.Result == u"Integer"     ? mrInteger
+                                    : row.Result == u"TVarType"    ? mrInteger
+                                                                   : mrVariant;
+      EXPECT_EQ(magic->MagicResultKind(), want);
+    }
   }
 }
 

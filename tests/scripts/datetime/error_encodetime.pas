@@ -1,0 +1,2 @@
+// An invalid time.
+PrintLn(EncodeTime(24, 0, 0, 0));

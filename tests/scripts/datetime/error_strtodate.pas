@@ -1,0 +1,2 @@
+// A date text that does not parse.
+PrintLn(StrToDate('nope'));

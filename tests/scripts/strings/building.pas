@@ -1,0 +1,31 @@
+// Quoting, repetition, reversal, splitting and joining, and the
+// localisation hook.
+var none: String := '';
+var z: Integer := 0;
+Print('QuotedStr(it''s) = '); PrintLn(QuotedStr('it''s' + none));
+Print('QuotedStr('''') = '); PrintLn(QuotedStr(none));
+Print('QuotedStr(say "hi", ") = '); PrintLn(QuotedStr('say "hi"' + none, '"'));
+Print('QuotedStr(x, <>) uses the first character = '); PrintLn(QuotedStr('x<y' + none, '<>'));
+Print('StringOfChar(ab, 3) = ['); Print(StringOfChar('ab' + none, z + 3)); PrintLn(']');
+Print('StringOfChar('''', 2) = ['); Print(StringOfChar(none, z + 2)); PrintLn(']');
+Print('StringOfChar(x, 0) = ['); Print(StringOfChar('x', z)); PrintLn(']');
+Print('StringOfChar(x, -2) = ['); Print(StringOfChar('x', z - 2)); PrintLn(']');
+Print('StringOfString(ab, 3) = ['); Print(StringOfString('ab' + none, z + 3)); PrintLn(']');
+Print('StringOfString(ab, -1) = ['); Print(StringOfString('ab', z - 1)); PrintLn(']');
+Print('StringOfString('''', 5) = ['); Print(StringOfString(none, z + 5)); PrintLn(']');
+Print('DupeString(xy, 2) = ['); Print(DupeString('xy' + none, z + 2)); PrintLn(']');
+Print('DupeString(xy, 0) = ['); Print(DupeString('xy', z)); PrintLn(']');
+Print('ReverseString(abc) = ['); Print(ReverseString('abc' + none)); PrintLn(']');
+Print('ReverseString('''') = ['); Print(ReverseString(none)); PrintLn(']');
+Print('ReverseString swaps the halves of a pair: '); PrintLn(ReverseString(Chr(128512) + none) = Chr($DE00) + Chr($D83D));
+Print('StrSplit(a,,b, ,) joined with | = '); PrintLn(StrJoin(StrSplit('a,,b' + none, ','), '|'));
+Print('StrSplit('''', ,) joined with | = ['); Print(StrJoin(StrSplit(none, ','), '|')); PrintLn(']');
+Print('StrSplit(a,, ,) joined with | = '); PrintLn(StrJoin(StrSplit('a,' + none, ','), '|'));
+Print('StrSplit(,a, ,) joined with | = '); PrintLn(StrJoin(StrSplit(',a' + none, ','), '|'));
+Print('StrSplit(abc, '''') joined with | = '); PrintLn(StrJoin(StrSplit('abc' + none, none), '|'));
+Print('StrSplit(a::b:c, ::) joined with | = '); PrintLn(StrJoin(StrSplit('a::b:c' + none, '::'), '|'));
+Print('StrJoin(StrSplit(a,b, ,), ;) = '); PrintLn(StrJoin(StrSplit('a,b' + none, ','), ';'));
+var parts := StrSplit('1 2 3 4 5 6 7' + none, ' ');
+Print('StrJoin of seven pieces = '); PrintLn(StrJoin(parts, ', '));
+Print('StrJoin with an empty delimiter = '); PrintLn(StrJoin(parts, none));
+Print('_(hello) without a localizer = '); PrintLn(_('hello' + none));

@@ -1,0 +1,37 @@
+// Case mapping, comparison and trimming. UpperCase and LowerCase change only
+// ASCII letters; the Ansi forms map every letter through Unicode.
+var none: String := '';
+Print('UpperCase(äb) = '); PrintLn(UpperCase('äb' + none));
+Print('AnsiUpperCase(äb) = '); PrintLn(AnsiUpperCase('äb' + none));
+Print('LowerCase(ÄB) = '); PrintLn(LowerCase('ÄB' + none));
+Print('AnsiLowerCase(ÄB) = '); PrintLn(AnsiLowerCase('ÄB' + none));
+Print('AnsiUpperCase(straße ǆ ω) = '); PrintLn(AnsiUpperCase('straße ǆ ω' + none));
+Print('AnsiLowerCase(ΣΑΣ İ) = '); PrintLn(AnsiLowerCase('ΣΑΣ İ' + none));
+Print('AnsiUpperCase of a Deseret pair = '); PrintLn(AnsiUpperCase(Chr($10428) + none) = Chr($10400));
+Print('UpperCase(a1-z) = '); PrintLn(UpperCase('a1-z' + none));
+Print('CompareText(a, B) = '); PrintLn(CompareText('a', 'B' + none));
+Print('CompareText(ABC, abc) = '); PrintLn(CompareText('ABC', 'abc' + none));
+Print('CompareText(ab, abcd) = '); PrintLn(CompareText('ab', 'abcd' + none));
+Print('CompareText(b, a) = '); PrintLn(CompareText('b', 'a' + none));
+Print('CompareText(_, a) = '); PrintLn(CompareText('_', 'a' + none));
+Print('CompareText(ä, Ä) = '); PrintLn(CompareText('ä', 'Ä' + none));
+Print('SameText(ABC, abc) = '); PrintLn(SameText('ABC', 'abc' + none));
+Print('SameText('''', '''') = '); PrintLn(SameText(none, none));
+Print('SameText(a, ab) = '); PrintLn(SameText('a', 'ab' + none));
+Print('CompareStr(a, B) = '); PrintLn(CompareStr('a', 'B' + none));
+Print('CompareStr(abc, abc) = '); PrintLn(CompareStr('abc', 'abc' + none));
+Print('CompareStr(abc, ab) = '); PrintLn(CompareStr('abc', 'ab' + none));
+Print('AnsiCompareText(ä, Ä) = '); PrintLn(AnsiCompareText('ä', 'Ä' + none));
+Print('AnsiCompareText(a, B) = '); PrintLn(AnsiCompareText('a', 'B' + none));
+Print('AnsiCompareText(b, A) = '); PrintLn(AnsiCompareText('b', 'A' + none));
+Print('AnsiCompareStr(abc, abd) = '); PrintLn(AnsiCompareStr('abc', 'abd' + none));
+Print('AnsiCompareStr(b, a) = '); PrintLn(AnsiCompareStr('b', 'a' + none));
+Print('AnsiCompareStr(x, x) = '); PrintLn(AnsiCompareStr('x', 'x' + none));
+Print('AnsiCompareStr(a, B) = '); PrintLn(AnsiCompareStr('a', 'B' + none));
+Print('AnsiCompareStr(a, A) = '); PrintLn(AnsiCompareStr('a', 'A' + none));
+Print('Trim(#9 x #10) = ['); Print(Trim(#9' x '#10 + none)); PrintLn(']');
+Print('TrimLeft(  x  ) = ['); Print(TrimLeft('  x  ' + none)); PrintLn(']');
+Print('TrimRight(  x  ) = ['); Print(TrimRight('  x  ' + none)); PrintLn(']');
+Print('Trim(#0#31 #32) = ['); Print(Trim(#0#31' '#32 + none)); PrintLn(']');
+Print('Trim keeps #160 = ['); Print(Trim(#160'x' + none) = #160'x'); PrintLn(']');
+Print('Trim('''') = ['); Print(Trim(none)); PrintLn(']');

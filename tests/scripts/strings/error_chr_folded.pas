@@ -1,0 +1,3 @@
+// Chr of a negative value, folded while compiling, is a compile error.
+PrintLn(Chr(65));
+PrintLn(Chr(-1));

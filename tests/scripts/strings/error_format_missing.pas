@@ -1,0 +1,3 @@
+// A format with too few arguments.
+var i: Integer := 1;
+PrintLn(Format('%d %d', [i]));

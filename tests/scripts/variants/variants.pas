@@ -1,0 +1,36 @@
+// Inspecting and converting variants; TVarType names the type codes.
+var v: Variant;
+Print('VarType(unassigned) = '); PrintLn(VarType(v));
+Print('VarIsEmpty(unassigned) = '); PrintLn(VarIsEmpty(v));
+v := 1;
+Print('VarType(1) = varInt64: '); PrintLn(VarType(v) = varInt64);
+v := 'a';
+Print('VarType(''a'') = varString: '); PrintLn(VarType(v) = varString);
+Print('varString = '); PrintLn(varString);
+v := 2.5;
+Print('VarType(2.5) = '); PrintLn(VarType(v));
+v := True;
+Print('VarType(True) = '); PrintLn(VarType(v));
+v := Null;
+Print('VarType(Null) = '); PrintLn(VarType(v));
+Print('VarIsNull(Null) = '); PrintLn(VarIsNull(v));
+Print('VarIsEmpty(Null) = '); PrintLn(VarIsEmpty(v));
+Print('VarToStr(Null) = ['); Print(VarToStr(v)); PrintLn(']');
+v := Unassigned;
+Print('VarToStr(Unassigned) = ['); Print(VarToStr(v)); PrintLn(']');
+Print('VarIsNull(Unassigned) = '); PrintLn(VarIsNull(v));
+Print('VarToStr(1.5) = '); PrintLn(VarToStr(1.5));
+Print('VarToStr(True) = '); PrintLn(VarToStr(True));
+Print('VarToStr(-12) = '); PrintLn(VarToStr(-12));
+v := 'x';
+VarClear(v);
+Print('after VarClear: VarIsEmpty = '); PrintLn(VarIsEmpty(v));
+Print('VarAsType(''12'', varInteger) + 1 = '); PrintLn(VarAsType('12', varInteger) + 1);
+Print('VarAsType(1, varString) + ''0'' = '); PrintLn(VarAsType(1, varString) + '0');
+Print('VarType(VarAsType(''1'', varBoolean)) = '); PrintLn(VarType(VarAsType('1', varBoolean)));
+Print('VarAsType(''0.25'', varDouble) * 2 = '); PrintLn(VarAsType('0.25', varDouble) * 2);
+Print('VarType(VarAsType(3, varDouble)) = '); PrintLn(VarType(VarAsType(3, varDouble)));
+Print('VarAsType(Null, varNull) is Null: '); PrintLn(VarIsNull(VarAsType(Null, varNull)));
+Print('varEmpty varNull varDouble varBoolean varTypeMask varArray varByRef = ');
+PrintLn(IntToStr(varEmpty) + ' ' + IntToStr(varNull) + ' ' + IntToStr(varDouble) + ' ' + IntToStr(varBoolean) + ' ' +
+  IntToStr(varTypeMask) + ' ' + IntToStr(varArray) + ' ' + IntToStr(varByRef));
