@@ -9,21 +9,13 @@
 #include <array>
 
 #include "compiler/compiler.h"
+#include "exec/array_method_exprs.h"
 #include "exec/constants.h"
 #include "exec/data_exprs.h"
 #include "exec/op_exprs.h"
 #include "exec/special_exprs.h"
 #include "symbols/types.h"
 #include "util/textcompare.h"
-
-// The dynamic-array nodes come with the object runtime; without them the
-// methods of dynamic arrays cannot be compiled.
-#if __has_include("exec/array_method_exprs.h")
-#include "exec/array_method_exprs.h"
-#define ZYM_HAS_ARRAY_METHOD_NODES 1
-#else
-#define ZYM_HAS_ARRAY_METHOD_NODES 0
-#endif
 
 namespace zym {
 
@@ -131,17 +123,17 @@ Ref<TProgramExpr> TzymCompiler::ParseArrayMethod(const UnicodeString& name, cons
     Error(pos, u"Array instance expected");
     ok = false;
   }
-  const int32_t given = int32_t(args.size());
-  if (given > info->MaxArgs) {
+  const int32_t count = int32_t(args.size());
+  if (count > info->MaxArgs) {
     Error(argPos[size_t(info->MaxArgs)], info->MaxArgs == 0 ? u"No arguments expected!" : u"Too many arguments!");
     args.resize(size_t(info->MaxArgs));
-  } else if (given < info->MinArgs) {
-    Error(CurPos(), u"More arguments expected!");
+  } else if (count < info->MinArgs) {
+    Error(pos, u"More arguments expected!");
     ok = false;
   }
   for (size_t i = 0; i < args.size(); ++i) {
-    TTypedExpr& arg = *args[i];
     if (IsIntegerArgument(method, i)) {
+      const TTypedExpr& arg = *args[i];
       if (!arg.IsOfType(prog.TypInteger) || (arg.ExprType() && arg.ExprType()->WithoutAlias()->IsOfClass(
                                                                    TEnumerationSymbol::StaticClass()))) {
         Error(argPos[i], u"Integer expression expected");
@@ -150,17 +142,22 @@ Ref<TProgramExpr> TzymCompiler::ParseArrayMethod(const UnicodeString& name, cons
       continue;
     }
     if (!IsValueArgument(method, i)) continue;
-    TTypeSymbol* given = arg.ExprType();
+    // Integer to Float and Variant to a base type convert as in an
+    // assignment; the value then fits when compatible with the element.
+    args[i] = ConvertForAssign(argPos[i], element, std::move(args[i]), false);
+    TTypeSymbol* given = args[i]->ExprType();
     TTypeSymbol* bare = given ? given->WithoutAlias() : nullptr;
     bool fits = given && element->CompatibleWith(given);
     if (!fits && method == amAdd && bare && bare->IsOfClass(TArraySymbol::StaticClass())) {
+      // The elements of an array are appended as they are: a dynamic
+      // array's must be of the element type, a static array's must have
+      // the element's cells.
       TTypeSymbol* inner = static_cast<TArraySymbol*>(bare)->ElementType();
       if (IsExactly<TDynamicArraySymbol>(*bare))
         fits = IsSameType(inner, element);
       else if (IsExactly<TStaticArraySymbol>(*bare))
-        fits = inner && element->CompatibleWith(inner) && inner->Size() == element->Size();
-    } else if (fits) {
-      args[i] = ConvertForAssign(argPos[i], element, std::move(args[i]), false);
+        fits = inner && element->CompatibleWith(inner) && inner->Size() == element->Size() &&
+               CellKindOf(inner) == CellKindOf(element);
     }
     if (!fits) {
       ErrorFmt(argPos[i], u"Incompatible parameter types - \"%s\" expected (instead of \"%s\")",
@@ -189,7 +186,6 @@ Ref<TProgramExpr> TzymCompiler::ParseArrayMethod(const UnicodeString& name, cons
   if (method == amHigh || method == amLength)
     return Fold(DynamicArrayLength(pos, std::move(array), method == amHigh ? -1 : 0), pos);
 
-#if ZYM_HAS_ARRAY_METHOD_NODES
   auto arg = [&](size_t i) { return i < args.size() ? args[i] : Ref<TTypedExpr>(); };
   switch (method) {
     case amAdd: return MakeRef<TArrayAddExpr>(pos, std::move(array), std::move(args));
@@ -206,26 +202,17 @@ Ref<TProgramExpr> TzymCompiler::ParseArrayMethod(const UnicodeString& name, cons
     default: break;
   }
   AssertionFailure(u"zymCompiler");
-#else
-  StopFmt(pos, u"Array method \"%s\" is not available", {name});
-#endif
 }
 
 // The length (delta 0) or high bound (delta -1) of a dynamic or open array
 // value, at run time.
 Ref<TTypedExpr> TzymCompiler::DynamicArrayLength(const TScriptPos& pos, Ref<TTypedExpr> array, int32_t delta) {
-#if ZYM_HAS_ARRAY_METHOD_NODES
   TzymProgram& prog = *Program;
   if (array->ExprType()->WithoutAlias()->IsOfClass(TOpenArraySymbol::StaticClass())) {
     if (!array->Class().InheritsFrom(TDataExpr::StaticClass())) Stop(pos, u"Invalid Operands");
     return MakeRef<TOpenArrayLengthExpr>(prog, Ref<TDataExpr>(static_cast<TDataExpr*>(array.get())), delta);
   }
   return MakeRef<TArrayLengthExpr>(prog, std::move(array), delta);
-#else
-  (void)array;
-  (void)delta;
-  Stop(pos, u"Lengths of dynamic arrays are not available");
-#endif
 }
 
 }  // namespace zym

@@ -39,6 +39,7 @@ void TzymCompiler::ClearState() {
   FileSystem = nullptr;
   ScriptPaths.clear();
   OnNeedUnit = nullptr;
+  CompileAbs = nullptr;
 }
 
 // ---------------------------------------------------------------- messages
@@ -123,6 +124,7 @@ void TzymCompiler::BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& s
   FileSystem = setup.FileSystem;
   ScriptPaths = setup.ScriptPaths;
   OnNeedUnit = setup.OnNeedUnit;
+  CompileAbs = setup.CompileAbs;
   prog.Compiler = this;
   CompileExecution = Ref<TzymCompilerExecution>::Adopt(new TzymCompilerExecution(this, Msgs));
   CompileExecution->ActiveProgram = &prog;

@@ -290,6 +290,8 @@ class TzymCompiler {
   IzymFileSystem* FileSystem = nullptr;
   std::vector<UnicodeString> ScriptPaths;
   std::function<Ref<IzymUnit>(const UnicodeString& name, UnicodeString& text)> OnNeedUnit;
+  // Abs of the types without a built-in node (the setup's).
+  std::function<Ref<TTypedExpr>(Ref<TTypedExpr> argument)> CompileAbs;
 
  private:
   // Messages at a position.

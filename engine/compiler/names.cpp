@@ -93,7 +93,10 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
     auto* type = static_cast<TTypeSymbol*>(sym);
     if (Tok->Accept(ttBLEFT)) {
       node = ParseTypeCast(pos, type);
-    } else if (expected && expected == AnyType()) {
+    } else if ((expected && expected == AnyType()) ||
+               (Tok->NextIs(ttDOT) && type->WithoutAlias()->IsOfClass(TArraySymbol::StaticClass()))) {
+      // A bare array type before a dot reaches its pseudo-methods (High of
+      // a static array type is a constant).
       node = MakeRef<TTypeReferenceExpr>(pos, type);
     } else {
       Error(pos, u"\"(\" expected.");

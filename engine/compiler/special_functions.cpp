@@ -104,8 +104,9 @@ Ref<TProgramExpr> TzymCompiler::ParseSpecialFunction(const TScriptPos& pos, TSpe
         typed(MakeRef<TAbsFloatExpr>(prog, arg));
       else if (arg->IsOfType(prog.TypVariant))
         typed(MakeRef<TAbsVariantExpr>(prog, arg));
+      else if (Ref<TTypedExpr> handled = CompileAbs ? CompileAbs(arg) : nullptr)
+        typed(std::move(handled));
       else
-        // No abs handler is registered for other types.
         Error(argPos, u"Numerical operand expected");
       break;
     }
@@ -244,7 +245,7 @@ Ref<TTypedExpr> TzymCompiler::ParseBound(const TScriptPos& pos, bool high) {
   }
   if (arg->IsOfType(prog.TypString)) {
     if (!high) return integer(1);
-    if (!typeOnly) return MakeRef<TStringLengthExpr>(prog, arg);
+    if (!typeOnly) return CreateStringLength(prog, std::move(arg));
   } else if (arg->IsOfType(prog.TypInteger)) {
     return integer(high ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min());
   }
@@ -259,7 +260,7 @@ Ref<TTypedExpr> TzymCompiler::ParseLength(const TScriptPos& pos) {
   if (Is<TDynamicArraySymbol>(t) || Is<TOpenArraySymbol>(t)) return DynamicArrayLength(pos, std::move(arg), 0);
   if (Is<TStaticArraySymbol>(t))
     return CreateConstant(prog, prog.TypInteger, Variant::Int(static_cast<TStaticArraySymbol*>(t)->ElementCount()));
-  if (arg->IsOfType(prog.TypString) || arg->IsOfType(prog.TypVariant)) return MakeRef<TStringLengthExpr>(prog, arg);
+  if (arg->IsOfType(prog.TypString) || arg->IsOfType(prog.TypVariant)) return CreateStringLength(prog, std::move(arg));
   Error(pos, kInvalidOperands);
   return nullptr;
 }

@@ -72,6 +72,22 @@ bool TConditionalDefinedExpr::EvaluateBoolean(TzymExecution& exec) const {
   return defines_ && defines_->IndexOf(name.view()) >= 0;
 }
 
+// ---------------------------------------------------------------- string lengths
+
+TStringVarLengthExpr::TStringVarLengthExpr(TzymProgram& prog, Ref<TStrVarExpr> var)
+    : TUnaryOpIntExpr(prog, std::move(var)), var_(static_cast<const TStrVarExpr*>(Operand.get())) {}
+
+int64_t TStringVarLengthExpr::EvaluateInteger(TzymExecution& exec) const {
+  const Variant& cell = cells::StringCell(var_->Cell(exec));
+  return cell.u.s ? cell.u.s->len : 0;
+}
+
+Ref<TTypedExpr> CreateStringLength(TzymProgram& prog, Ref<TTypedExpr> str) {
+  if (IsExactly<TStrVarExpr>(*str))
+    return MakeRef<TStringVarLengthExpr>(prog, Ref<TStrVarExpr>(static_cast<TStrVarExpr*>(str.get())));
+  return MakeRef<TStringLengthExpr>(prog, std::move(str));
+}
+
 // ---------------------------------------------------------------- type references
 
 Variant TTypeReferenceExpr::Evaluate(TzymExecution&) const { AssertionFailure(u"zymExprs"); }

@@ -6,6 +6,7 @@
 // magic call nodes (magic_call_exprs.h).
 #pragma once
 
+#include "exec/data_exprs.h"
 #include "exec/op_exprs.h"
 
 namespace zym {
@@ -73,6 +74,22 @@ class TConditionalDefinedExpr final : public TUnaryOpBoolExpr {
  private:
   TSortedStringList* defines_;
 };
+
+// Length (and High) of a plain String variable, read in its cell: no copy
+// of the string, so no count traffic.
+class TStringVarLengthExpr final : public TUnaryOpIntExpr {
+  ZYM_CLASS(TStringVarLengthExpr, TUnaryOpIntExpr)
+ public:
+  TStringVarLengthExpr(TzymProgram& prog, Ref<TStrVarExpr> var);
+  int64_t EvaluateInteger(TzymExecution& exec) const override;
+
+ private:
+  const TStrVarExpr* var_;
+};
+
+// The length of a String (or of a Variant as a String): TStringVarLengthExpr
+// for a plain String variable, else TStringLengthExpr.
+Ref<TTypedExpr> CreateStringLength(TzymProgram& prog, Ref<TTypedExpr> str);
 
 // A bare type name read where any type is accepted (High(Integer)): it
 // carries the type and has no value; the reader that asked for it takes

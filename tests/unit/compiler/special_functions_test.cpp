@@ -110,6 +110,25 @@ TEST(SpecialFunctions, AssertionFailuresAndTheAssertionOption) {
   EXPECT_EQ(w.RunR(u"var r := 1; Assert(r);"), "compile: E 1:20 Boolean expected");
 }
 
+// Abs of a type without a built-in node asks the setup's handlers.
+TEST(SpecialFunctions, AbsOfOtherTypesAsksTheHandlers) {
+  TSpecialWorld w;
+  int32_t asked = 0;
+  w.Setup.CompileAbs = [&](Ref<TTypedExpr> argument) -> Ref<TTypedExpr> {
+    ++asked;
+    // Takes Booleans as they are, nothing else.
+    if (argument->ExprType() && argument->ExprType()->Name().view() == u"Boolean") return argument;
+    return nullptr;
+  };
+  EXPECT_EQ(w.RunR(u"var b := True; var r := Abs(b);"), "True");
+  EXPECT_EQ(w.RunR(u"var r := Abs(5);"), "5");
+  EXPECT_EQ(asked, 1);  // never for an Integer
+  EXPECT_EQ(w.RunR(u"var r := Abs('x');"), "compile: E 1:14 Numerical operand expected");
+  EXPECT_EQ(asked, 2);
+  w.Setup.CompileAbs = nullptr;
+  EXPECT_EQ(w.RunR(u"var r := Abs(True);"), "compile: E 1:14 Numerical operand expected");
+}
+
 TEST(SpecialFunctions, ConditionalDefinedReadsTheProgramsSymbolsAtRunTime) {
   TSpecialWorld w;
   Ref<TzymMainProgram> prog = w.Compile(u"var r := ConditionalDefined('DEBUG');");
