@@ -168,7 +168,10 @@ Ref<TProgramExpr> TzymCompiler::ParseArrayMethod(const UnicodeString& name, cons
 
   auto integer = [&](int64_t v) { return CreateConstant(prog, prog.TypInteger, Variant::Int(v)); };
   auto standIn = [&]() -> Ref<TProgramExpr> {
-    if (returnsValue) return method == amCopy ? NullConstant(nullptr) : integer(0);
+    // A stand-in of the method's own type, so no type error follows.
+    if (method == amPop || method == amPeek) return NullConstant(element);
+    if (method == amCopy) return NullConstant(nullptr);
+    if (returnsValue) return integer(0);
     return MakeRef<TNullExpr>(pos);
   };
   if (!ok) return standIn();

@@ -209,7 +209,9 @@ Ref<TProgramExpr> TzymCompiler::ParseSpecialFunction(const TScriptPos& pos, TSpe
   }
 
   if (!result) {
-    const bool test = kind == sfAssigned || kind == sfDefined || kind == sfDeclared;
+    // ConditionalDefined answers a Boolean like the other tests: an Integer
+    // stand-in would add a type error to the one already reported.
+    const bool test = kind == sfAssigned || kind == sfDefined || kind == sfDeclared || kind == sfConditionalDefined;
     result = test ? CreateConstant(prog, prog.TypBoolean, Variant::Bool(false))
                   : CreateConstant(prog, prog.TypInteger, Variant::Int(0));
   }

@@ -129,6 +129,10 @@ TEST(ArrayMethods, RestrictionsAndArgumentChecks) {
       // every fault of one call is reported
       {u"var t: TTriple; t.Delete('x');",
        "E 1:19 Array method \"Delete\" is restricted to dynamic arrays\nE 1:26 Integer expression expected"},
+      // a stand-in of the element's type follows a fault of Pop or Peek
+      {u"var s := ['a', 'b']; var x := 'c'; x := s.Pop + s.Peek;",
+       "E 1:43 Array method \"Pop\" is restricted to dynamic arrays\n"
+       "E 1:51 Array method \"Peek\" is restricted to dynamic arrays"},
       // an unknown member stops the compile
       {u"var a: TInts; a.Frob; a.Frob;", "E 1:17 There's no accessible member with name \"Frob\"!"},
       // a value-giving method goes on with the member chain

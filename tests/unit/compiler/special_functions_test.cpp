@@ -201,6 +201,7 @@ TEST(SpecialFunctions, ArgumentFaultsAreReportedAtTheArgument) {
       // a stand-in keeps reading going: one message for each fault
       {u"var r := Abs('x') + Sqr('y');", "E 1:14 Numerical operand expected\nE 1:25 Numerical operand expected"},
       {u"var r := Assigned(1) and Defined(2);", "E 1:19 Invalid Operands"},
+      {u"var r := True; r := ConditionalDefined(1) or Declared(2);", "E 1:40 String expected\nE 1:55 String expected"},
       // the call's own frame stops the compile
       {u"var r := Abs 5;", "E 1:14 \"(\" expected."},
       {u"var r := Abs(5;", "E 1:15 \")\" expected."},
