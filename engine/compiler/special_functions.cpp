@@ -340,6 +340,11 @@ Ref<TProgramExpr> TzymCompiler::ParseIterator(const TScriptPos& pos, TSpecialFun
     return CreateConstant(prog, target->ExprType(), Variant::Int(int64_t(sum)));
   }
   Ref<TMagicIteratorFuncExpr> node;
+  if (writes && IsExactly<TIntVarExpr>(*target)) {
+    node = MakeRef<TIncIntVarFuncExpr>(prog, pos, Ref<TIntVarExpr>(static_cast<TIntVarExpr*>(target.get())), step,
+                                   kind == sfDec);
+    return node;
+  }
   switch (kind) {
     case sfInc: node = MakeRef<TIncVarFuncExpr>(prog, pos, nullptr, target, step); break;
     case sfDec: node = MakeRef<TDecVarFuncExpr>(prog, pos, nullptr, target, step); break;

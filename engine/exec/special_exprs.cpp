@@ -1,6 +1,7 @@
 #include "exec/special_exprs.h"
 
 #include "exec/execution.h"
+#include "exec/constants.h"
 #include "exec/program.h"
 #include "symbols/symbol_table.h"
 #include "symbols/unit_symbols.h"
@@ -86,6 +87,30 @@ Ref<TTypedExpr> CreateStringLength(TzymProgram& prog, Ref<TTypedExpr> str) {
   if (IsExactly<TStrVarExpr>(*str))
     return MakeRef<TStringVarLengthExpr>(prog, Ref<TStrVarExpr>(static_cast<TStrVarExpr*>(str.get())));
   return MakeRef<TStringLengthExpr>(prog, std::move(str));
+}
+
+// ---------------------------------------------------------------- Inc and Dec of Integer variables
+
+TIncIntVarFuncExpr::TIncIntVarFuncExpr(TzymProgram& prog, const TScriptPos& pos, Ref<TIntVarExpr> var, Ref<TTypedExpr> step,
+                               bool decrement)
+    : TMagicIteratorFuncExpr(prog, pos, nullptr, std::move(var), std::move(step)),
+      var_(static_cast<const TIntVarExpr*>(Arg(0))),
+      step_(Arg(1)),
+      decrement_(decrement) {
+  if (IsExactly<TConstIntExpr>(*step_)) {
+    stepValue_ = static_cast<const TConstIntExpr*>(step_)->Value;
+    step_ = nullptr;
+  }
+}
+
+// Wrapping arithmetic, as every Integer operation.
+int64_t TIncIntVarFuncExpr::EvaluateInteger(TzymExecution& exec) const {
+  const int64_t amount = step_ ? step_->EvaluateInteger(exec) : stepValue_;
+  Variant& cell = var_->Cell(exec);
+  ZYM_ASSERT(cell.vt == varInt64, "zymMagicExprs");
+  const uint64_t value = decrement_ ? uint64_t(cell.u.i) - uint64_t(amount) : uint64_t(cell.u.i) + uint64_t(amount);
+  cell.u.i = int64_t(value);
+  return cell.u.i;
 }
 
 // ---------------------------------------------------------------- type references

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "exec/data_exprs.h"
+#include "exec/magic_call_exprs.h"
 #include "exec/op_exprs.h"
 
 namespace zym {
@@ -90,6 +91,25 @@ class TStringVarLengthExpr final : public TUnaryOpIntExpr {
 // The length of a String (or of a Variant as a String): TStringVarLengthExpr
 // for a plain String variable, else TStringLengthExpr.
 Ref<TTypedExpr> CreateStringLength(TzymProgram& prog, Ref<TTypedExpr> str);
+
+// Inc and Dec of a plain Integer variable of the current frame (or a
+// global): the variable's cell changes in place, without the data node's
+// addressing, and a constant step is read once when the node is built.
+// The new value is the result.
+class TIncIntVarFuncExpr final : public TMagicIteratorFuncExpr {
+  ZYM_CLASS(TIncIntVarFuncExpr, TMagicIteratorFuncExpr)
+ public:
+  TIncIntVarFuncExpr(TzymProgram& prog, const TScriptPos& pos, Ref<TIntVarExpr> var, Ref<TTypedExpr> step,
+                 bool decrement);
+  int64_t EvaluateInteger(TzymExecution& exec) const override;
+  void Execute(TzymExecution& exec) const override { TIncIntVarFuncExpr::EvaluateInteger(exec); }
+
+ private:
+  const TIntVarExpr* var_;
+  const TTypedExpr* step_;  // none when the step is the constant stepValue_
+  int64_t stepValue_ = 0;
+  bool decrement_;
+};
 
 // A bare type name read where any type is accepted (High(Integer)): it
 // carries the type and has no value; the reader that asked for it takes

@@ -3,6 +3,8 @@
 // names, and the two readings of Defined and Declared.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "compiler/special_functions.h"
 #include "exec/special_exprs.h"
 #include "special_test_world.h"
@@ -218,6 +220,28 @@ TEST(SpecialFunctions, ArgumentFaultsAreReportedAtTheArgument) {
     SCOPED_TRACE(UnicodeString(c.Source).ToUtf8());
     EXPECT_EQ(TCompileWorld::Messages(*w.Compile(c.Source)), c.Expected);
   }
+}
+
+// Inc and Dec of a plain Integer variable change its cell directly; other
+// targets go through their data node.
+TEST(SpecialFunctions, IncOfAnIntegerVariableUsesTheCell) {
+  TSpecialWorld w;
+  Ref<TzymMainProgram> prog =
+      w.Compile(u"var i := 1; var s := 2; var a := [1, 2]; Inc(i); Dec(i, s); Inc(a[0], s); var c: TColor; Inc(c);");
+  ASSERT_EQ(TCompileWorld::Messages(*prog), "");
+  std::vector<std::string> found;
+  std::function<void(TExprBase*)> walk = [&](TExprBase* e) {
+    if (!e) return;
+    if (e->Class().InheritsFrom(TMagicIteratorFuncExpr::StaticClass()))
+      found.push_back(UnicodeString(e->Class().name).ToUtf8());
+    for (int32_t i = 0; i < e->SubExprTotal(); ++i) walk(e->SubExpr(i));
+  };
+  walk(prog->MainBlock.get());
+  EXPECT_EQ(found, (std::vector<std::string>{"TIncIntVarFuncExpr", "TIncIntVarFuncExpr", "TIncVarFuncExpr",
+                                             "TIncIntVarFuncExpr"}));
+  TCompiledRun run(*prog);
+  EXPECT_EQ(run.Global(u"i").ToInt64(), 0);
+  EXPECT_EQ(run.Global(u"c").ToInt64(), 1);
 }
 
 TEST(SpecialFunctions, NamesAreReservedAndNeverLookedUp) {
