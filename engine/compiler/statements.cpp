@@ -5,7 +5,6 @@
 #include "compiler/compiler.h"
 #include "exec/call_exprs.h"
 #include "compiler/placeholder_exprs.h"
-#include "exec/array_method_exprs.h"
 #include "exec/assign_exprs.h"
 #include "exec/constants.h"
 #include "exec/data_exprs.h"
@@ -207,11 +206,10 @@ Ref<TProgramExpr> TzymCompiler::ParseNameStatement(const TScriptPos& pos) {
 
   if (!node) Stop(pos, u"Invalid Instruction - function or assignment expected");
   if (!typed) return node;  // a statement already (a string element store)
-  if (node->Class().InheritsFrom(TFuncExprBase::StaticClass())) return node;
-  // Pop, Peek, IndexOf and Copy run for their effect, their value dropped.
-  if (node->Class().InheritsFrom(TArrayTypedExpr::StaticClass()) ||
-      node->Class().InheritsFrom(TArrayDataExpr::StaticClass()))
-    return node;
+  if (node->Class().InheritsFrom(TFuncExprBase::StaticClass())) {
+    if (node->HasConstantValue() && Msgs->Count() == messages) Hint(pos, u"Constant Instruction - has no effect");
+    return MakeRef<TNoResultWrapperExpr>(std::move(node));
+  }
   if (node->HasConstantValue() && IsDataNode(node.get()) &&
       node->Class().InheritsFrom(TConstExpr::StaticClass())) {
     if (Msgs->Count() == messages) Hint(pos, u"Constant Instruction - has no effect");

@@ -31,8 +31,6 @@ TEST(ArrayMethods, RunToTheirValues) {
       // a static array of the element type adds its elements
       {u"var a: TInts; var t: TTriple; a.Add(t, 9); var r := a.Length * 10 + a.Pop;", "49"},
       {u"var a: TInts; a.Add([5, 6]); var r := a.Pop * 10 + a.Pop;", "65"},
-      // Pop and Peek as statements drop their value
-      {u"var a: TInts; a.Add(1, 2); a.Pop; a.Peek; var r := a.Length * 10 + a.Peek;", "11"},
       // Delete with and without a count; a count of 0 deletes nothing
       {u"var a: TInts; a.Add(1, 2, 3, 4); a.Delete(1); var r := a.Pop * 100 + a.Pop * 10 + a.Pop;", "431"},
       {u"var a: TInts; a.Add(1, 2, 3, 4); a.Delete(0, 3); var r := a.Length * 10 + a.Pop;", "14"},
@@ -52,7 +50,7 @@ TEST(ArrayMethods, RunToTheirValues) {
       {u"var a: TInts; a.Add(1, 2, 3); a.Swap(0, 2); var r := a.Pop * 100 + a.Pop * 10 + a.Pop;", "123"},
       {u"var a: TInts; a.Add(1, 2, 3); a.Reverse; var r := a.Pop * 100 + a.Pop * 10 + a.Pop;", "123"},
       // Copy of all, from an index, or a count from an index; the source stays
-      {u"var a: TInts; a.Add(1, 2, 3); var b := a.Copy; b.Pop; var r := a.Length * 10 + b.Length;", "32"},
+      {u"var a: TInts; a.Add(1, 2, 3); var b := a.Copy; b.Delete(0); var r := a.Length * 10 + b.Length;", "32"},
       {u"var a: TInts; a.Add(1, 2, 3); var b := a.Copy(1); var r := b.Length * 10 + b.Peek;", "23"},
       {u"var a: TInts; a.Add(1, 2, 3); var b := a.Copy(0, 2); var r := b.Length * 10 + b.Peek;", "22"},
       {u"var a: TInts; a.Add(1, 2); var r := a.Copy().Length + a.copy(1, 0).Length;", "2"},
@@ -133,6 +131,9 @@ TEST(ArrayMethods, RestrictionsAndArgumentChecks) {
       {u"var s := ['a', 'b']; var x := 'c'; x := s.Pop + s.Peek;",
        "E 1:43 Array method \"Pop\" is restricted to dynamic arrays\n"
        "E 1:51 Array method \"Peek\" is restricted to dynamic arrays"},
+      // methods with a value are no statements
+      {u"var a: TInts; a.Add(1); a.Pop;", "E 1:25 Invalid Instruction - function or assignment expected"},
+      {u"var a: TInts; a.IndexOf(1);", "E 1:15 Invalid Instruction - function or assignment expected"},
       // an unknown member stops the compile
       {u"var a: TInts; a.Frob; a.Frob;", "E 1:17 There's no accessible member with name \"Frob\"!"},
       // a value-giving method goes on with the member chain
