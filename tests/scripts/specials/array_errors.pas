@@ -14,7 +14,7 @@ s.Swap(0, 1);
 var t := s.Copy;
 s.Reverse;
 i := a.Length(1);
-a.Pop(0);
+var p := a.Pop(0);
 a.Delete(0, 1, 2);
 a.Insert(0);
 a.Add;
