@@ -68,6 +68,9 @@ TEST(SpecialFunctions, RunToTheirValues) {
       {u"var r := 1; Assert(r = 1); Assert(True, 'never'); r := 2;", "2"},
       // assigned, defined, declared
       {u"var o: TThing; var r := Assigned(o);", "False"},
+      {u"var c: TThingClass; var r := Assigned(c);", "False"},
+      {u"var i: IThing; var r := Assigned(i);", "False"},
+      {u"var p: TProc; var r := Assigned(p);", "False"},
       {u"var v: Variant; var r := Defined(v);", "False"},
       {u"var v: Variant := 0; var r := Defined(v);", "True"},
       {u"var r := Defined('X');", "True"},
@@ -242,6 +245,31 @@ TEST(SpecialFunctions, IncOfAnIntegerVariableUsesTheCell) {
   TCompiledRun run(*prog);
   EXPECT_EQ(run.Global(u"i").ToInt64(), 0);
   EXPECT_EQ(run.Global(u"c").ToInt64(), 1);
+}
+
+// Assigned picks its test by the argument's type.
+TEST(SpecialFunctions, AssignedTestsByType) {
+  const TSourceCase cases[] = {
+      {u"var x: TThing; var r := Assigned(x);", "TAssignedInstanceExpr"},
+      {u"var x: IThing; var r := Assigned(x);", "TAssignedInstanceExpr"},
+      {u"var x: TThingClass; var r := Assigned(x);", "TAssignedMetaClassExpr"},
+      {u"var x: TProc; var r := Assigned(x);", "TAssignedFuncPtrExpr"},
+  };
+  for (const TSourceCase& c : cases) {
+    SCOPED_TRACE(UnicodeString(c.Source).ToUtf8());
+    TSpecialWorld w;
+    Ref<TzymMainProgram> prog = w.Compile(c.Source);
+    ASSERT_EQ(TCompileWorld::Messages(*prog), "");
+    std::string found;
+    std::function<void(TExprBase*)> walk = [&](TExprBase* e) {
+      if (!e) return;
+      const std::string name = UnicodeString(e->Class().name).ToUtf8();
+      if (name.rfind("TAssigned", 0) == 0) found += name;
+      for (int32_t i = 0; i < e->SubExprTotal(); ++i) walk(e->SubExpr(i));
+    };
+    walk(prog->MainBlock.get());
+    EXPECT_EQ(found, c.Expected);
+  }
 }
 
 TEST(SpecialFunctions, NamesAreReservedAndNeverLookedUp) {

@@ -1,7 +1,8 @@
 // The compile world of the special-function and array-method tests: the
 // base types plus a host unit "Shapes" with the types a script cannot
 // declare yet: an enumeration TColor (Red, Green, Blue), a record TPoint3
-// of three Integer fields, a class TThing, a static array TTriple
+// of three Integer fields, a class TThing with its class reference type
+// TThingClass, an interface IThing, a procedure type TProc, a static array TTriple
 // [1..3] of Integer, and the dynamic arrays TInts (of Integer), TFloats
 // (of Float) and TStrs (of String).
 #pragma once
@@ -10,6 +11,7 @@
 
 #include "support/compile_world.h"
 #include "symbols/class_symbols.h"
+#include "symbols/func_symbols.h"
 #include "symbols/unit_symbols.h"
 
 namespace zym::testing {
@@ -35,7 +37,13 @@ class TShapesUnit final : public IzymUnit {
       point->AddField(MakeRef<TFieldSymbol>(UnicodeString(name), system->TypInteger, cvPublic).get());
     add(point);
 
-    add(MakeRef<TClassSymbol>(UnicodeString(u"TThing"), nullptr));
+    auto thing = MakeRef<TClassSymbol>(UnicodeString(u"TThing"), nullptr);
+    add(thing);
+    add(MakeRef<TClassOfSymbol>(UnicodeString(u"TThingClass"), thing.get()));
+    add(MakeRef<TInterfaceSymbol>(UnicodeString(u"IThing"), nullptr));
+    auto proc = MakeRef<TFuncSymbol>(UnicodeString(u"TProc"), rkProcedure, int16_t(-1));
+    proc->SetIsRoutineType(true);
+    add(proc);
     add(MakeRef<TStaticArraySymbol>(UnicodeString(u"TTriple"), system->TypInteger, system->TypInteger, 1, 3));
     add(MakeRef<TDynamicArraySymbol>(UnicodeString(u"TInts"), system->TypInteger, system->TypInteger));
     add(MakeRef<TDynamicArraySymbol>(UnicodeString(u"TFloats"), system->TypFloat, system->TypInteger));
