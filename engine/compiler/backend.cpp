@@ -7,6 +7,7 @@
 #include "compiler/compiler.h"
 #include "compiler/file_system.h"
 #include "front/filter.h"
+#include "front/internal_unit.h"
 #include "front/system_unit.h"
 #include "symbols/symbol_table.h"
 #include "symbols/unit_symbols.h"
@@ -53,6 +54,12 @@ void TzymCompilerBackend::BeginCompile(TzymCompileRequest& request) {
   setup_.SystemTable = request.SystemScope;
   setup_.SystemOperators = SystemOperatorsOf(request.SystemScope);
   setup_.Units = request.Units;
+  for (const Ref<IzymUnit>& unit : request.Units) {
+    if (!IsExactly<TInternalUnit>(*unit)) continue;
+    Ref<TInternalUnit> internal(static_cast<TInternalUnit*>(unit.get()));
+    setup_.CompileAbs = [internal](Ref<TTypedExpr> argument) { return internal->CompileAbs(std::move(argument)); };
+    break;
+  }
   setup_.ScriptPaths = request.ScriptPaths;
   fileSystem_ = request.FileSystem;
   if (fileSystem_ && fileSystem_->Class().InheritsFrom(IzymFileSystem::StaticClass()))

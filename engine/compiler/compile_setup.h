@@ -20,6 +20,7 @@
 namespace zym {
 
 class TSystemSymbolTable;
+class TTypedExpr;
 class TOperators;
 class TzymResultType;
 class TzymCompiler;
@@ -80,6 +81,9 @@ struct TzymCompileSetup {
   std::function<Ref<IzymUnit>(const UnicodeString& name, UnicodeString& text)> OnNeedUnit;
   // Called for each resource directive with the resource's name.
   std::function<void(TzymCompiler& compiler, const UnicodeString& name)> OnResource;
+  // Compiles Abs of an argument no built-in node takes (the internal
+  // unit's handlers); none when nothing takes it.
+  std::function<Ref<TTypedExpr>(Ref<TTypedExpr> argument)> CompileAbs;
 };
 
 }  // namespace zym

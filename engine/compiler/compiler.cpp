@@ -43,6 +43,7 @@ void TzymCompiler::ClearState() {
   OnResource = nullptr;
   Filter = nullptr;
   ReadingConditional = false;
+  CompileAbs = nullptr;
 }
 
 // ---------------------------------------------------------------- messages
@@ -127,6 +128,7 @@ void TzymCompiler::BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& s
   FileSystem = setup.FileSystem;
   ScriptPaths = setup.ScriptPaths;
   OnNeedUnit = setup.OnNeedUnit;
+  CompileAbs = setup.CompileAbs;
   prog.Compiler = this;
   CompileExecution = Ref<TzymCompilerExecution>::Adopt(new TzymCompilerExecution(this, Msgs));
   CompileExecution->ActiveProgram = &prog;

@@ -50,6 +50,7 @@ class TUnitMainSymbol;
 class IzymFileSystem;
 class TFuncSymbol;
 class TFuncExprBase;
+enum TSpecialFunction : uint8_t;
 
 // Where the reader stands in the source it reads.
 enum TzymSourceSection : uint8_t {
@@ -226,6 +227,23 @@ class TzymCompiler {
   // Every routine of that name at the routine's nesting level in scope.
   void CollectCandidates(TFuncSymbol* routine, std::vector<TFuncSymbol*>& candidates);
   void WarnDeprecated(TFuncSymbol* routine, const TScriptPos& pos);
+  // ---------------------------------------------------------------- special functions (special_functions.cpp)
+
+  // A call of a special function; its name, at `pos`, is consumed. A
+  // typed node for functions with a result, else the statement.
+  Ref<TProgramExpr> ParseSpecialFunction(const TScriptPos& pos, TSpecialFunction kind);
+  // The compiler's any-type symbol: as the expected type it lets a bare
+  // type name stand as an operand (a TTypeReferenceExpr).
+  TTypeSymbol* AnyType();
+  // Set while the expression of a conditional directive is read: Defined
+  // and Declared then fold to constants.
+  bool ReadingConditional = false;
+
+  // ---------------------------------------------------------------- array methods (array_methods.cpp)
+
+  // The pseudo-method `name` (at `pos`, consumed) of the array value
+  // `array`, with its optional argument list.
+  Ref<TProgramExpr> ParseArrayMethod(const UnicodeString& name, const TScriptPos& pos, Ref<TTypedExpr> array);
 
   // ---------------------------------------------------------------- statements (statements.cpp)
 
@@ -305,8 +323,8 @@ class TzymCompiler {
   std::function<bool(const UnicodeString& name, UnicodeString& text)> OnInclude;
   std::function<void(TzymCompiler& compiler, const UnicodeString& name)> OnResource;
   std::function<UnicodeString(const UnicodeString&)> Filter;
-  // Set while the expression of an IF switch is read.
-  bool ReadingConditional = false;
+  // Abs of the types without a built-in node (the setup's).
+  std::function<Ref<TTypedExpr>(Ref<TTypedExpr> argument)> CompileAbs;
 
  private:
   // Messages at a position.
@@ -389,6 +407,17 @@ class TzymCompiler {
   void AppendToInitBlock(Ref<TProgramExpr> block);
   // Takes the setup over for a compile into `prog`.
   void BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& setup);
+
+  // Helpers of the special functions and array methods.
+  Ref<TTypedExpr> ParseSpecialArgument(TTypeSymbol* expected);
+  Ref<TTypedExpr> ParseIteratorStep();
+  Ref<TTypedExpr> ParseBound(const TScriptPos& pos, bool high);
+  Ref<TTypedExpr> ParseLength(const TScriptPos& pos);
+  Ref<TProgramExpr> ParseIterator(const TScriptPos& pos, TSpecialFunction kind);
+  Ref<TProgramExpr> ParseSwap(const TScriptPos& pos);
+  Ref<TTypedExpr> ParseDefinedTest(const TScriptPos& pos, TSpecialFunction kind);
+  Ref<TTypedExpr> DynamicArrayLength(const TScriptPos& pos, Ref<TTypedExpr> array, int32_t delta);
+  Ref<TRefCountedObject> anyType_;
 
   int32_t nesting_ = 0;
   Ref<TTypeSymbol> anyFunc_;  // see AnyFuncType

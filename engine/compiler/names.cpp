@@ -4,11 +4,13 @@
 #include "compiler/compiler.h"
 #include "compiler/resource_string_expr.h"
 #include "exec/call_exprs.h"
+#include "compiler/special_functions.h"
 #include "exec/constants.h"
 #include "exec/data_exprs.h"
 #include "exec/funcptr_exprs.h"
 #include "exec/magic_call_exprs.h"
 #include "exec/op_exprs.h"
+#include "exec/special_exprs.h"
 #include "symbols/func_symbols.h"
 #include "symbols/symbol_table.h"
 #include "symbols/types.h"
@@ -53,6 +55,12 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
   if (Tok->Accept(ttNEW)) Stop(pos, u"Class reference expected");
   if (!Tok->NextIsName()) Stop(pos, u"Name expected");
   UnicodeString name = Tok->CurrentToken()->TokenText;
+  if (const TSpecialFunction special = SpecialFunctionKind(name.view())) {
+    Tok->DropToken();
+    Ref<TProgramExpr> call = ParseSpecialFunction(pos, special);
+    if (!call->Class().InheritsFrom(TTypedExpr::StaticClass())) return call;
+    return ParseMemberChain(Ref<TTypedExpr>(static_cast<TTypedExpr*>(call.get())), access, expected);
+  }
   TSymbol* sym = LookupName(name, pos);
   Tok->DropToken();
 
@@ -87,6 +95,11 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
     auto* type = static_cast<TTypeSymbol*>(sym);
     if (Tok->Accept(ttBLEFT)) {
       node = ParseTypeCast(pos, type);
+    } else if ((expected && expected == AnyType()) ||
+               (Tok->NextIs(ttDOT) && type->WithoutAlias()->IsOfClass(TArraySymbol::StaticClass()))) {
+      // A bare array type before a dot reaches its pseudo-methods (High of
+      // a static array type is a constant).
+      node = MakeRef<TTypeReferenceExpr>(pos, type);
     } else {
       Error(pos, u"\"(\" expected.");
       return NullConstant(expected);
@@ -106,6 +119,15 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
       // Helpers, records, classes and array methods give members; none of
       // them exists for the types a script can name yet.
       if (!Tok->NextIsAnyName()) Stop(CurPos(), u"Name expected");
+      if (node->ExprType() && node->ExprType()->WithoutAlias()->IsOfClass(TArraySymbol::StaticClass())) {
+        const TScriptPos memberPos = CurPos();
+        UnicodeString member = Tok->CurrentToken()->TokenText;
+        Tok->DropToken();
+        Ref<TProgramExpr> result = ParseArrayMethod(member, memberPos, std::move(node));
+        if (!result->Class().InheritsFrom(TTypedExpr::StaticClass())) return result;
+        node = Ref<TTypedExpr>(static_cast<TTypedExpr*>(result.get()));
+        continue;
+      }
       Stop(pos, u"No member expected");
     }
     if (Tok->NextIs(ttBLEFT)) {

@@ -210,7 +210,10 @@ Ref<TProgramExpr> TzymCompiler::ParseNameStatement(const TScriptPos& pos) {
   if (IsDataNode(node.get()) && node->ExprType() &&
       node->ExprType()->WithoutAlias()->IsOfClass(TFuncSymbol::StaticClass()))
     node = CallRoutineValue(Ref<TTypedExpr>(static_cast<TTypedExpr*>(node.get())), pos, nullptr);
-  if (node->Class().InheritsFrom(TFuncExprBase::StaticClass())) return node;
+  if (node->Class().InheritsFrom(TFuncExprBase::StaticClass())) {
+    if (node->HasConstantValue() && Msgs->Count() == messages) Hint(pos, u"Constant Instruction - has no effect");
+    return MakeRef<TNoResultWrapperExpr>(std::move(node));
+  }
   if (node->HasConstantValue() && IsDataNode(node.get()) &&
       node->Class().InheritsFrom(TConstExpr::StaticClass())) {
     if (Msgs->Count() == messages) Hint(pos, u"Constant Instruction - has no effect");

@@ -1,0 +1,33 @@
+// High, Low, Length and SizeOf of Integers, strings, static and dynamic
+// arrays; sizes count cells.
+var i := 5;
+var f := 1.5;
+var s := 'hello';
+var e := '';
+var v: Variant := 'abcd';
+var fixed := [4, 5, 6];
+var none := [];
+var words := StrSplit('a,b,c', ',');
+PrintLn('High(Integer) = ' + IntToStr(High(Integer)));
+PrintLn('Low(Integer) = ' + IntToStr(Low(Integer)));
+PrintLn('High(i) = ' + IntToStr(High(i)));
+PrintLn('Low(i) = ' + IntToStr(Low(i)));
+PrintLn('Low(''abc'') = ' + IntToStr(Low('abc')));
+PrintLn('High(''abc'') = ' + IntToStr(High('abc')));
+PrintLn('High(s) = ' + IntToStr(High(s)));
+PrintLn('Length(s) = ' + IntToStr(Length(s)));
+PrintLn('Length('''') = ' + IntToStr(Length(e)));
+PrintLn('High('''') = ' + IntToStr(High(e)));
+PrintLn('Length(Variant) = ' + IntToStr(Length(v)));
+PrintLn('Length of a surrogate pair = ' + IntToStr(Length(#$D83D#$DE00)));
+PrintLn('static Low/High/Length = ' + IntToStr(Low(fixed)) + ' ' + IntToStr(High(fixed)) + ' ' + IntToStr(Length(fixed)));
+PrintLn('empty static Low/High/Length = ' + IntToStr(Low(none)) + ' ' + IntToStr(High(none)) + ' ' + IntToStr(Length(none)));
+PrintLn('dynamic Low/High/Length = ' + IntToStr(Low(words)) + ' ' + IntToStr(High(words)) + ' ' + IntToStr(Length(words)));
+words.Clear;
+PrintLn('cleared Low/High/Length = ' + IntToStr(Low(words)) + ' ' + IntToStr(High(words)) + ' ' + IntToStr(Length(words)));
+PrintLn('SizeOf(i) = ' + IntToStr(SizeOf(i)));
+PrintLn('SizeOf(f) = ' + IntToStr(SizeOf(f)));
+PrintLn('SizeOf(s) = ' + IntToStr(SizeOf(s)));
+PrintLn('SizeOf(static of 3) = ' + IntToStr(SizeOf(fixed)));
+PrintLn('SizeOf(dynamic) = ' + IntToStr(SizeOf(words)));
+PrintLn('LENGTH ignores case = ' + IntToStr(LENGTH(s)));

@@ -1,0 +1,22 @@
+// Abs, Sqr and Ord over each type they take.
+var i := -7;
+var f := -2.5;
+var v: Variant := -3;
+PrintLn('Abs(-7) = ' + IntToStr(Abs(i)));
+PrintLn('Abs(-2.5) = ' + FloatToStr(Abs(f)));
+PrintLn('Abs(Variant -3) = ' + FloatToStr(Abs(v)));
+PrintLn('Abs(0) = ' + IntToStr(Abs(0)));
+PrintLn('Abs(Low(Integer)) wraps: ' + BoolToStr(Abs(Low(Integer)) = Low(Integer)));
+PrintLn('Sqr(-7) = ' + IntToStr(Sqr(i)));
+PrintLn('Sqr(-2.5) = ' + FloatToStr(Sqr(f)));
+PrintLn('Sqr(3) folded = ' + IntToStr(Sqr(3)));
+PrintLn('Ord(''A'') = ' + IntToStr(Ord('A')));
+PrintLn('Ord('''') = ' + IntToStr(Ord('')));
+PrintLn('Ord(True) = ' + IntToStr(Ord(True)));
+PrintLn('Ord(False) = ' + IntToStr(Ord(False)));
+PrintLn('Ord(-7) = ' + IntToStr(Ord(i)));
+v := 'z';
+PrintLn('Ord(Variant ''z'') = ' + IntToStr(Ord(v)));
+v := 2.5;
+PrintLn('Ord(Variant 2.5) rounds to even = ' + IntToStr(Ord(v)));
+PrintLn('ABS and sqr ignore case = ' + IntToStr(ABS(-2) + sqr(2)));

@@ -1,0 +1,30 @@
+// Argument faults of the special functions: each is reported at its
+// argument and reading goes on.
+const c = 1;
+var i := 1;
+var f := 1.5;
+var s := 'x';
+Inc(c);
+Inc(i, 2.5);
+Dec(s);
+Inc(f, 'x');
+i := Succ('a');
+i := Pred(1, 'b');
+Swap(i, f);
+Swap(i, 2);
+Swap(3, i);
+Swap(i);
+i := Abs('x');
+i := Sqr(True);
+i := Ord(1.5);
+i := High(True);
+i := Low(1.5);
+i := Length(5);
+i := High(String);
+Assert(1);
+Assert(True, 5);
+var b := Assigned(1);
+b := Declared(1);
+b := ConditionalDefined(True);
+i := SizeOf(Integer);
+i := Abs('x') + Sqr('y');
