@@ -83,7 +83,9 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
     StopFmt(pos, u"Unknown name \"%s\"", {name});
   } else if (sym->IsOfClass(TTypeSymbol::StaticClass()) && sym->DenotesType()) {
     auto* type = static_cast<TTypeSymbol*>(sym);
-    if (Tok->Accept(ttBLEFT)) {
+    if (IsExactly<TEnumerationSymbol>(*type->WithoutAlias()) && Tok->Accept(ttDOT)) {
+      node = ParseEnumerationMember(static_cast<TEnumerationSymbol*>(type->WithoutAlias()), pos);
+    } else if (Tok->Accept(ttBLEFT)) {
       node = ParseTypeCast(pos, type);
     } else {
       Error(pos, u"\"(\" expected.");
@@ -101,9 +103,13 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
   for (;;) {
     const TScriptPos pos = CurPos();
     if (Tok->Accept(ttDOT)) {
-      // Helpers, records, classes and array methods give members; none of
-      // them exists for the types a script can name yet.
+      // Records give their fields; helpers, classes and array methods come
+      // with their readers.
       if (!Tok->NextIsAnyName()) Stop(CurPos(), u"Name expected");
+      if (Ref<TTypedExpr> field = ParseRecordField(node)) {
+        node = std::move(field);
+        continue;
+      }
       Stop(pos, u"No member expected");
     }
     if (Tok->NextIs(ttBLEFT)) {
@@ -150,6 +156,11 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
         node = Fold(std::move(element), indexPos);
       } while (Tok->Accept(ttCOMMA));
       Require(ttARIGHT, u"\"]\" expected");
+      continue;
+    }
+    if (type && IsExactly<TDynamicArraySymbol>(*type) && node->Class().InheritsFrom(TDataExpr::StaticClass())) {
+      Tok->DropToken();
+      node = ParseDynamicArrayIndexing(std::move(node), pos);
       continue;
     }
     Error(pos, u"Array expected");
