@@ -205,8 +205,8 @@ class TzymCompiler {
   bool ParseArrayRange(TArrayRange& range, bool checkBounds);
   // After "(": the elements up to ")".
   TEnumerationSymbol* ParseEnumeration(const UnicodeString& name, TEnumerationSymbolStyle style);
-  // After "record": the members up to "end".
-  TRecordSymbol* ParseRecordType(const UnicodeString& name, bool allowNonConstDefaults);
+  // After "record" (at `pos`): the members up to "end".
+  TRecordSymbol* ParseRecordType(const UnicodeString& name, bool allowNonConstDefaults, const TScriptPos& pos);
   // One group of fields "a, b: type = default".
   void ParseRecordFields(TRecordSymbol* record, TzymVisibility visibility, bool allowNonConstDefaults);
   // A field's constant default value as cells of `type`.

@@ -114,7 +114,7 @@ TTypeSymbol* TzymCompiler::ParseType(const UnicodeString& name, TTypeContext con
   switch (TTokenType t = Tok->AcceptIn(kTypeStarts)) {
     case ttRECORD:
       if (Tok->NextIs(ttHELPER)) StopFmt(pos, kNotSupportedYet, {TokenText(ttHELPER)});
-      return ParseRecordType(name, false);
+      return ParseRecordType(name, false, pos);
     case ttARRAY:
       return ParseArrayType(name, context);
     case ttENUM:
@@ -363,9 +363,8 @@ TEnumerationSymbol* TzymCompiler::ParseEnumeration(const UnicodeString& name, TE
 
 // ---------------------------------------------------------------- records
 
-TRecordSymbol* TzymCompiler::ParseRecordType(const UnicodeString& name, bool allowNonConstDefaults) {
-  // The "record" token.
-  const TScriptPos pos = Tok->LastTestPos();
+TRecordSymbol* TzymCompiler::ParseRecordType(const UnicodeString& name, bool allowNonConstDefaults,
+                                             const TScriptPos& pos) {
   auto* record = static_cast<TRecordSymbol*>(KeepType(MakeRef<TRecordSymbol>(name, CurrentUnit)));
   TRecordInScope scope(Program->CurrentTable, record);
   TzymVisibility visibility = name.IsEmpty() ? cvPublished : cvPublic;
@@ -434,11 +433,15 @@ void TzymCompiler::ParseRecordFields(TRecordSymbol* record, TzymVisibility visib
     if (type) {
       value = ConvertForAssign(valuePos, type, std::move(value), true);
     } else if (IsNilType(value->ExprType())) {
+      // The field becomes a Variant without a default.
       if (!IsExactly<TBogusConstExpr>(*value)) Error(valuePos, u"Type could not be inferenced");
+      value.reset();
     } else {
       type = value->ExprType();
     }
-    if (!type || !value->ExprType()) {
+    if (!value) {
+      // Reported above.
+    } else if (!type || !value->ExprType()) {
       Error(valuePos, u"Constant expression expected");
     } else if (!value->HasConstantValue()) {
       if (allowNonConstDefaults)
