@@ -528,6 +528,8 @@ TTypeSymbol* TzymCompiler::ParseClassOf(const UnicodeString& name) {
     cls = static_cast<TClassSymbol*>(u);
   } else {
     if (sym) ErrorFmt(pos, u"\"%s\" is not a class", {sym->Name()});
+    // A system table without the root class has no class to stand in.
+    if (!Program->TypObject || !Program->TypObject->IsOfClass(TClassSymbol::StaticClass())) return Program->TypVariant;
     cls = static_cast<TClassSymbol*>(Program->TypObject);
   }
   if (name.IsEmpty()) return cls->MetaSymbol();
