@@ -16,12 +16,14 @@ Ref<TTypedExpr> TzymCompiler::ConvertForAssign(const TScriptPos& pos, TTypeSymbo
   // of the same element type is copied into a new array object. An empty
   // constant fits any dynamic array.
   TTypeSymbol* target = targetType->WithoutAlias();
+  // An array constant first takes the target's element type where it can
+  // (Integer elements for a Float array, nested rows included).
+  if (IsExactly<TArrayConstantExpr>(*value) && target->IsOfClass(TArraySymbol::StaticClass()))
+    static_cast<TArrayConstantExpr&>(*value).Settle(prog, target->SymType(), MainProgram->GlobalCellAllocator);
   TTypeSymbol* source = value->ExprType()->WithoutAlias();
   if (IsExactly<TDynamicArraySymbol>(*target) && IsExactly<TStaticArraySymbol>(*source) &&
       value->Class().InheritsFrom(TDataExpr::StaticClass())) {
     auto* dynamic = static_cast<TDynamicArraySymbol*>(target);
-    if (IsExactly<TArrayConstantExpr>(*value))
-      static_cast<TArrayConstantExpr&>(*value).Settle(prog, dynamic->ElementType(), MainProgram->GlobalCellAllocator);
     auto* array = static_cast<TStaticArraySymbol*>(source);
     if (array->ElementCount() == 0 || IsSameType(dynamic->ElementType(), array->ElementType())) {
       value = MakeRef<TConvStaticArrayToDynamicExpr>(prog, std::move(value), dynamic);

@@ -344,7 +344,10 @@ TEnumerationSymbol* TzymCompiler::ParseEnumeration(const UnicodeString& name, TE
         value = AtCompileTime(valuePos, [&] { return expr->EvaluateInteger(*CompileExecution); });
       }
     }
-    if (enumeration->Elements()->LookupHere(elementName.view()))
+    // A classic element also takes a name of the current scope, where it
+    // must not silently hide what is declared there already.
+    if (enumeration->Elements()->LookupHere(elementName.view()) ||
+        (style == enumClassic && Program->CurrentTable->LookupHere(elementName.view())))
       ErrorFmt(pos, u"Name \"%s\" already exists", {elementName});
     if (overflowed && !isExplicit) Error(pos, u"Enumeration element overflow");
 

@@ -1,6 +1,9 @@
 // Faults of enumerations that let reading go on.
 type TRepeated = (rpOne, rpTwo, rpOne);
 var v := 2;
+// A classic element must not hide a name of its scope.
+var taken := 1;
+type TClash = (clOne, taken);
 type TNotConstant = (ncOne = v, ncTwo);
 type TNotInteger = (niOne = 'one', niTwo = 1.5);
 // Flags take no values of their own and still count 1, 2, 4 ...: the

@@ -23,4 +23,7 @@ var loose: TLoose;
 loose.Anything := 'text';
 loose.Anything := 42;
 var point: record X, Y: Integer; end;
+// Records have no comparison operators.
+var other: record X, Y: Integer; end;
+var same := point = other;
 var missing := point.Z;
