@@ -1,5 +1,6 @@
 // The conversion of a value for an assignment or a by-value argument.
 #include "compiler/compiler.h"
+#include "exec/array_conv_exprs.h"
 #include "exec/constants.h"
 #include "exec/data_exprs.h"
 #include "exec/op_exprs.h"
@@ -11,6 +12,25 @@ Ref<TTypedExpr> TzymCompiler::ConvertForAssign(const TScriptPos& pos, TTypeSymbo
                                                bool report) {
   TzymProgram& prog = *Program;
   if (!targetType || !value || !value->ExprType() || value->ExprType() == targetType) return value;
+  // A static array (an array constant included) given to a dynamic array
+  // of the same element type is copied into a new array object. An empty
+  // constant fits any dynamic array.
+  TTypeSymbol* target = targetType->WithoutAlias();
+  // An array constant first takes the target's element type where it can
+  // (Integer elements for a Float array, nested rows included).
+  if (IsExactly<TArrayConstantExpr>(*value) && target->IsOfClass(TArraySymbol::StaticClass()))
+    static_cast<TArrayConstantExpr&>(*value).Settle(prog, target->SymType(), MainProgram->GlobalCellAllocator);
+  TTypeSymbol* source = value->ExprType()->WithoutAlias();
+  if (IsExactly<TDynamicArraySymbol>(*target) && IsExactly<TStaticArraySymbol>(*source) &&
+      value->Class().InheritsFrom(TDataExpr::StaticClass())) {
+    auto* dynamic = static_cast<TDynamicArraySymbol*>(target);
+    auto* array = static_cast<TStaticArraySymbol*>(source);
+    if (array->ElementCount() == 0 || IsSameType(dynamic->ElementType(), array->ElementType())) {
+      value = MakeRef<TConvStaticArrayToDynamicExpr>(prog, std::move(value), dynamic);
+      NoteHeight(value, {value->SubExpr(0)}, pos);
+      return value;
+    }
+  }
   if (!IsExactly<TArrayConstantExpr>(*value)) {
     if (value->IsOfType(prog.TypVariant)) {
       Ref<TTypedExpr> conv;

@@ -409,10 +409,21 @@ Ref<TProgramExpr> TzymCompiler::ParseRootStatement(bool& terminated, TTokenType&
   terminated = false;
   ended = ttNone;
   const TScriptPos pos = CurPos();
-  static const TTokenTypes kDeclarationStarts{ttTYPE,       ttPROCEDURE, ttFUNCTION, ttCONSTRUCTOR,
+  static const TTokenTypes kDeclarationStarts{ttPROCEDURE, ttFUNCTION, ttCONSTRUCTOR,
                                               ttDESTRUCTOR, ttMETHOD,    ttCLASS,    ttOPERATOR};
+  if (Tok->Accept(ttTYPE)) {
+    // A unit's interface and implementation hold type sections; anywhere
+    // else each "type" introduces one declaration.
+    if ((SourceSection == ssInterface || SourceSection == ssImplementation) && Program == MainProgram) {
+      ParseTypeSection();
+      terminated = true;
+    } else {
+      ParseTypeDecl(true);
+    }
+    return nullptr;
+  }
   if (TTokenType t = Tok->NextIn(kDeclarationStarts)) {
-    // Type, routine, class and operator declarations come with the readers
+    // Routine, class and operator declarations come with the readers
     // of those constructs; until then they stop here.
     Stop(pos, Format(u"\"%s\" declarations are not supported yet", {UnicodeString(TokenDisplayText(t))}));
   }

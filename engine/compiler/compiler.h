@@ -7,7 +7,7 @@
 // member functions spread over one file per concern: compiler.cpp (the
 // driver and the top level), units.cpp (unit sources and uses clauses),
 // declarations.cpp (var, const, resourcestring, the name checks), types.cpp
-// (type names), expressions.cpp (the expression grammar and operator
+// (type declarations and the types written in the source), expressions.cpp (the expression grammar and operator
 // resolution), names.cpp (names, member chains, casts), statements.cpp
 // (statements and assignments), assign_convert.cpp (the conversion of a
 // value for an assignment), switches.cpp (the compiler switches and
@@ -51,6 +51,9 @@ class IzymFileSystem;
 class TFuncSymbol;
 class TFuncExprBase;
 enum TSpecialFunction : uint8_t;
+class TEnumerationSymbol;
+class TRecordSymbol;
+enum TEnumerationSymbolStyle : uint8_t;
 
 // Where the reader stands in the source it reads.
 enum TzymSourceSection : uint8_t {
@@ -165,9 +168,63 @@ class TzymCompiler {
 
   // ---------------------------------------------------------------- types (types.cpp)
 
-  // A type name (possibly unit-qualified); an unknown or non-type name is
-  // reported and Variant stands in.
-  TTypeSymbol* ParseType();
+  // Where a type is written. Exception handlers, class members and the
+  // type a helper extends read like a variable's type.
+  enum TTypeContext : uint8_t {
+    tcDeclaration = 0,
+    tcVariable = 1,
+    tcConstant = 2,  // also a record field
+    tcParameter = 4,  // also a property index
+    tcResult = 5,
+    tcOperator = 6,
+    tcHandler = 7,
+    tcMember = 8,
+    tcHelper = 9
+  };
+  // One index range of a static array: its index type and bounds.
+  struct TArrayRange {
+    TTypeSymbol* IndexType = nullptr;
+    int64_t Low = 0;
+    int64_t High = 0;
+  };
+
+  // One "Name = type" after type; false (the name pushed back) when no "="
+  // follows a name that is not the first of its section.
+  bool ParseTypeDecl(bool first);
+  // The declarations of a type section of a unit's interface or
+  // implementation.
+  void ParseTypeSection();
+  // Any type written in the source. With a name, the type built carries it
+  // (a type name becomes an alias of that name). Unknown names and
+  // non-types are reported and Variant stands in.
+  TTypeSymbol* ParseType(const UnicodeString& name = UnicodeString(), TTypeContext context = tcVariable);
+  // A name, possibly unit-qualified; none after the error when it is
+  // unknown. `pos` is the name's position.
+  TSymbol* ParseTypeName(TScriptPos& pos);
+  // After "array": index ranges, "of" and the element type.
+  TTypeSymbol* ParseArrayType(const UnicodeString& name, TTypeContext context);
+  // One range after "[" or ","; false when it is not a valid range.
+  // Bounds are only checked while `checkBounds` is set.
+  bool ParseArrayRange(TArrayRange& range, bool checkBounds);
+  // After "(": the elements up to ")".
+  TEnumerationSymbol* ParseEnumeration(const UnicodeString& name, TEnumerationSymbolStyle style);
+  // After "record" (at `pos`): the members up to "end".
+  TRecordSymbol* ParseRecordType(const UnicodeString& name, bool allowNonConstDefaults, const TScriptPos& pos);
+  // One group of fields "a, b: type = default".
+  void ParseRecordFields(TRecordSymbol* record, TzymVisibility visibility, bool allowNonConstDefaults);
+  // A field's constant default value as cells of `type`.
+  TData EvaluateDefault(const TScriptPos& pos, TTypeSymbol* type, Ref<TTypedExpr>& value);
+  // After "class of": the class name.
+  TTypeSymbol* ParseClassOf(const UnicodeString& name);
+  // Hands a type built by the reader to the program's root table.
+  TTypeSymbol* KeepType(Ref<TTypeSymbol> type);
+  // After "." on a record data node, the field named by the current
+  // token; none (nothing read) when the node is no record.
+  Ref<TTypedExpr> ParseRecordField(const Ref<TTypedExpr>& node);
+  // After "Enum.": the element's constant.
+  Ref<TTypedExpr> ParseEnumerationMember(TEnumerationSymbol* enumeration, const TScriptPos& pos);
+  // After "[" on a dynamic array data node: the indexes up to "]".
+  Ref<TTypedExpr> ParseDynamicArrayIndexing(Ref<TTypedExpr> node, const TScriptPos& pos);
 
   // ---------------------------------------------------------------- expressions (expressions.cpp)
 

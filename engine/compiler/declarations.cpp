@@ -94,7 +94,7 @@ Ref<TProgramExpr> TzymCompiler::ParseVarDecl() {
   Ref<TTypedExpr> init;
   TScriptPos assignPos;
   if (Tok->Accept(ttCOLON)) {
-    type = ParseType();
+    type = ParseType(UnicodeString(), tcVariable);
     if (names.size() == 1 && Tok->NextIn({ttEQ, ttASSIGN})) {
       assignPos = CurPos();
       Tok->DropToken();
@@ -144,7 +144,7 @@ void TzymCompiler::ParseConstDecl() {
 
   TTypeSymbol* declared = nullptr;
   if (Tok->Accept(ttCOLON)) {
-    declared = ParseType();
+    declared = ParseType(UnicodeString(), tcConstant);
     if (declared->IsOfClass(TFuncSymbol::StaticClass()))
       StopFmt(Tok->LastTestPos(), u"Invalid const type \"%s\"", {declared->DisplayText()});
   }

@@ -93,7 +93,9 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
     StopFmt(pos, u"Unknown name \"%s\"", {name});
   } else if (sym->IsOfClass(TTypeSymbol::StaticClass()) && sym->DenotesType()) {
     auto* type = static_cast<TTypeSymbol*>(sym);
-    if (Tok->Accept(ttBLEFT)) {
+    if (IsExactly<TEnumerationSymbol>(*type->WithoutAlias()) && Tok->Accept(ttDOT)) {
+      node = ParseEnumerationMember(static_cast<TEnumerationSymbol*>(type->WithoutAlias()), pos);
+    } else if (Tok->Accept(ttBLEFT)) {
       node = ParseTypeCast(pos, type);
     } else if ((expected && expected == AnyType()) ||
                (Tok->NextIs(ttDOT) && type->WithoutAlias()->IsOfClass(TArraySymbol::StaticClass()))) {
@@ -116,9 +118,13 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
   for (;;) {
     const TScriptPos pos = CurPos();
     if (Tok->Accept(ttDOT)) {
-      // Helpers, records, classes and array methods give members; none of
-      // them exists for the types a script can name yet.
+      // Records give their fields; helpers, classes and array methods come
+      // with their readers.
       if (!Tok->NextIsAnyName()) Stop(CurPos(), u"Name expected");
+      if (Ref<TTypedExpr> field = ParseRecordField(node)) {
+        node = std::move(field);
+        continue;
+      }
       if (node->ExprType() && node->ExprType()->WithoutAlias()->IsOfClass(TArraySymbol::StaticClass())) {
         const TScriptPos memberPos = CurPos();
         UnicodeString member = Tok->CurrentToken()->TokenText;
@@ -175,6 +181,11 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
         node = Fold(std::move(element), indexPos);
       } while (Tok->Accept(ttCOMMA));
       Require(ttARIGHT, u"\"]\" expected");
+      continue;
+    }
+    if (type && IsExactly<TDynamicArraySymbol>(*type) && node->Class().InheritsFrom(TDataExpr::StaticClass())) {
+      Tok->DropToken();
+      node = ParseDynamicArrayIndexing(std::move(node), pos);
       continue;
     }
     // The index is read and dropped so that reading goes on after it.

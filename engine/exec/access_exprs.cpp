@@ -265,16 +265,28 @@ void TArrayConstantExpr::StoreElement(TzymExecution& exec, const TTypedExpr& ele
     *dst = std::move(v);
     return;
   }
+  // A nested constant writes its elements in place: its own cells in the
+  // global area do not exist while the compiler evaluates a constant.
+  if (IsExactly<TArrayConstantExpr>(element)) {
+    static_cast<const TArrayConstantExpr&>(element).StoreElements(exec, dst);
+    return;
+  }
   ZYM_ASSERT(element.Class().InheritsFrom(TDataExpr::StaticClass()), "zymExprs");
   TDataPtr from = static_cast<const TDataExpr&>(element).DataPointer(exec);
   CopyCellRun(from.p, dst, size);
+}
+
+void TArrayConstantExpr::StoreElements(TzymExecution& exec, Variant* dst) const {
+  TTypeSymbol* element = ArrayType()->ElementType();
+  const int32_t size = element ? element->Size() : 1;
+  for (int32_t i = 0; i < ElementCount(); ++i) StoreElement(exec, *elements_[size_t(i)], dst + i * size, size);
 }
 
 TData TArrayConstantExpr::EvaluateIntoBlock(TzymExecution& exec) const {
   TTypeSymbol* element = ArrayType()->ElementType();
   const int32_t size = element ? element->Size() : 1;
   TData block(size * ElementCount());
-  for (int32_t i = 0; i < ElementCount(); ++i) StoreElement(exec, *elements_[size_t(i)], block.Cells() + i * size, size);
+  StoreElements(exec, block.Cells());
   return block;
 }
 
@@ -283,8 +295,7 @@ TDataPtr TArrayConstantExpr::DataPointer(TzymExecution& exec) const {
   const int32_t size = element ? element->Size() : 1;
   // Settled constants own cells of the global area.
   ZYM_ASSERT(cellIndex_ >= 0 && int64_t(cellIndex_) + size * ElementCount() <= exec.Stack.TopIndex, "zymExprs");
-  for (int32_t i = 0; i < ElementCount(); ++i)
-    StoreElement(exec, *elements_[size_t(i)], exec.Stack.Cells + cellIndex_ + i * size, size);
+  StoreElements(exec, exec.Stack.Cells + cellIndex_);
   return {exec.Stack.Cells + cellIndex_, nullptr};
 }
 

@@ -512,15 +512,20 @@ class TStaticArrayExpr : public TArrayExpr {
   TCellPath path_;
 };
 
-// An element of an array indexed by Boolean: False is the first element.
+// An element of an array indexed by Boolean: False counts 0 and True 1.
+// The check matters for the one-element ranges False..False and
+// True..True; over False..True it never fails.
 class TStaticArrayBoolExpr : public TStaticArrayExpr {
   ZYM_CLASS(TStaticArrayBoolExpr, TStaticArrayExpr)
  public:
   using TStaticArrayExpr::TStaticArrayExpr;
 
   TDataPtr Ptr(TzymExecution& e) const {
-    int32_t step = index_->EvaluateBoolean(e) ? elementSize_ : 0;
-    return base_->DataPointer(e).Offset(step);
+    const int32_t index = index_->EvaluateBoolean(e) ? 1 : 0;
+    const int64_t d = int64_t(index) - low_;
+    if (uint64_t(d) >= uint64_t(count_)) [[unlikely]]
+      RaiseOutOfBounds(e, index, d);
+    return base_->DataPointer(e).Offset(int32_t(d) * elementSize_);
   }
   Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
 };
@@ -656,6 +661,8 @@ class TArrayConstantExpr final : public TPosDataExpr {
   // Writes the element's cells at `dst` (one cell through EvaluateIntoVariant,
   // more copied from the element's data node).
   void StoreElement(TzymExecution& exec, const TTypedExpr& element, Variant* dst, int32_t size) const;
+  // Writes every element's cells from `dst` on.
+  void StoreElements(TzymExecution& exec, Variant* dst) const;
 
   std::vector<Ref<TTypedExpr>> elements_;
   int32_t cellIndex_ = -1;

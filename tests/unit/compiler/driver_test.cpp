@@ -32,7 +32,8 @@ TEST(CompilerDriver, TopLevelItems) {
       {u"var a := 1 var b := 2;", "E 1:12 \";\" expected."},
       // Declarations whose readers do not exist yet stop with a message of
       // their own instead of a misleading one.
-      {u"type T = Integer;", "E 1:1 \"TYPE\" declarations are not supported yet"},
+      {u"type T = Integer; var v: T := 1;", ""},
+      {u"type T = class end;", "E 1:10 \"CLASS\" declarations are not supported yet"},
       {u"procedure P; begin end;", "E 1:1 \"PROCEDURE\" declarations are not supported yet"},
       {u"function F: Integer; begin end;", "E 1:1 \"FUNCTION\" declarations are not supported yet"},
       // Calls are not compiled yet: a routine name reads as an unknown one.

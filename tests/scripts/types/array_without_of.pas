@@ -1,0 +1,2 @@
+// The element type follows OF.
+type TRow = array [0..9] Integer;

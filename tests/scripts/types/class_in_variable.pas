@@ -1,0 +1,2 @@
+// A class is declared only in a type declaration.
+var c: class end;

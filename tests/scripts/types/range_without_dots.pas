@@ -1,0 +1,2 @@
+// A range needs its two dots.
+type TRow = array [0 9] of Integer;

@@ -1,0 +1,4 @@
+// A record cannot hold a field of its own type.
+type TLoop = record
+  Next: TLoop;
+end;

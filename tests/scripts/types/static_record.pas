@@ -1,0 +1,3 @@
+// static and partial go with classes only.
+type TFixed = static record
+end;

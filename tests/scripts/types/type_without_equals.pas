@@ -1,0 +1,2 @@
+// A type declaration needs its "=".
+type TAlone;
