@@ -397,6 +397,9 @@ Ref<TProgramExpr> TzymCompiler::ParseRootStatement(bool& terminated, TTokenType&
   const TScriptPos pos = CurPos();
   static const TTokenTypes kDeclarationStarts{ttTYPE,       ttPROCEDURE, ttFUNCTION, ttCONSTRUCTOR,
                                               ttDESTRUCTOR, ttMETHOD,    ttCLASS,    ttOPERATOR};
+  if (Tok->NextIn({ttPROCEDURE, ttFUNCTION, ttCONSTRUCTOR, ttDESTRUCTOR, ttMETHOD, ttCLASS}) &&
+      ParseRoutineDeclaration(pos))
+    return nullptr;
   if (TTokenType t = Tok->NextIn(kDeclarationStarts)) {
     // Type, routine, class and operator declarations come with the readers
     // of those constructs; until then they stop here.

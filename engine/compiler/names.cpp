@@ -76,7 +76,11 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
   } else if (sym->IsOfClass(TDataSymbol::StaticClass())) {
     node = VarNode(static_cast<TDataSymbol*>(sym));
   } else if (sym->IsOfClass(TFuncSymbol::StaticClass()) && !sym->DenotesType()) {
-    node = ParseRoutineName(static_cast<TFuncSymbol*>(sym), pos, expected);
+    TDataSymbol* result = access == akWrite && Tok->NextIs(ttASSIGN) ? FunctionNameResult(name) : nullptr;
+    if (result)
+      node = VarNode(result);
+    else
+      node = ParseRoutineName(static_cast<TFuncSymbol*>(sym), pos, expected);
   } else if (sym->IsOfClass(TExternalVarSymbol::StaticClass())) {
     // External variables are not compiled yet: such a name reads as an
     // unknown one.
