@@ -258,6 +258,9 @@ class TzymCompiler {
   // The body, unless the routine is forward or external.
   void ParseProcBody(TFuncSymbol* routine);
   void ParseConditions(TFuncSymbol& routine, TSourceConditions& list, bool post);
+  // "old" and an operand in a postcondition: the operand's value when the
+  // routine was entered.
+  Ref<TTypedExpr> ParseOldValue();
   Ref<TParamSymbol> CopyParam(TParamSymbol& p, const UnicodeString& name);
   // The cells of a constant value of `type`, evaluated now.
   TData ConstantData(Ref<TTypedExpr> value, TTypeSymbol* type, const TScriptPos& pos);

@@ -49,6 +49,7 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
   // do not exist yet, so neither keyword can go on.
   if (Tok->Accept(ttINHERITED)) Stop(pos, u"\"inherited\" only allowed in methods");
   if (Tok->Accept(ttNEW)) Stop(pos, u"Class reference expected");
+  if (readingPostconditions_ && Tok->NextIs(ttOLD)) return ParseOldValue();
   if (!Tok->NextIsName()) Stop(pos, u"Name expected");
   UnicodeString name = Tok->CurrentToken()->TokenText;
   TSymbol* sym = LookupName(name, pos);

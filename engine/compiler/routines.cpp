@@ -549,4 +549,22 @@ void TzymCompiler::ParseConditions(TFuncSymbol& routine, TSourceConditions& list
   }
 }
 
+Ref<TTypedExpr> TzymCompiler::ParseOldValue() {
+  const TScriptPos pos = CurPos();
+  Tok->DropToken();
+  Ref<TTypedExpr> value = ParseOperand(akRead, nullptr);
+  if (!value->ExprType()) {
+    Error(pos, u"Expression expected");
+    return NullConstant(nullptr);
+  }
+  // A nameless local of the body keeps the value. The store joins the
+  // body's initialisations, which run after the preconditions and before
+  // the first statement, when nothing has changed the operand yet.
+  auto saved = MakeRef<TDataSymbol>(UnicodeString(), value->ExprType());
+  Program->CurrentTable->AddSymbol(saved.get());
+  Ref<TDataExpr> var = VarNode(saved.get());
+  Program->InitBlock->AddStatement(BuildAssignment(pos, ttASSIGN, var, std::move(value)));
+  return var;
+}
+
 }  // namespace zym
