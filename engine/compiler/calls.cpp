@@ -217,7 +217,11 @@ bool TzymCompiler::ResolveOverload(Ref<TFuncExprBase>& call, const std::vector<T
       } else if (IsSameType(p, a)) {
         // the same type costs nothing
       } else if (IsSameType(a, prog.TypVariant)) {
-        if (!p->CompatibleWith(prog.TypVariant))
+        // No base type but Variant itself accepts a Variant, yet a Variant
+        // argument must reach Integer and Float overloads (the Float one
+        // preferred): a parameter is out only when a Variant cannot hold
+        // its values either.
+        if (!p->CompatibleWith(prog.TypVariant) && !prog.TypVariant->CompatibleWith(p))
           score = kRejected;
         else
           score += IsSameType(p, prog.TypInteger) ? 256 : 1;
