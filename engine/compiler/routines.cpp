@@ -126,7 +126,7 @@ TFuncSymbol* TzymCompiler::ParseProcDecl(TRoutineKind kind, const TScriptPos& po
     TSymbol* found = name.IsEmpty() ? nullptr : Program->CurrentTable->Lookup(name.view());
     if (found && found->IsOfClass(TCompositeTypeSymbol::StaticClass()))
       // Type.Method implementations come with the class declarations.
-      StopFmt(namePos, u"Class \"%s\" isn't defined completely", {found->Name()});
+      StopFmt(namePos, u"Methods of \"%s\" are not supported yet", {found->Name()});
     if ((flags & pfClassMethod) || kind == rkConstructor || kind == rkDestructor || kind == rkMethod)
       Stop(namePos, u"Class name expected");
     if (found && found->IsOfClass(TFuncSymbol::StaticClass()) && !found->DenotesType()) {
@@ -505,6 +505,9 @@ void TzymCompiler::ParseProcBody(TFuncSymbol* routine) {
     end = ttEND;
   }
   if (end != ttEND) Stop(CurPos(), u"End of block expected");
+  // Routines declared in the body had to be implemented in it; the driver
+  // checks only the root and unit tables.
+  body->BaseTable->VerifySymbols(*Msgs);
 }
 
 void TzymCompiler::ParseConditions(TFuncSymbol& routine, TSourceConditions& list, bool post) {

@@ -42,6 +42,25 @@ TEST(RoutineDeclarations, FaultsThatStopTheCompile) {
   }
 }
 
+TEST(RoutineDeclarations, FaultsOfBodiesAndContracts) {
+  const TMessageCase cases[] = {
+      // A routine declared forward in a body must be implemented there.
+      {u"procedure P; begin procedure Q; forward; Q; end;",
+       "E 1:30 The function \"Q\" was forward declared but not implemented!"},
+      {u"function F(x: Integer): Integer; require x; begin end;", "E 1:42 Boolean expected"},
+      {u"function F(x: Integer): Integer; require x > 0 : 5; begin end;", "E 1:50 String expected"},
+      {u"function F(x: Integer): Integer; require True; begin end;", "W 1:42 Constant condition"},
+      // Old values exist only in postconditions.
+      {u"function F(x: Integer): Integer; begin Result := old x; end;", "E 1:50 Unknown name \"old\""},
+      {u"procedure P; begin end; procedure P; begin end;", "E 1:35 Name \"P\" already exists"},
+  };
+  TCompileWorld w;
+  for (const TMessageCase& c : cases) {
+    SCOPED_TRACE(UnicodeString(c.Source).ToUtf8());
+    EXPECT_EQ(TCompileWorld::Messages(*w.Compile(c.Source)), c.Messages);
+  }
+}
+
 TEST(RoutineDeclarations, CallsPassValuesAndReferencesThroughTheirFrames) {
   TCompileWorld w;
   Ref<TzymMainProgram> prog = w.Compile(
