@@ -252,6 +252,9 @@ class TzymCompiler {
   // Whether `routine`, found under `name`, was declared where an
   // implementation read now may implement it.
   bool DeclaredForwardHere(const UnicodeString& name, TFuncSymbol* routine);
+  // Reading the top level of a unit's implementation, whose interface
+  // routines it implements.
+  bool InUnitImplementation() const;
   // Inside the body of the function `name` (or of a routine nested in it),
   // its Result: assigning to the function's name sets the result.
   TDataSymbol* FunctionNameResult(const UnicodeString& name);

@@ -68,11 +68,14 @@ TRoutineKind TzymCompiler::RoutineKindOf(TTokenType token) {
   }
 }
 
+bool TzymCompiler::InUnitImplementation() const {
+  return SourceSection == ssImplementation && Program == MainProgram && CurrentUnit;
+}
+
 bool TzymCompiler::DeclaredForwardHere(const UnicodeString& name, TFuncSymbol* routine) {
   if (Program->CurrentTable->LookupHere(name.view()) == routine) return true;
   // A unit's interface declares what its implementation implements.
-  return SourceSection == ssImplementation && Program == MainProgram && CurrentUnit &&
-         CurrentUnit->Table()->LookupHere(name.view()) == routine;
+  return InUnitImplementation() && CurrentUnit->Table()->LookupHere(name.view()) == routine;
 }
 
 TFuncSymbol* TzymCompiler::ParseRoutineType(const UnicodeString& name, TRoutineKind kind) {
@@ -166,7 +169,7 @@ TFuncSymbol* TzymCompiler::ParseProcDecl(TRoutineKind kind, const TScriptPos& po
   if (overloadBase) {
     // An overload with exactly this signature is the one implemented here;
     // when it has a body already, ParseProcBody reports the duplicate.
-    Program->CurrentTable->ForEachHereNamed(name.view(), [&](TSymbol* s) {
+    auto matching = [&](TSymbol* s) {
       if (!s->IsOfClass(TFuncSymbol::StaticClass())) return false;
       auto* f = static_cast<TFuncSymbol*>(s);
       if (f->NestLevel() == level && f->MatchesSignature(routine.get())) {
@@ -174,7 +177,9 @@ TFuncSymbol* TzymCompiler::ParseProcDecl(TRoutineKind kind, const TScriptPos& po
         return true;
       }
       return false;
-    });
+    };
+    if (!Program->CurrentTable->ForEachHereNamed(name.view(), matching) && InUnitImplementation())
+      CurrentUnit->Table()->ForEachHereNamed(name.view(), matching);
   }
 
   if (Tok->NextIs(ttOVERLOAD)) {

@@ -5,8 +5,20 @@ interface
 
 function Perimeter(w, h: Integer): Integer;
 function Describe(w, h: Integer): String;
+function Scale(v: Integer): Integer; overload;
+function Scale(v: String): String; overload;
 
 implementation
+
+function Scale(v: Integer): Integer;
+begin
+  Result := v * 10;
+end;
+
+function Scale(v: String): String; overload;
+begin
+  Result := v + v;
+end;
 
 function Perimeter(w, h: Integer): Integer;
   function Side(n: Integer): Integer;

@@ -43,3 +43,4 @@ Count(1);
 PrintLn('frames per call: ' + trace);
 
 PrintLn('unit nested: ' + IntToStr(Perimeter(3, 4)) + ' ' + Describe(3, 4));
+PrintLn('unit overloads: ' + IntToStr(Scale(4)) + ' ' + Scale('ab'));
