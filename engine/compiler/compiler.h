@@ -9,8 +9,9 @@
 // declarations.cpp (var, const, resourcestring, the name checks), types.cpp
 // (type names), expressions.cpp (the expression grammar and operator
 // resolution), names.cpp (names, member chains, casts), statements.cpp
-// (statements and assignments) and assign_convert.cpp (the conversion of a
-// value for an assignment). file_system.h is the compile-time file access,
+// (statements and assignments), routines.cpp (procedure and function
+// declarations, their bodies and contracts) and assign_convert.cpp (the
+// conversion of a value for an assignment). file_system.h is the compile-time file access,
 // engine_operators.h the engine's operator registry for a system table.
 //
 // Failure model: a fault of the source is a positioned message. A recorded

@@ -62,32 +62,39 @@ TEST(RoutineDeclarations, FaultsOfBodiesAndContracts) {
 }
 
 TEST(RoutineDeclarations, CallsPassValuesAndReferencesThroughTheirFrames) {
-  TCompileWorld w;
-  Ref<TzymMainProgram> prog = w.Compile(
-      u"procedure Twist(var i: Integer; var f: Float; var s: String; copy: Integer);\n"
-      u"begin i := i * 10; f := f / 2; s := s + s; copy := 0; end;\n"
-      u"function Fib(n: Integer): Integer;\n"
-      u"begin if n < 2 then Fib := n else Fib := Fib(n - 1) + Fib(n - 2); end;\n"
-      u"function Sum(n: Integer): Integer;\n"
-      u"var acc, k: Integer;\n"
-      u"begin\n"
-      u"  procedure Add(k: Integer); begin acc := acc + k * n; end;\n"
-      u"  for k := 1 to 3 do Add(k);\n"
-      u"  exit acc;\n"
-      u"end;\n"
-      u"var i := 4; var f := 5.0; var s := 'ab'; var c := 7;\n"
-      u"Twist(i, f, s, c);\n"
-      u"var fibN := Fib(20);\n"
-      u"var sumN := Sum(2) + Sum(3);\n");
-  ASSERT_EQ(TCompileWorld::Messages(*prog), "");
-  TCompiledRun run(*prog);
-  ASSERT_EQ(run.RuntimeMessages(), "");
-  EXPECT_EQ(run.Global(u"i").ToInt64(), 40);
-  EXPECT_EQ(run.Global(u"f").ToDouble(), 2.5);
-  EXPECT_EQ(run.Global(u"s").ToString(), UnicodeString(u"abab"));
-  EXPECT_EQ(run.Global(u"c").ToInt64(), 7);
-  EXPECT_EQ(run.Global(u"fibN").ToInt64(), 6765);
-  EXPECT_EQ(run.Global(u"sumN").ToInt64(), 12 + 18);
+  // Folding moves the leading constant stores of a body into its
+  // initialisations; the results must not depend on it.
+  for (bool optimize : {true, false}) {
+    SCOPED_TRACE(optimize ? "optimized" : "not optimized");
+    TCompileWorld w;
+    w.Setup.Options.Optimize = optimize;
+    Ref<TzymMainProgram> prog = w.Compile(
+        u"procedure Twist(var i: Integer; var f: Float; var s: String; copy: Integer);\n"
+        u"begin i := i * 10; f := f / 2; s := s + s; copy := 0; end;\n"
+        u"function Fib(n: Integer): Integer;\n"
+        u"begin if n < 2 then Fib := n else Fib := Fib(n - 1) + Fib(n - 2); end;\n"
+        u"function Sum(n: Integer): Integer;\n"
+        u"var acc, k: Integer;\n"
+        u"begin\n"
+        u"  acc := 0;\n"
+        u"  procedure Add(k: Integer); begin acc := acc + k * n; end;\n"
+        u"  for k := 1 to 3 do Add(k);\n"
+        u"  exit acc;\n"
+        u"end;\n"
+        u"var i := 4; var f := 5.0; var s := 'ab'; var c := 7;\n"
+        u"Twist(i, f, s, c);\n"
+        u"var fibN := Fib(20);\n"
+        u"var sumN := Sum(2) + Sum(3);\n");
+    ASSERT_EQ(TCompileWorld::Messages(*prog), "");
+    TCompiledRun run(*prog);
+    ASSERT_EQ(run.RuntimeMessages(), "");
+    EXPECT_EQ(run.Global(u"i").ToInt64(), 40);
+    EXPECT_EQ(run.Global(u"f").ToDouble(), 2.5);
+    EXPECT_EQ(run.Global(u"s").ToString(), UnicodeString(u"abab"));
+    EXPECT_EQ(run.Global(u"c").ToInt64(), 7);
+    EXPECT_EQ(run.Global(u"fibN").ToInt64(), 6765);
+    EXPECT_EQ(run.Global(u"sumN").ToInt64(), 12 + 18);
+  }
 }
 
 // Drives the readers directly over source texts, as the type reader does
