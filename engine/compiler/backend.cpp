@@ -104,6 +104,8 @@ void TzymCompiler::ReadMainSource(TSourceFile& file) {
   Ref<TProgramExpr> block = ParseSourceFile(&file, skMain);
   if (block) MainProgram->MainBlock = std::move(block);
   MainProgram->BaseTable->VerifySymbols(*Msgs);
+  // As in Compile: the units' routines must be complete too, and their
+  // initializations and finalizations run around the main block.
   TUnitMainSymbolList& units = MainProgram->UnitMainList();
   for (int32_t i = 0; i < units.Count(); ++i) units.Items(i)->VerifyComplete(*Msgs);
   AssembleUnitBlocks();

@@ -422,6 +422,9 @@ Ref<TProgramExpr> TzymCompiler::ParseRootStatement(bool& terminated, TTokenType&
     }
     return nullptr;
   }
+  if (Tok->NextIn({ttPROCEDURE, ttFUNCTION, ttCONSTRUCTOR, ttDESTRUCTOR, ttMETHOD, ttCLASS}) &&
+      ParseRoutineDeclaration(pos))
+    return nullptr;
   if (TTokenType t = Tok->NextIn(kDeclarationStarts)) {
     // Routine, class and operator declarations come with the readers
     // of those constructs; until then they stop here.

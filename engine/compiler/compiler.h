@@ -9,10 +9,11 @@
 // declarations.cpp (var, const, resourcestring, the name checks), types.cpp
 // (type declarations and the types written in the source), expressions.cpp (the expression grammar and operator
 // resolution), names.cpp (names, member chains, casts), statements.cpp
-// (statements and assignments), assign_convert.cpp (the conversion of a
-// value for an assignment), switches.cpp (the compiler switches and
-// conditional compilation) and include_files.cpp (include files and
-// include items). file_system.h is the compile-time file access,
+// (statements and assignments), routines.cpp (procedure and function
+// declarations, their bodies and contracts), assign_convert.cpp (the
+// conversion of a value for an assignment), switches.cpp (the compiler
+// switches and conditional compilation) and include_files.cpp (include
+// files and include items). file_system.h is the compile-time file access,
 // engine_operators.h the engine's operator registry for a system table.
 //
 // Failure model: a fault of the source is a positioned message. A recorded
@@ -34,6 +35,7 @@
 #include "exec/program.h"
 #include "lexer/pascal_rules.h"
 #include "lexer/tokenizer.h"
+#include "symbols/func_symbols.h"
 
 namespace zym {
 
@@ -54,6 +56,9 @@ enum TSpecialFunction : uint8_t;
 class TEnumerationSymbol;
 class TRecordSymbol;
 enum TEnumerationSymbolStyle : uint8_t;
+class TParamSymbol;
+class TParamsSymbolTable;
+class TSourceConditions;
 
 // Where the reader stands in the source it reads.
 enum TzymSourceSection : uint8_t {
@@ -74,6 +79,9 @@ enum TzymAccessKind : uint8_t { akRead, akWrite };
 
 // What a source file is read as.
 enum TzymSourceKind : uint8_t { skMain = 0, skUnitSource = 1, skRecompile = 3 };
+
+// Flags of ParseProcDecl.
+enum TzymProcDeclFlag : uint8_t { pfClassMethod = 1, pfTypeMode = 2, pfAnonymous = 4 };
 
 // Flags of ParseNameList.
 enum TzymNameListFlag : uint8_t { nlDotted = 1, nlNoReservedCheck = 2, nlStrings = 4 };
@@ -302,6 +310,46 @@ class TzymCompiler {
   // `array`, with its optional argument list.
   Ref<TProgramExpr> ParseArrayMethod(const UnicodeString& name, const TScriptPos& pos, Ref<TTypedExpr> array);
 
+  // ---------------------------------------------------------------- routines (routines.cpp)
+
+  // A procedure or function declaration at the top level or among a
+  // body's local declarations; false when none starts here.
+  bool ParseRoutineDeclaration(const TScriptPos& pos);
+  static TRoutineKind RoutineKindOf(TTokenType token);
+  // The header; answers the routine symbol (the earlier declaration when
+  // this one implements it). In type mode and for anonymous routines the
+  // symbol is kept by the root table and added to no scope.
+  TFuncSymbol* ParseProcDecl(TRoutineKind kind, const TScriptPos& pos, TParamsSymbolTable* known, uint8_t flags);
+  // A routine type after "= procedure" or "= function": the parameters, the
+  // result and "of object"; answers the type named `name`, kept by the root
+  // table (the type declaration adds it to its table).
+  TFuncSymbol* ParseRoutineType(const UnicodeString& name, TRoutineKind kind);
+  void ParseParams(TFuncSymbol& routine, TParamsSymbolTable* known);
+  void ParseResultType(TFuncSymbol& routine, TRoutineKind kind);
+  void ParseExternalName(TFuncSymbol& routine);
+  void ParseDeprecated(TFuncSymbol& routine);
+  void CheckForwardKind(TRoutineKind earlier, TRoutineKind now);
+  // The parameters are compared only when the implementation lists them.
+  void CheckForwardSignature(TFuncSymbol& earlier, TFuncSymbol& now, bool compareParams);
+  // Whether `routine`, found under `name`, was declared where an
+  // implementation read now may implement it.
+  bool DeclaredForwardHere(const UnicodeString& name, TFuncSymbol* routine);
+  // Reading the top level of a unit's implementation, whose interface
+  // routines it implements.
+  bool InUnitImplementation() const;
+  // Inside the body of the function `name` (or of a routine nested in it),
+  // its Result: assigning to the function's name sets the result.
+  TDataSymbol* FunctionNameResult(const UnicodeString& name);
+  // The body, unless the routine is forward or external.
+  void ParseProcBody(TFuncSymbol* routine);
+  void ParseConditions(TFuncSymbol& routine, TSourceConditions& list, bool post);
+  // "old" and an operand in a postcondition: the operand's value when the
+  // routine was entered.
+  Ref<TTypedExpr> ParseOldValue();
+  Ref<TParamSymbol> CopyParam(TParamSymbol& p, const UnicodeString& name);
+  // The cells of a constant value of `type`, evaluated now.
+  TData ConstantData(Ref<TTypedExpr> value, TTypeSymbol* type, const TScriptPos& pos);
+
   // ---------------------------------------------------------------- statements (statements.cpp)
 
   Ref<TProgramExpr> ParseStatement();
@@ -510,6 +558,8 @@ class TzymCompiler {
   std::vector<TLoopExitable> loopExits_;
   std::vector<bool> finallies_;
   bool inHandler_ = false;
+  // Old-value references are allowed while postconditions are read.
+  bool readingPostconditions_ = false;
 };
 
 }  // namespace zym

@@ -53,6 +53,7 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
   // do not exist yet, so neither keyword can go on.
   if (Tok->Accept(ttINHERITED)) Stop(pos, u"\"inherited\" only allowed in methods");
   if (Tok->Accept(ttNEW)) Stop(pos, u"Class reference expected");
+  if (readingPostconditions_ && Tok->NextIs(ttOLD)) return ParseOldValue();
   if (!Tok->NextIsName()) Stop(pos, u"Name expected");
   UnicodeString name = Tok->CurrentToken()->TokenText;
   if (const TSpecialFunction special = SpecialFunctionKind(name.view())) {
@@ -86,7 +87,11 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
   } else if (sym->IsOfClass(TDataSymbol::StaticClass())) {
     node = VarNode(static_cast<TDataSymbol*>(sym));
   } else if (sym->IsOfClass(TFuncSymbol::StaticClass()) && !sym->DenotesType()) {
-    node = ParseRoutineName(static_cast<TFuncSymbol*>(sym), pos, expected);
+    TDataSymbol* result = access == akWrite && Tok->NextIs(ttASSIGN) ? FunctionNameResult(name) : nullptr;
+    if (result)
+      node = VarNode(result);
+    else
+      node = ParseRoutineName(static_cast<TFuncSymbol*>(sym), pos, expected);
   } else if (sym->IsOfClass(TExternalVarSymbol::StaticClass())) {
     // External variables are not compiled yet: such a name reads as an
     // unknown one.

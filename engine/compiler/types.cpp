@@ -125,8 +125,7 @@ TTypeSymbol* TzymCompiler::ParseType(const UnicodeString& name, TTypeContext con
       return ParseEnumeration(name, enumClassic);
     case ttFUNCTION:
     case ttPROCEDURE:
-      // Routine types are read by ParseRoutineType (routines.cpp).
-      StopFmt(pos, kNotSupportedYet, {TokenText(t)});
+      return ParseRoutineType(name, t == ttFUNCTION ? rkFunction : rkProcedure);
     case ttREFERENCE: {
       if (Tok->Accept(ttTO))
         Hint(Tok->LastTestPos(), u"REFERENCE TO modifier is legacy and ignored", hlPedantic);
@@ -136,10 +135,9 @@ TTypeSymbol* TzymCompiler::ParseType(const UnicodeString& name, TTypeContext con
       TTokenType kind = Tok->AcceptIn({ttFUNCTION, ttPROCEDURE});
       if (kind == ttNone) {
         Error(kindPos, u"PROCEDURE or FUNCTION expected");
-        kind = ttFUNCTION;
+        kind = ttPROCEDURE;  // reads on without asking for a result type
       }
-      // Routine types are read by ParseRoutineType (routines.cpp).
-      StopFmt(kindPos, kNotSupportedYet, {TokenText(kind)});
+      return ParseRoutineType(name, kind == ttFUNCTION ? rkFunction : rkProcedure);
     }
     case ttCLASS:
       if (Tok->Accept(ttOF)) return ParseClassOf(name);

@@ -34,8 +34,8 @@ TEST(CompilerDriver, TopLevelItems) {
       // their own instead of a misleading one.
       {u"type T = Integer; var v: T := 1;", ""},
       {u"type T = class end;", "E 1:10 \"CLASS\" declarations are not supported yet"},
-      {u"procedure P; begin end;", "E 1:1 \"PROCEDURE\" declarations are not supported yet"},
-      {u"function F: Integer; begin end;", "E 1:1 \"FUNCTION\" declarations are not supported yet"},
+      {u"procedure P; begin end;", ""},
+      {u"function F: Integer; begin end;", ""},
       // Calls are not compiled yet: a routine name reads as an unknown one.
       {u"PrintLn('x');", "E 1:1 Unknown name \"PrintLn\""},
       {u"var r := function: Integer begin end;", "E 1:10 Expression expected"},

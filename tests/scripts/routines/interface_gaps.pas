@@ -1,0 +1,3 @@
+// Every routine of a unit's interface needs an implementation.
+uses RoutineGaps;
+Done;
