@@ -56,13 +56,19 @@ TParsedCommandLine ParseCommandLine(std::span<const char* const> args) {
       o.noWarnings = true;
       continue;
     }
+    if (word == "--default-script") {
+      o.kind = TSourceKind::DefaultScript;
+      o.defaultScript = true;
+      haveScript = true;
+      continue;
+    }
     // Every other option takes a value: the next word, or the rest of the
     // word for the short forms -DSYMBOL and -IDIR.
     std::string_view value;
     const bool shortJoined = word.size() > 2 && word[1] != '-' && (word[1] == 'D' || word[1] == 'I');
     std::string_view name = shortJoined ? word.substr(0, 2) : word;
     if (name != "-e" && name != "-D" && name != "-I" && name != "--timeout" && name != "--max-recursion" &&
-        name != "--max-data" && name != "--hints")
+        name != "--max-data" && name != "--hints" && name != "--picture")
       return fail("zym: unknown option '" + std::string(word) + "' (try --help)");
     if (shortJoined) {
       value = word.substr(2);
@@ -78,6 +84,9 @@ TParsedCommandLine ParseCommandLine(std::span<const char* const> args) {
       break;
     } else if (name == "-D") {
       o.defines.emplace_back(value);
+    } else if (name == "--picture") {
+      if (value.empty()) return fail("zym: --picture needs a file name");
+      o.picture = std::string(value);
     } else if (name == "-I") {
       o.scriptPaths.emplace_back(value);
     } else if (name == "--timeout") {
@@ -120,11 +129,13 @@ std::string UsageText() {
   return "usage: zym [options] FILE.pas [ARG...]\n"
          "       zym [options] -e 'SOURCE' [ARG...]\n"
          "       zym [options] - [ARG...]          (source from stdin)\n"
+         "       zym [options] --default-script    (the built-in path tracer)\n"
          "\n"
          "Compiles and runs a script. Compile messages and run-time errors go to\n"
          "stderr; what the script prints goes to stdout. Exit code 0 when the run\n"
          "succeeds, 1 on compile errors, 2 on a run-time error or a stopped run,\n"
-         "64 on a bad command line, 66 when the script cannot be read.\n"
+         "64 on a bad command line, 66 when the script cannot be read, 73 when\n"
+         "the picture cannot be saved.\n"
          "\n"
          "options:\n"
          "  --timeout MS          stop the run after MS milliseconds\n"
@@ -134,6 +145,8 @@ std::string UsageText() {
          "  -I DIR                add a directory to the script paths\n"
          "  --hints LEVEL         disabled, normal, strict or pedantic\n"
          "  --no-warnings         do not report warnings\n"
+         "  --picture FILE        attach the drawing unit CustomFunctions and save\n"
+         "                        its 1024 x 1024 picture as a BMP when the run ends\n"
          "  --help                this text\n"
          "  --version             the engine version\n"
          "\n"

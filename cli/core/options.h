@@ -18,9 +18,10 @@ enum ExitCode : int {
   kExitRunError = 2,  // a run-time error or a stopped run
   kExitUsage = 64,    // unknown option, missing or bad option value
   kExitNoInput = 66,  // the script file cannot be read
+  kExitCantCreate = 73,  // the picture cannot be saved
 };
 
-enum class TSourceKind { File, Inline, Stdin };
+enum class TSourceKind { File, Inline, Stdin, DefaultScript };
 enum class THintsChoice { Disabled, Normal, Strict, Pedantic };
 
 struct TRunnerOptions {
@@ -34,6 +35,10 @@ struct TRunnerOptions {
   std::vector<std::string> scriptPaths;
   std::optional<THintsChoice> hints;
   bool noWarnings = false;
+  // With the "CustomFunctions" unit attached: the picture file written when
+  // the run ends (empty: none), and the built-in default script as source.
+  std::string picture;
+  bool defaultScript = false;
   bool help = false;
   bool version = false;
 };

@@ -6,7 +6,16 @@
 #include <fstream>
 #include <vector>
 
+#include <chrono>
+#include <memory>
+#include <unistd.h>
+
 #include "cli/core/console.h"
+#include "core/bmp.h"
+#include "core/custom_functions.h"
+#include "core/default_script.h"
+#include "core/run_controller.h"
+#include "core/surface.h"
 #include "cli/core/interrupt.h"
 #include "exec/execution.h"
 #include "front/engine.h"
@@ -53,6 +62,76 @@ bool ReadAll(std::FILE* in, std::string& bytes) {
   while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
   return !std::ferror(in);
 }
+
+// The drawing unit of --picture and --default-script: the picture, the
+// "CustomFunctions" routines drawing into it, writeln lines on the console
+// as the result pane shows them, and a progress line on a terminal.
+class TPictureRun {
+ public:
+  TPictureRun(TConsoleWriter& console, std::FILE* err)
+      : console_(console),
+        err_(err),
+        progress_(isatty(fileno(err)) != 0),
+        functions_(lumarc::TCustomFunctionsHost{
+            &surface_,
+            [this](const UnicodeString& line) {
+              ClearProgress();
+              console_.Write(line);
+              console_.Write(UnicodeString(u"\r\n"));
+            },
+            [] { return lumarc::LocalDateTimeText(); }, [this] { Pump(); }}),
+        unit_(MakeRef<TzymUnit>()) {
+    unit_->SetUnitName(UnicodeString(lumarc::kCustomFunctionsUnitName));
+    functions_.Declare(*unit_);
+  }
+  ~TPictureRun() { unit_->SetScript(nullptr); }
+
+  void Attach(TZymScript& engine) { unit_->SetScript(&engine); }
+
+  // Ends the progress line and writes the picture; false (with a message)
+  // when it cannot be saved.
+  bool Finish(const std::string& file) {
+    ClearProgress();
+    if (file.empty()) return true;
+    try {
+      lumarc::SavePictureBmp(surface_, std::filesystem::path(file));
+    } catch (const std::exception& e) {
+      std::fprintf(err_, "zym: cannot save the picture to '%s': %s\n", file.c_str(), e.what());
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  void Pump() {
+    if (!progress_) return;
+    // Updated a few times a second at most; the clock is read once every
+    // 1024 calls.
+    if ((++pumps_ & 1023) != 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - shown_ < std::chrono::milliseconds(200)) return;
+    shown_ = now;
+    std::fprintf(err_, "\rzym: %llu pixels drawn", static_cast<unsigned long long>(functions_.PixelsDrawn()));
+    std::fflush(err_);
+    progressShown_ = true;
+  }
+  void ClearProgress() {
+    if (!progressShown_) return;
+    std::fputs("\r\033[K", err_);
+    std::fflush(err_);
+    progressShown_ = false;
+  }
+
+  TConsoleWriter& console_;
+  std::FILE* err_;
+  const bool progress_;
+  bool progressShown_ = false;
+  uint64_t pumps_ = 0;
+  std::chrono::steady_clock::time_point shown_{};
+  lumarc::TPictureSurface surface_;
+  lumarc::TCustomFunctions functions_;
+  Ref<TzymUnit> unit_;
+};
 
 }  // namespace
 
@@ -104,6 +183,11 @@ int RunCommandLine(const TParsedCommandLine& command, const TRunnerStreams& stre
     case TSourceKind::Inline:
       source = UnicodeString::FromUtf8(o.script);
       break;
+    case TSourceKind::DefaultScript: {
+      const std::string_view text = lumarc::DefaultScriptSource();
+      source = UnicodeString::FromUtf8(std::string(text));
+      break;
+    }
   }
 
   // The engine with its default configuration, and what the command line
@@ -128,6 +212,11 @@ int RunCommandLine(const TParsedCommandLine& command, const TRunnerStreams& stre
   if (o.maxRecursion) config.SetMaxRecursionDepth(*o.maxRecursion);
   if (o.maxDataBytes)
     config.SetMaxDataSize(*o.maxDataBytes > INT32_MAX ? INT32_MAX : int32_t(*o.maxDataBytes));
+  std::unique_ptr<TPictureRun> picture;
+  if (!o.picture.empty() || o.kind == TSourceKind::DefaultScript) {
+    picture = std::make_unique<TPictureRun>(console, streams.err);
+    picture->Attach(*engine);
+  }
 
   int code = kExitOk;
   {
@@ -145,6 +234,8 @@ int RunCommandLine(const TParsedCommandLine& command, const TRunnerStreams& stre
       exec->RunWholeWith(std::span<const Variant>(params), o.timeoutMs.value_or(0));
       SetInterruptTarget(nullptr, nullptr);
       console.Finish();
+      // The picture is saved however the run ended, so nothing drawn is lost.
+      if (picture && !picture->Finish(o.picture)) code = kExitCantCreate;
       if (exec->Msgs().Count() > 0) {
         WriteText(streams.err, exec->Msgs().Describe());
         code = kExitRunError;

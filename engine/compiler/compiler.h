@@ -170,6 +170,7 @@ class TzymCompiler {
   void ParseConstDecl();
   void ParseResourceStringDecl();
   void ParseNameList(std::vector<UnicodeString>& names, std::vector<TScriptPos>& positions, uint8_t flags);
+  static bool HiddenInEnclosingScope(TSymbolTable* table, std::u16string_view name);
   void CheckNewName(const UnicodeString& name, const TScriptPos& pos);
   void CheckReserved(const UnicodeString& name);
   TDataSymbol* NewDataSymbol(const UnicodeString& name, const TScriptPos& pos, TTypeSymbol* type);

@@ -38,12 +38,22 @@ void TzymCompiler::CheckNewName(const UnicodeString& name, const TScriptPos& pos
   }
   if (exists) ErrorFmt(pos, u"Name \"%s\" already exists", {name});
   if (table->Class().InheritsFrom(TUnitImplementationTable::StaticClass())) return;
+  if (HiddenInEnclosingScope(table, name.view()))
+    Msgs->AddHintFmt(pos, u"Name \"%s\" could be ambiguous in its scope context", {name}, hlNormal);
+}
+
+// The enclosing scopes are the script's own: an outer routine's or block's
+// locals and the program's globals. The tables of the units in use (the
+// system unit, host units, script units) are not searched, so that a script
+// may declare its own Odd, or a local Line beside a unit that has one,
+// without a message.
+bool TzymCompiler::HiddenInEnclosingScope(TSymbolTable* table, std::u16string_view name) {
   for (int32_t i = 0; i < table->ParentTotal(); ++i) {
-    if (table->Parents(i)->Lookup(name.view())) {
-      Msgs->AddHintFmt(pos, u"Name \"%s\" could be ambiguous in its scope context", {name}, hlNormal);
-      return;
-    }
+    TSymbolTable* parent = table->Parents(i);
+    if (parent->Class().InheritsFrom(TUnitSymbolTable::StaticClass())) continue;
+    if (parent->LookupHere(name) || HiddenInEnclosingScope(parent, name)) return true;
   }
+  return false;
 }
 
 void TzymCompiler::CheckReserved(const UnicodeString& name) {

@@ -58,6 +58,7 @@ class TCustomFunctions {
     const int64_t x = info.ValueAsInteger(u"x"), y = info.ValueAsInteger(u"y");
     const int64_t r = info.ValueAsInteger(u"r"), g = info.ValueAsInteger(u"g"), b = info.ValueAsInteger(u"b");
     DrawPutPixel(*host_.Surface, x, y, r, g, b);
+    ++pixelsDrawn_;
   }
   template <class Info>
   void Line(Info& info) {
@@ -86,6 +87,9 @@ class TCustomFunctions {
   }
   void Pump() { host_.Pump(); }
 
+  // PutPixel calls so far, for a progress display.
+  uint64_t PixelsDrawn() const noexcept { return pixelsDrawn_; }
+
  private:
   // x, y, width, height, r, g, b.
   template <class Info>
@@ -100,6 +104,7 @@ class TCustomFunctions {
   }
 
   TCustomFunctionsHost host_;
+  uint64_t pixelsDrawn_ = 0;
 };
 
 }  // namespace lumarc

@@ -377,6 +377,7 @@ VAR
   cx, cy, acc, c, d, t1, t2 : TVector;
   line : TLineBuffer;
 BEGIN
+  SetupScene;
   w := Width;
   h := Height;
   IF odd(w) THEN

@@ -50,6 +50,16 @@ TEST(RunnerCommandLine, OptionsReachTheirFields) {
   EXPECT_TRUE(o.noWarnings);
   EXPECT_EQ(o.script, "s.pas");
 
+  const TRunnerOptions picture = Parse({"--picture", "out.bmp", "s.pas", "1"}).options;
+  EXPECT_EQ(picture.picture, "out.bmp");
+  EXPECT_EQ(picture.kind, TSourceKind::File);
+  // The default script needs no operand; options may follow it and later
+  // words are its parameters.
+  const TRunnerOptions builtIn = Parse({"--default-script", "--picture", "p.bmp", "x"}).options;
+  EXPECT_EQ(builtIn.kind, TSourceKind::DefaultScript);
+  EXPECT_EQ(builtIn.picture, "p.bmp");
+  EXPECT_EQ(builtIn.params, (std::vector<std::string>{"x"}));
+
   const TRunnerOptions defaults = Parse({"s.pas"}).options;
   EXPECT_FALSE(defaults.timeoutMs || defaults.maxRecursion || defaults.maxDataBytes || defaults.hints);
   EXPECT_FALSE(defaults.noWarnings);

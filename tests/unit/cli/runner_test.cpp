@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "cli/core/console.h"
+#include "core/bmp.h"
+
+#include <filesystem>
+#include <regex>
 
 namespace zym::cli {
 namespace {
@@ -83,6 +87,52 @@ TEST(RunnerCommand, HelpAndVersionGoToStdout) {
   EXPECT_EQ(RunZym({"--help"}, out2, err2), kExitOk);
   EXPECT_EQ(out2.Text(), UsageText());
   EXPECT_EQ(err.Text() + err2.Text(), "");
+}
+
+// --picture attaches "CustomFunctions" and saves the picture however the
+// run ends, so nothing drawn is lost; writeln lines are the pane's.
+TEST(RunnerPicture, ThePictureIsSavedWhateverEndedTheRun) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zym_runner_picture";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "out.png").string();  // BMP data whatever the name
+  struct Case {
+    const char* source;
+    std::vector<const char*> options;
+    int code;
+  };
+  const Case cases[] = {
+      {"Rectangle(10, 10, 5, 5, 255, 0, 0); writeln('drawn ' + IntToStr(1));", {}, kExitOk},
+      {"var a: array of Integer; Rectangle(10, 10, 5, 5, 255, 0, 0); a[3] := 1;", {}, kExitRunError},
+      {"Rectangle(10, 10, 5, 5, 255, 0, 0); while True do Pump;", {"--timeout", "50"}, kExitRunError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::filesystem::remove(file);
+    std::vector<const char*> words = c.options;
+    for (const char* w : {"--picture", file.c_str(), "-e", c.source}) words.push_back(w);
+    TCapture out, err;
+    EXPECT_EQ(RunZym(words, out, err), c.code) << err.Text();
+    const lumarc::TPictureSurface picture = lumarc::LoadPictureBmp(file);
+    EXPECT_EQ(picture.Width(), 1024);
+    EXPECT_EQ(picture.GetPixel(8, 8), picture.GetPixel(11, 11));
+    EXPECT_NE(picture.GetPixel(8, 8), picture.GetPixel(12, 12));
+    EXPECT_NE(picture.GetPixel(8, 8), picture.GetPixel(7, 7));
+    if (c.code == kExitOk)
+      EXPECT_TRUE(std::regex_match(out.Text(), std::regex(R"(\[[0-9-]+ [0-9:]+\] drawn 1\n)"))) << out.Text();
+    else
+      EXPECT_NE(err.Text(), "");
+  }
+
+  // Without --picture the unit is not there; a picture that cannot be
+  // written is its own failure.
+  TCapture out, err;
+  EXPECT_EQ(RunZym({"-e", "PutPixel(0, 0, 1, 2, 3);"}, out, err), kExitCompileError);
+  TCapture out2, err2;
+  const std::string bad = (dir / "missing" / "p.bmp").string();
+  EXPECT_EQ(RunZym({"--picture", bad.c_str(), "-e", "PutPixel(0, 0, 1, 2, 3);"}, out2, err2), kExitCantCreate);
+  EXPECT_EQ(err2.Text().rfind("zym: cannot save the picture to '" + bad + "': ", 0), 0u) << err2.Text();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -33,7 +33,11 @@ TEST(Declarations, VariableMessages) {
       {u"var x: Foo;", "E 1:8 Unknown name \"Foo\""},
       {u"var i := 1; var x: i;", "E 1:20 i is not a Type!"},
       {u"var x: Integer; var x: Float;", "E 1:21 Name \"x\" already exists"},
-      {u"var Integer := 1;", "H 1:5 Name \"Integer\" could be ambiguous in its scope context"},
+      // names of the units in use (the system unit's too) are hidden quietly;
+      // names of the script's own enclosing scopes are not
+      {u"var Integer := 1;", ""},
+      {u"var x := 1; procedure P; var x: Integer; begin x := 2; end; P;",
+       "H 1:30 Name \"x\" could be ambiguous in its scope context"},
       {u"var x := 1; begin var x := 2; end;",
        "H 1:23 Name \"x\" could be ambiguous in its scope context"},
       {u"var length := 1;", "E 1:5 Name \"length\" is reserved"},
