@@ -3,8 +3,6 @@
 // printed and the messages of its compilation and of its run.
 #include <zym/zym.h>
 
-#include <front/host_unit.h>  // TzymUnit
-
 #include <cstdio>
 #include <string>
 

@@ -1,6 +1,6 @@
 // The engine as a host sees it: TZymScript with its configuration, the
 // components a configuration refers to (filters, result types, file
-// systems, localizers) and the units a host attaches.
+// systems, localizers) and the units a host attaches, TzymUnit among them.
 //
 //   auto engine = zym::MakeRef<zym::TZymScript>();
 //   zym::Ref<zym::IzymProgram> program = engine->Compile(source);
@@ -18,5 +18,6 @@
 #include "front/filter.h"
 #include "front/host_components.h"
 #include "front/result_types.h"
+#include "front/host_unit.h"
 #include "front/unit.h"
 #include "zym/program.h"
