@@ -103,14 +103,15 @@ class TzymCompiler {
   // faults of the source.
   void CompileInto(TzymMainProgram& prog, const UnicodeString& source, const TzymCompileSetup& setup);
 
-  // Statements and expressions nested deeper than this stop the compile:
-  // every level is native recursion in the reader and in the nodes built.
+  // Statements, expressions, types and routines nested deeper than this
+  // stop the compile: every level is native recursion in the reader and in
+  // the nodes built.
   static constexpr int32_t kMaxNesting = 1000;
   // A chain of operators (x + x + ... + x) builds a tree as deep as the
   // chain is long; evaluating, folding and releasing it recurse that deep.
   static constexpr int32_t kMaxExprHeight = 4000;
 
-  static constexpr const char16_t* kNestingTooDeep = u"Statement or expression nested too deeply (more than %d levels)";
+  static constexpr const char16_t* kNestingTooDeep = u"Source nested too deeply (more than %d levels)";
   static constexpr const char16_t* kExpressionTooComplex = u"Expression too complex (more than %d nested operations)";
 
   // ---------------------------------------------------------------- the front door's backend (backend.cpp)

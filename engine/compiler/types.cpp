@@ -110,6 +110,7 @@ TTypeSymbol* TzymCompiler::ParseType(const UnicodeString& name, TTypeContext con
   static const TTokenTypes kTypeStarts{ttRECORD, ttARRAY,  ttENUM,      ttFLAGS,  ttFUNCTION,
                                        ttPROCEDURE, ttCLASS, ttSTATIC,  ttPARTIAL, ttINTERFACE,
                                        ttHELPER, ttBLEFT,  ttREFERENCE};
+  TNesting nesting(*this);
   const TScriptPos pos = CurPos();
   switch (TTokenType t = Tok->AcceptIn(kTypeStarts)) {
     case ttRECORD:
