@@ -254,6 +254,16 @@ class TSourceTableScope {
 };
 
 Ref<TProgramExpr> TzymCompiler::ParseSourceFile(TSourceFile* file, TzymSourceKind kind) {
+  try {
+    return ReadSourceFile(file, kind);
+  } catch (const ETokenConvertError& e) {
+    // A literal the conversion refused stops like the tokenizer's own
+    // stops, where the scan stood.
+    Msgs->AddErrorStop(e.Pos(), e.Message());
+  }
+}
+
+Ref<TProgramExpr> TzymCompiler::ReadSourceFile(TSourceFile* file, TzymSourceKind kind) {
   TSourceScope scope(*this, Rules->NewTokenizer(Msgs));
   Tok->OpenSource(file);
   InstallSwitchHooks(*Tok);

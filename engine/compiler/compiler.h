@@ -129,6 +129,7 @@ class TzymCompiler {
 
   // Reads one source file; answers the block of its top-level statements.
   Ref<TProgramExpr> ParseSourceFile(TSourceFile* file, TzymSourceKind kind);
+  Ref<TProgramExpr> ReadSourceFile(TSourceFile* file, TzymSourceKind kind);
   // Declarations and statements until one of `ends` (consumed and reported
   // in `endToken`) or the end of the tokens.
   Ref<TProgramExpr> ParseRootBlock(const TTokenTypes& ends, TTokenType& endToken);

@@ -172,6 +172,8 @@ std::u16string Elements(int n) {
 
 std::vector<THostileCase> HostileCases() {
   const char* tooDeep = "Source nested too deeply (more than 1000 levels)";
+  static const std::string bitsMessage =
+      "Syntax Error: Invalid integer constant \"0b" + std::string(65, '1') + "\" [line: 1, column: 73, file: bits.inc]";
   return {
       // deep nesting, open and closed
       {"parentheses", u"var r := " + Repeat(u"(", 100000) + u"1" + Repeat(u")", 100000) + u";", tooDeep},
@@ -223,6 +225,10 @@ std::vector<THostileCase> HostileCases() {
        "Incompatible types"},
       {"empty array default of a dynamic array", u"procedure P(a: array of Integer = []); begin end; P;",
        "Constant expression expected"},
+      // a literal the conversion refuses
+      {"a character code beyond 64 bits", u"var s := #656565656565656565656565;",
+       "Syntax Error: '656565656565656565656565' is not a valid integer value [line: 1, column: 35]"},
+      {"a binary number beyond 64 bits", u"var r := 1;\n{$I 'bits.inc'}", bitsMessage.c_str()},
       {"array default of a static array", u"type A = array [0..1] of Float; procedure P(a: A = [1, 2]); begin end; P;",
        nullptr},
       // garbage and unterminated constructs
@@ -240,6 +246,7 @@ std::vector<THostileCase> HostileCases() {
 TFiles HostileFiles() {
   TFiles files;
   files[u"self.inc"] = u"{$I 'self.inc'}";
+  files[u"bits.inc"] = u"r := 0b" + std::u16string(65, u'1') + u";";
   files[u"once.inc"] = u"r := r + 1; {$INCLUDE_ONCE 'once.inc'}";
   for (int i = 0; i < 100; ++i)
     files[u"chain" + Utf16(std::to_string(i)) + u".inc"] =
@@ -529,7 +536,7 @@ class TMutator {
  private:
   void MutateOnce(std::u16string& s) {
     const size_t at = Below(s.size() + 1);
-    switch (Below(10)) {
+    switch (Below(15)) {
       case 0: {  // delete a few characters
         s.erase(at, 1 + Below(16));
         break;
@@ -567,6 +574,40 @@ class TMutator {
       }
       case 8: {  // cut the text short
         s.resize(at);
+        break;
+      }
+      case 10:
+      case 11: {  // a word of the text in place of another: names of one
+                  // kind where another is expected
+        const size_t from = TokenStart(s, at);
+        const size_t donor = TokenStart(s, Below(s.size()));
+        if (from < s.size() && donor < s.size() && IsWordChar(s[from]) && IsWordChar(s[donor]))
+          s.replace(from, TokenEnd(s, from) - from, s.substr(donor, TokenEnd(s, donor) - donor));
+        break;
+      }
+      case 12: {  // a number at the edges of its range
+        static constexpr const char16_t* kNumbers[] = {
+            u"0", u"-1", u"9223372036854775807", u"-9223372036854775808", u"2147483648", u"$FFFFFFFFFFFFFFFF",
+            u"1e308", u"1e-320", u"1.7e309", u"0.0", u"-0.0", u"$7FFFFFFF", u"255", u"64", u"63"};
+        const size_t from = TokenStart(s, at);
+        if (from < s.size() && s[from] >= u'0' && s[from] <= u'9')
+          s.replace(from, TokenEnd(s, from) - from, kNumbers[Below(std::size(kNumbers))]);
+        else
+          s.insert(from, kNumbers[Below(std::size(kNumbers))]);
+        break;
+      }
+      case 13: {  // a token repeated: nesting and long chains
+        const size_t from = TokenStart(s, at);
+        const std::u16string token = s.substr(from, TokenEnd(s, from) - from);
+        const size_t times = 2 + Below(Below(8) == 0 ? 1200 : 30);
+        std::u16string run;
+        for (size_t i = 0; i < times; ++i) run += token;
+        s.insert(from, run);
+        break;
+      }
+      case 14: {  // the head of this text on the tail of another seed
+        const std::u16string other = seeds_[Below(seeds_.size())].Main;
+        s = s.substr(0, TokenStart(s, at)) + other.substr(TokenStart(other, Below(other.size())));
         break;
       }
       default: {  // move a line elsewhere
@@ -644,10 +685,10 @@ TEST(CompileFuzz, MutatedSeedsGivePositionedMessagesAndNeverRaise) {
     if (!out.Raised.empty() || !out.Unpositioned.empty()) {
       ++failures;
       ADD_FAILURE() << "seed " << seed << ", iteration " << i << ": "
-                    << (out.Raised.empty() ? "unpositioned message: " + out.Unpositioned : out.Raised)
-                    << "\nsource: " << Shown(main)
+                    << (out.Raised.empty() ? "unpositioned message: " + out.Unpositioned.substr(0, 300) : out.Raised)
+                    << "\nsource: " << Shown(main, 600)
                     << (mutatedFile.empty() ? std::string()
-                                            : "\n" + Shown(mutatedFile) + ": " + Shown(files[mutatedFile]));
+                                            : "\n" + Shown(mutatedFile) + ": " + Shown(files[mutatedFile], 600));
     }
   }
   std::printf("%d mutated inputs (seed %u), %d compiled and ran\n", iterations, seed, compiled);
