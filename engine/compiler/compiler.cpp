@@ -289,8 +289,13 @@ Ref<TProgramExpr> TzymCompiler::ReadSourceFile(TSourceFile* file, TzymSourceKind
   }
   TSourceTableScope unitScope(*Program, ownUnitTable);
 
+  // A main source that is a unit is being read while its interface is, like
+  // any other unit: a unit it uses cannot use it in turn, which would make
+  // their tables parents of each other.
+  if (ownUnitTable) UnitsBeingRead.push_back(CurrentUnit->Name());
   TTokenType end = ttNone;
   Ref<TProgramExpr> block = ParseRootBlock(TTokenTypes{}, end);
+  if (ownUnitTable) UnitsBeingRead.pop_back();
   if (asUnit) {
     // A unit's top-level statements run before the main block.
     AppendToInitBlock(std::move(block));

@@ -3,15 +3,21 @@
 // and what compiles runs to its end, to a run-time message or to its
 // time-out.
 //
-// The mutation fuzzer is seeded and bounded. ZYM_FUZZ_ITERATIONS and
+// The mutation fuzzer is seeded and bounded. Its seeds are a few scripts of
+// its own and, when ZYM_SOURCE_DIR names the source tree (ctest sets it),
+// the golden scripts of tests/scripts. ZYM_FUZZ_ITERATIONS and
 // ZYM_FUZZ_SEED run it longer or elsewhere; ZYM_FUZZ_DUMP names a file that
 // receives each input before it is compiled, so that a crash leaves the
 // input that caused it behind.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -225,6 +231,12 @@ std::vector<THostileCase> HostileCases() {
        "Incompatible types"},
       {"empty array default of a dynamic array", u"procedure P(a: array of Integer = []); begin end; P;",
        "Constant expression expected"},
+      // a main source that is a unit, used by the unit it uses: an unknown
+      // name was looked up around the cycle of their tables
+      {"a unit cycle through the main source", u"unit CycleB; interface uses CycleA; implemtation end.",
+       "Circular referencing units detected!"},
+      {"a main unit that uses itself", u"unit Me; interface uses Me; implementation end.",
+       "Circular referencing units detected!"},
       // a literal the conversion refuses
       {"a character code beyond 64 bits", u"var s := #656565656565656565656565;",
        "Syntax Error: '656565656565656565656565' is not a valid integer value [line: 1, column: 35]"},
@@ -246,6 +258,8 @@ std::vector<THostileCase> HostileCases() {
 TFiles HostileFiles() {
   TFiles files;
   files[u"self.inc"] = u"{$I 'self.inc'}";
+  files[u"CycleA"] = u"unit CycleA; interface uses CycleB; implementation end.";
+  files[u"CycleB"] = u"unit CycleB; interface uses CycleA; implementation end.";
   files[u"bits.inc"] = u"r := 0b" + std::u16string(65, u'1') + u";";
   files[u"once.inc"] = u"r := r + 1; {$INCLUDE_ONCE 'once.inc'}";
   for (int i = 0; i < 100; ++i)
@@ -276,7 +290,7 @@ TEST(CompileFuzz, HostileInputsGiveMessagesOrCompile) {
 // ---------------------------------------------------------------- the mutation fuzzer
 
 struct TSeed {
-  const char16_t* Main;
+  std::u16string Main;
   TFiles Files;
 };
 
@@ -488,6 +502,45 @@ std::vector<TSeed> Seeds() {
   };
 }
 
+std::u16string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return std::u16string(UnicodeString::FromUtf8(bytes).view());
+}
+
+// The golden scripts of the repository, when the test knows where it is:
+// every script of an area with the area's other scripts as units and its
+// include files by the names the scripts give them.
+std::vector<TSeed> ScriptSeeds() {
+  namespace fs = std::filesystem;
+  std::vector<TSeed> seeds;
+  const char* root = std::getenv("ZYM_SOURCE_DIR");
+  if (!root || !*root) return seeds;
+  std::error_code ec;
+  std::vector<fs::path> areas;
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(root) / "tests" / "scripts", ec))
+    if (e.is_directory()) areas.push_back(e.path());
+  std::sort(areas.begin(), areas.end());
+  for (const fs::path& area : areas) {
+    std::vector<fs::path> scripts;
+    TFiles files;
+    for (const fs::directory_entry& e : fs::directory_iterator(area, ec)) {
+      if (e.path().extension() == ".pas") {
+        scripts.push_back(e.path());
+        files[e.path().stem().u16string()] = ReadText(e.path());
+      }
+    }
+    for (const fs::directory_entry& e : fs::directory_iterator(area / "inc", ec)) {
+      const std::u16string text = ReadText(e.path());
+      files[e.path().filename().u16string()] = text;
+      files[u"inc/" + e.path().filename().u16string()] = text;
+    }
+    std::sort(scripts.begin(), scripts.end());
+    for (const fs::path& script : scripts) seeds.push_back({files[script.stem().u16string()], files});
+  }
+  return seeds;
+}
+
 // Words and marks a mutation inserts.
 constexpr const char16_t* kFragments[] = {
     u"begin ", u"end ", u"end.", u"if ", u"then ", u"else ", u"while ", u"do ", u"for ", u"to ", u"downto ",
@@ -662,7 +715,8 @@ TEST(CompileFuzz, MutatedSeedsGivePositionedMessagesAndNeverRaise) {
   const int iterations = EnvInt("ZYM_FUZZ_ITERATIONS", 10000);
   const uint32_t seed = uint32_t(EnvInt("ZYM_FUZZ_SEED", 20240611));
   TInputDump dump(std::getenv("ZYM_FUZZ_DUMP"));
-  const std::vector<TSeed> seeds = Seeds();
+  std::vector<TSeed> seeds = Seeds();
+  for (TSeed& s : ScriptSeeds()) seeds.push_back(std::move(s));
   TMutator mutator(seed, seeds);
   TFuzzEngine engine;
   int compiled = 0, failures = 0;
@@ -691,7 +745,8 @@ TEST(CompileFuzz, MutatedSeedsGivePositionedMessagesAndNeverRaise) {
                                             : "\n" + Shown(mutatedFile) + ": " + Shown(files[mutatedFile], 600));
     }
   }
-  std::printf("%d mutated inputs (seed %u), %d compiled and ran\n", iterations, seed, compiled);
+  std::printf("%d mutated inputs of %zu seeds (seed %u), %d compiled and ran\n", iterations, seeds.size(), seed,
+              compiled);
   // The mutations leave a share of the scripts valid, so runs are covered.
   EXPECT_GT(compiled, iterations / 20);
 }
