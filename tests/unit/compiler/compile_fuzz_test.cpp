@@ -231,6 +231,9 @@ std::vector<THostileCase> HostileCases() {
        "Incompatible types"},
       {"empty array default of a dynamic array", u"procedure P(a: array of Integer = []); begin end; P;",
        "Constant expression expected"},
+      // a constant whose value had another type, used by a statement
+      {"a constant of a refused value", u"const Wrong: Integer = 'text'; var x := Wrong + 1;",
+       "Incompatible types: Cannot assign \"String\" to \"Integer\""},
       // a main source that is a unit, used by the unit it uses: an unknown
       // name was looked up around the cycle of their tables
       {"a unit cycle through the main source", u"unit CycleB; interface uses CycleA; implemtation end.",
