@@ -113,6 +113,7 @@ class TzymCompiler {
 
   static constexpr const char16_t* kNestingTooDeep = u"Source nested too deeply (more than %d levels)";
   static constexpr const char16_t* kExpressionTooComplex = u"Expression too complex (more than %d nested operations)";
+  static constexpr const char16_t* kOutOfMemory = u"Out of memory";
 
   // ---------------------------------------------------------------- the front door's backend (backend.cpp)
 
@@ -480,6 +481,8 @@ class TzymCompiler {
       throw;
     } catch (const Exception& e) {
       throw ECompileException::FromException(e, pos);
+    } catch (const std::bad_alloc&) {
+      throw ECompileException(UnicodeString(kOutOfMemory), pos);
     }
   }
 

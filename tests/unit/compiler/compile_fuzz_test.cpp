@@ -221,6 +221,9 @@ std::vector<THostileCase> HostileCases() {
       {"a 10 MB name", u"var " + std::u16string(10'000'000, u'n') + u" := 1;", nullptr},
       {"a 10 MB number", u"var r := " + std::u16string(10'000'000, u'7') + u";", "Invalid integer constant"},
       {"a long constant chain", u"var r := 1" + Repeat(u" + 1", 200000) + u";", nullptr},
+      // folded link by link, every prefix was a shared constant: memory and
+      // time grew with the square of the run
+      {"a long run of String literals", u"var s := ''" + Repeat(u" + 'abcdef'", 100000) + u";", nullptr},
       {"many statements", Repeat(u"PrintLn(1);\n", 200000), nullptr},
       {"many enumeration elements", u"type T = (" + Elements(20000) + u");", nullptr},
       // found by the mutation fuzzer: a default value whose cells do not
