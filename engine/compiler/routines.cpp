@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "compiler/compiler.h"
+#include "compiler/name_set.h"
 #include "exec/constants.h"
 #include "exec/contracts.h"
 #include "exec/data_exprs.h"
@@ -250,6 +251,8 @@ void TzymCompiler::ParseParams(TFuncSymbol& routine, TParamsSymbolTable* known) 
   }
   if (Tok->Accept(ttBRIGHT)) return;
   bool defaultsStarted = false;
+  TNameSet declared;
+  for (int32_t i = 0; i < routine.ParamTotal(); ++i) declared.Add(routine.Param(i)->Name().view());
   do {
     const bool lazy = Tok->Accept(ttLAZY);
     const bool byVar = Tok->Accept(ttVAR);
@@ -314,7 +317,7 @@ void TzymCompiler::ParseParams(TFuncSymbol& routine, TParamsSymbolTable* known) 
           c = IsConstParam(k);
         }
       }
-      if (routine.HasParam(names[i].view())) ErrorFmt(positions[i], u"Name \"%s\" already exists", {names[i]});
+      if (!declared.Add(names[i].view())) ErrorFmt(positions[i], u"Name \"%s\" already exists", {names[i]});
       Ref<TParamSymbol> p;
       if (lazy)
         p = MakeRef<TLazyParamSymbol>(names[i], t);

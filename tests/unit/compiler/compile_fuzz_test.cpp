@@ -225,7 +225,11 @@ std::vector<THostileCase> HostileCases() {
       // time grew with the square of the run
       {"a long run of String literals", u"var s := ''" + Repeat(u" + 'abcdef'", 100000) + u";", nullptr},
       {"many statements", Repeat(u"PrintLn(1);\n", 200000), nullptr},
-      {"many enumeration elements", u"type T = (" + Elements(20000) + u");", nullptr},
+      // duplicate checks over tables kept in declaration order were linear
+      // per name: 100,000 names took a quarter of a minute
+      {"many enumeration elements", u"type T = (" + Elements(100000) + u");", nullptr},
+      {"many scoped enumeration elements", u"type T = enum (" + Elements(100000) + u");", nullptr},
+      {"many parameters", u"procedure P(" + Elements(100000) + u": Integer); begin end;", nullptr},
       // found by the mutation fuzzer: a default value whose cells do not
       // fit its parameter, used by a call
       {"default of another type", u"function F(b: Float = 'end'): String; begin end; PrintLn(F());",
