@@ -230,6 +230,7 @@ std::vector<THostileCase> HostileCases() {
       {"many enumeration elements", u"type T = (" + Elements(100000) + u");", nullptr},
       {"many scoped enumeration elements", u"type T = enum (" + Elements(100000) + u");", nullptr},
       {"many parameters", u"procedure P(" + Elements(100000) + u": Integer); begin end;", nullptr},
+      {"a long uses list", u"uses " + Elements(100000) + u";", "Unknown unit \"e0\""},
       // found by the mutation fuzzer: a default value whose cells do not
       // fit its parameter, used by a call
       {"default of another type", u"function F(b: Float = 'end'): String; begin end; PrintLn(F());",
