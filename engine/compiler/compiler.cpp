@@ -23,6 +23,7 @@ void TzymCompiler::ClearState() {
   finallies_.clear();
   inHandler_ = false;
   nesting_ = 0;
+  includesRead_ = 0;
   Tok = nullptr;
   MainProgram = nullptr;
   Program = nullptr;

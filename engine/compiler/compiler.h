@@ -530,6 +530,7 @@ class TzymCompiler {
   Ref<TRefCountedObject> anyType_;
 
   int32_t nesting_ = 0;
+  int32_t includesRead_ = 0;  // include files opened by this compilation
   Ref<TTypeSymbol> anyFunc_;  // see AnyFuncType
   Ref<IzymFileSystem> osFileSystem_;  // when the setup names none
   struct THeightEntry {

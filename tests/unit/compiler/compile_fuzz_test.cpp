@@ -216,6 +216,9 @@ std::vector<THostileCase> HostileCases() {
       {"include of itself", u"{$I 'self.inc'}", "nested too deeply (more than 64 levels)"},
       {"include chain", u"var r := 0; {$I 'chain0.inc'}", "nested too deeply (more than 64 levels)"},
       {"include once of itself", u"var r := 0; {$INCLUDE_ONCE 'once.inc'}", nullptr},
+      // each file includes the next one twice: within the depth limit, the
+      // reading would never end
+      {"includes doubling", u"var r := 0; {$I 'twice0.inc'}", "Too many include files (more than 10000)"},
       // long lines and big texts
       {"a 10 MB string", u"var s := '" + std::u16string(10'000'000, u'x') + u"';", nullptr},
       {"a 10 MB name", u"var " + std::u16string(10'000'000, u'n') + u" := 1;", nullptr},
@@ -269,6 +272,11 @@ std::vector<THostileCase> HostileCases() {
 TFiles HostileFiles() {
   TFiles files;
   files[u"self.inc"] = u"{$I 'self.inc'}";
+  for (int i = 0; i < 40; ++i) {
+    const std::u16string next = u"{$I 'twice" + Utf16(std::to_string(i + 1)) + u".inc'}";
+    files[u"twice" + Utf16(std::to_string(i)) + u".inc"] = next + next;
+  }
+  files[u"twice40.inc"] = u"r := r + 1;";
   files[u"CycleA"] = u"unit CycleA; interface uses CycleB; implementation end.";
   files[u"CycleB"] = u"unit CycleB; interface uses CycleA; implementation end.";
   files[u"bits.inc"] = u"r := 0b" + std::u16string(65, u'1') + u";";
