@@ -23,6 +23,7 @@ void TzymCompiler::ClearState() {
   finallies_.clear();
   inHandler_ = false;
   nesting_ = 0;
+  includesRead_ = 0;
   Tok = nullptr;
   MainProgram = nullptr;
   Program = nullptr;
@@ -254,6 +255,16 @@ class TSourceTableScope {
 };
 
 Ref<TProgramExpr> TzymCompiler::ParseSourceFile(TSourceFile* file, TzymSourceKind kind) {
+  try {
+    return ReadSourceFile(file, kind);
+  } catch (const ETokenConvertError& e) {
+    // A literal the conversion refused stops like the tokenizer's own
+    // stops, where the scan stood.
+    Msgs->AddErrorStop(e.Pos(), e.Message());
+  }
+}
+
+Ref<TProgramExpr> TzymCompiler::ReadSourceFile(TSourceFile* file, TzymSourceKind kind) {
   TSourceScope scope(*this, Rules->NewTokenizer(Msgs));
   Tok->OpenSource(file);
   InstallSwitchHooks(*Tok);
@@ -279,8 +290,13 @@ Ref<TProgramExpr> TzymCompiler::ParseSourceFile(TSourceFile* file, TzymSourceKin
   }
   TSourceTableScope unitScope(*Program, ownUnitTable);
 
+  // A main source that is a unit is being read while its interface is, like
+  // any other unit: a unit it uses cannot use it in turn, which would make
+  // their tables parents of each other.
+  if (ownUnitTable) UnitsBeingRead.push_back(CurrentUnit->Name());
   TTokenType end = ttNone;
   Ref<TProgramExpr> block = ParseRootBlock(TTokenTypes{}, end);
+  if (ownUnitTable) UnitsBeingRead.pop_back();
   if (asUnit) {
     // A unit's top-level statements run before the main block.
     AppendToInitBlock(std::move(block));

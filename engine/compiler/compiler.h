@@ -103,15 +103,17 @@ class TzymCompiler {
   // faults of the source.
   void CompileInto(TzymMainProgram& prog, const UnicodeString& source, const TzymCompileSetup& setup);
 
-  // Statements and expressions nested deeper than this stop the compile:
-  // every level is native recursion in the reader and in the nodes built.
+  // Statements, expressions, types and routines nested deeper than this
+  // stop the compile: every level is native recursion in the reader and in
+  // the nodes built.
   static constexpr int32_t kMaxNesting = 1000;
   // A chain of operators (x + x + ... + x) builds a tree as deep as the
   // chain is long; evaluating, folding and releasing it recurse that deep.
   static constexpr int32_t kMaxExprHeight = 4000;
 
-  static constexpr const char16_t* kNestingTooDeep = u"Statement or expression nested too deeply (more than %d levels)";
+  static constexpr const char16_t* kNestingTooDeep = u"Source nested too deeply (more than %d levels)";
   static constexpr const char16_t* kExpressionTooComplex = u"Expression too complex (more than %d nested operations)";
+  static constexpr const char16_t* kOutOfMemory = u"Out of memory";
 
   // ---------------------------------------------------------------- the front door's backend (backend.cpp)
 
@@ -128,6 +130,7 @@ class TzymCompiler {
 
   // Reads one source file; answers the block of its top-level statements.
   Ref<TProgramExpr> ParseSourceFile(TSourceFile* file, TzymSourceKind kind);
+  Ref<TProgramExpr> ReadSourceFile(TSourceFile* file, TzymSourceKind kind);
   // Declarations and statements until one of `ends` (consumed and reported
   // in `endToken`) or the end of the tokens.
   Ref<TProgramExpr> ParseRootBlock(const TTokenTypes& ends, TTokenType& endToken);
@@ -479,6 +482,8 @@ class TzymCompiler {
       throw;
     } catch (const Exception& e) {
       throw ECompileException::FromException(e, pos);
+    } catch (const std::bad_alloc&) {
+      throw ECompileException(UnicodeString(kOutOfMemory), pos);
     }
   }
 
@@ -526,6 +531,7 @@ class TzymCompiler {
   Ref<TRefCountedObject> anyType_;
 
   int32_t nesting_ = 0;
+  int32_t includesRead_ = 0;  // include files opened by this compilation
   Ref<TTypeSymbol> anyFunc_;  // see AnyFuncType
   Ref<IzymFileSystem> osFileSystem_;  // when the setup names none
   struct THeightEntry {

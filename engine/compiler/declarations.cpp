@@ -167,7 +167,11 @@ void TzymCompiler::ParseConstDecl() {
   if (!type) type = Program->TypVariant;
 
   Ref<TConstSymbol> sym;
-  if (!value->HasConstantValue()) {
+  if (declared && value->ExprType() && !declared->CompatibleWith(value->ExprType())) {
+    // Reported above; the constant gets empty cells of its declared type,
+    // so that no use of it converts a value of another type.
+    sym = MakeRef<TConstSymbol>(name, type, TData(type->Size()), 0);
+  } else if (!value->HasConstantValue()) {
     Error(valuePos, u"Constant expression expected");
     sym = MakeRef<TConstSymbol>(name, type, TData(type->Size()), 0);
   } else {

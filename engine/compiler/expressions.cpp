@@ -48,6 +48,11 @@ bool IsFunctionType(TTypeSymbol* t) {
   return t && t->WithoutAlias()->IsOfClass(TFuncSymbol::StaticClass());
 }
 
+// A String literal, or a String constant folded from literals.
+bool IsStringLiteral(const TTypedExpr& e, const TzymProgram& prog) {
+  return IsExactly<TConstStringExpr>(e) && e.ExprType() == prog.TypString;
+}
+
 bool IsNumeric(TTypedExpr& e, TzymProgram& prog) {
   return e.IsOfType(prog.TypInteger) || e.IsOfType(prog.TypFloat) || e.IsOfType(prog.TypVariant);
 }
@@ -56,9 +61,15 @@ bool IsNumeric(TTypedExpr& e, TzymProgram& prog) {
 
 // ---------------------------------------------------------------- folding
 
+// A value too big to build at compile time (a String constant doubled
+// over and over) is a fault of the source where it is folded.
 Ref<TTypedExpr> TzymCompiler::Fold(Ref<TTypedExpr> expr, const TScriptPos& pos) {
   if (!SimplifyEnabled()) return expr;
-  return SimplifyTyped(expr, *Program, *CompileExecution, pos, true);
+  try {
+    return SimplifyTyped(expr, *Program, *CompileExecution, pos, true);
+  } catch (const std::bad_alloc&) {
+    throw ECompileException(UnicodeString(kOutOfMemory), pos);
+  }
 }
 
 Ref<TProgramExpr> TzymCompiler::FoldStatement(Ref<TProgramExpr> stmt, const TScriptPos& pos) {
@@ -69,6 +80,8 @@ Ref<TProgramExpr> TzymCompiler::FoldStatement(Ref<TProgramExpr> stmt, const TScr
     throw;
   } catch (const Exception& e) {
     throw ECompileException::FromException(e, pos);
+  } catch (const std::bad_alloc&) {
+    throw ECompileException(UnicodeString(kOutOfMemory), pos);
   }
 }
 
@@ -162,11 +175,31 @@ Ref<TTypedExpr> TzymCompiler::ParseComparisonRight(TTokenType token, const TScri
 Ref<TTypedExpr> TzymCompiler::ParseAdditive(TTypeSymbol* expected, Ref<TTypedExpr> left) {
   TzymProgram& prog = *Program;
   if (!left) left = ParseMultiplicative(expected);
+  // A run of String literals joined by "+" folds into one constant where it
+  // ends: folded link by link, every prefix would become a shared, interned
+  // constant, and their total length grows with the square of the run.
+  // While the run goes on, `left` is its first literal.
+  std::u16string run;
+  bool inRun = false;
+  TScriptPos runPos;
+  auto endRun = [&] {
+    if (!inRun) return;
+    inRun = false;
+    try {
+      left = CreateConstant(prog, prog.TypString, Variant::Str(UnicodeString(run)));
+    } catch (const std::bad_alloc&) {
+      throw ECompileException(UnicodeString(kOutOfMemory), runPos);
+    }
+  };
   for (;;) {
     TTokenType token = Tok->NextIn(kAdditiveOps);
-    if (token == ttNone) return left;
+    if (token == ttNone) {
+      endRun();
+      return left;
+    }
     const TScriptPos pos = CurPos();
     Tok->DropToken();
+    if (token == ttIN || token == ttNOT) endRun();
     if (token == ttIN) {
       left = ParseInTest(std::move(left), pos);
       continue;
@@ -181,6 +214,27 @@ Ref<TTypedExpr> TzymCompiler::ParseAdditive(TTypeSymbol* expected, Ref<TTypedExp
     }
     Ref<TTypedExpr> right = ParseMultiplicative(nullptr);
     if (!left->ExprType() || !right->ExprType()) Stop(pos, u"Incompatible operands");
+    if (token == ttPLUS && SimplifyEnabled() && IsStringLiteral(*left, prog) && IsStringLiteral(*right, prog)) {
+      bool joins = inRun;
+      if (!joins) {
+        // The operator for String + String is the engine's concatenation.
+        Ref<TTypedExpr> l = left, r = right;
+        Ref<TTypedExpr> probe = BuildOperatorExpr(token, pos, l, r);
+        joins = probe && IsExactly<TAddStrExpr>(*probe);
+      }
+      if (joins) {
+        try {
+          if (!inRun) run = static_cast<TConstStringExpr&>(*left).Value.view();
+          run += static_cast<TConstStringExpr&>(*right).Value.view();
+        } catch (const std::bad_alloc&) {
+          throw ECompileException(UnicodeString(kOutOfMemory), pos);
+        }
+        inRun = true;
+        runPos = pos;
+        continue;
+      }
+    }
+    endRun();
     Ref<TTypedExpr> node = BuildOperatorExpr(token, pos, left, right);
     if (!node) {
       Error(pos, u"Invalid Operands");

@@ -72,6 +72,7 @@ bool TzymCompiler::ReadIncludeSwitch(int32_t index, const TScriptPos& pos) {
   if (!tok.Accept(ttCRIGHT)) Msgs->AddErrorStop(tok.LastTestPos(), kBraceExpected);
 
   if (tok.SourceStackDepth() >= kMaxIncludeDepth) Msgs->AddErrorStopFmt(pos, kIncludeTooDeep, {name, kMaxIncludeDepth});
+  if (++includesRead_ > kMaxIncludes) Msgs->AddErrorStopFmt(pos, kTooManyIncludes, {kMaxIncludes});
   TSourceFile* file = sources.Add(name, text, skIncludeFile);
   tok.OpenSource(file);
   // A ";" the tokenizer drops at once; the included tokens come next.

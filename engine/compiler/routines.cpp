@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "compiler/compiler.h"
+#include "compiler/name_set.h"
 #include "exec/constants.h"
 #include "exec/contracts.h"
 #include "exec/data_exprs.h"
@@ -250,6 +251,8 @@ void TzymCompiler::ParseParams(TFuncSymbol& routine, TParamsSymbolTable* known) 
   }
   if (Tok->Accept(ttBRIGHT)) return;
   bool defaultsStarted = false;
+  TNameSet declared;
+  for (int32_t i = 0; i < routine.ParamTotal(); ++i) declared.Add(routine.Param(i)->Name().view());
   do {
     const bool lazy = Tok->Accept(ttLAZY);
     const bool byVar = Tok->Accept(ttVAR);
@@ -277,16 +280,23 @@ void TzymCompiler::ParseParams(TFuncSymbol& routine, TParamsSymbolTable* known) 
         if (byVar) Error(valuePos, u"var parameter can't have a default value");
         if (byConst) Error(valuePos, u"const parameter can't have a default value");
         Ref<TTypedExpr> value = ParseExpression(type);
+        // An array constant takes the parameter's element type; for a
+        // dynamic array it becomes a new array object, which is no constant.
+        if (IsExactly<TArrayConstantExpr>(*value)) value = ConvertForAssign(valuePos, type, std::move(value), false);
         if (!value->HasConstantValue() || !value->ExprType()) {
           Error(valuePos, u"Constant expression expected");
         } else {
           if (value->IsOfType(Program->TypInteger) && IsSameType(type, Program->TypFloat))
             value = ConvertForAssign(valuePos, type, std::move(value), false);
-          else if (!type->CompatibleWith(value->ExprType()))
+          // A value of another type is not kept: its cells need not fit the
+          // parameter's, and a call would use them.
+          if (!type->CompatibleWith(value->ExprType())) {
             ErrorFmt(valuePos, u"Incompatible types: \"%s\" and \"%s\"",
                      {TypeNameText(value->ExprType()), TypeNameText(type)});
-          defaults = ConstantData(std::move(value), type, valuePos);
-          hasDefault = !lazy && !byVar && !byConst;
+          } else {
+            defaults = ConstantData(std::move(value), type, valuePos);
+            hasDefault = !lazy && !byVar && !byConst;
+          }
         }
       } else if (defaultsStarted) {
         Error(CurPos(), u"Default value required");
@@ -307,7 +317,7 @@ void TzymCompiler::ParseParams(TFuncSymbol& routine, TParamsSymbolTable* known) 
           c = IsConstParam(k);
         }
       }
-      if (routine.HasParam(names[i].view())) ErrorFmt(positions[i], u"Name \"%s\" already exists", {names[i]});
+      if (!declared.Add(names[i].view())) ErrorFmt(positions[i], u"Name \"%s\" already exists", {names[i]});
       Ref<TParamSymbol> p;
       if (lazy)
         p = MakeRef<TLazyParamSymbol>(names[i], t);
@@ -339,7 +349,10 @@ TData TzymCompiler::ConstantData(Ref<TTypedExpr> value, TTypeSymbol* type, const
   const int32_t size = type->Size();
   TData data(size);
   AtCompileTime(pos, [&] {
-    if (size == 1) {
+    if (IsExactly<TArrayConstantExpr>(*value)) {
+      TData block = static_cast<TArrayConstantExpr&>(*value).EvaluateIntoBlock(*CompileExecution);
+      CopyCellRun(block.Cells(), data.Cells(), std::min(size, block.Length()));
+    } else if (size == 1) {
       value->EvaluateIntoVariant(*CompileExecution, data[0]);
     } else if (value->Class().InheritsFrom(TDataExpr::StaticClass())) {
       TDataPtr src = static_cast<TDataExpr&>(*value).DataPointer(*CompileExecution);

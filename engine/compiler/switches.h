@@ -56,5 +56,10 @@ inline constexpr char16_t kOnOffExpected[] = u"ON/OFF expected";
 // includes itself would otherwise never end.
 inline constexpr int32_t kMaxIncludeDepth = 64;
 inline constexpr char16_t kIncludeTooDeep[] = u"Include file \"%s\" nested too deeply (more than %d levels)";
+// Include files read by one compilation beyond this stop it: files that
+// include each other twice would otherwise be read an exponential number
+// of times within the depth limit.
+inline constexpr int32_t kMaxIncludes = 10000;
+inline constexpr char16_t kTooManyIncludes[] = u"Too many include files (more than %d)";
 
 }  // namespace zym

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compiler/compiler.h"
+#include "compiler/name_set.h"
 #include "compiler/placeholder_exprs.h"
 #include "exec/constants.h"
 #include "exec/data_exprs.h"
@@ -110,6 +111,7 @@ TTypeSymbol* TzymCompiler::ParseType(const UnicodeString& name, TTypeContext con
   static const TTokenTypes kTypeStarts{ttRECORD, ttARRAY,  ttENUM,      ttFLAGS,  ttFUNCTION,
                                        ttPROCEDURE, ttCLASS, ttSTATIC,  ttPARTIAL, ttINTERFACE,
                                        ttHELPER, ttBLEFT,  ttREFERENCE};
+  TNesting nesting(*this);
   const TScriptPos pos = CurPos();
   switch (TTokenType t = Tok->AcceptIn(kTypeStarts)) {
     case ttRECORD:
@@ -321,6 +323,7 @@ TEnumerationSymbol* TzymCompiler::ParseEnumeration(const UnicodeString& name, TE
   const bool flags = style == enumFlags;
   int64_t next = flags ? 1 : 0;
   bool overflowed = false;
+  TNameSet elementNames;
   do {
     const TScriptPos pos = CurPos();
     if (!Tok->NextIsName()) Stop(pos, u"Name expected");
@@ -344,8 +347,8 @@ TEnumerationSymbol* TzymCompiler::ParseEnumeration(const UnicodeString& name, TE
     }
     // A classic element also takes a name of the current scope, where it
     // must not silently hide what is declared there already.
-    if (enumeration->Elements()->LookupHere(elementName.view()) ||
-        (style == enumClassic && Program->CurrentTable->LookupHere(elementName.view())))
+    const bool repeated = !elementNames.Add(elementName.view());
+    if (repeated || (style == enumClassic && Program->CurrentTable->LookupHere(elementName.view())))
       ErrorFmt(pos, u"Name \"%s\" already exists", {elementName});
     if (overflowed && !isExplicit) Error(pos, u"Enumeration element overflow");
 

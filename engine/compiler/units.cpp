@@ -5,6 +5,7 @@
 
 #include "compiler/compiler.h"
 #include "compiler/file_system.h"
+#include "compiler/name_set.h"
 #include "exec/flow_exprs.h"
 #include "symbols/symbol_table.h"
 #include "symbols/unit_symbols.h"
@@ -167,17 +168,13 @@ void TzymCompiler::ParseUses() {
   if (CurrentUnit && SourceSection == ssInterface) receiving = CurrentUnit->Table();
   // Behind the interface in an implementation part, first elsewhere.
   const int32_t place = SourceSection == ssImplementation ? 1 : 0;
+  TNameSet listed;
   for (size_t i = 0; i < names.size(); ++i) {
     const UnicodeString& name = names[i];
     if (SourceSection == ssImplementation && CurrentUnit &&
         CurrentUnit->Table()->LookupHere(name.view(), &TUnitSymbol::StaticClass()))
       Msgs->AddHintFmt(positions[i], u"Unit \"%s\" already declared in interface section", {name}, hlNormal);
-    for (size_t j = 0; j < i; ++j) {
-      if (SameTextFast(names[j].view(), name.view())) {
-        Msgs->AddHintFmt(positions[i], u"Unit \"%s\" redeclared", {name}, hlNormal);
-        break;
-      }
-    }
+    if (!listed.Add(name.view())) Msgs->AddHintFmt(positions[i], u"Unit \"%s\" redeclared", {name}, hlNormal);
     TUnitMainSymbol* unit = nullptr;
     auto* known = static_cast<TUnitSymbol*>(receiving->LookupHere(name.view(), &TUnitSymbol::StaticClass()));
     if (known && known->MainSymbol())

@@ -467,7 +467,7 @@ void TTokenizer::ConvertBinary() {
   const std::u16string_view s = buffer_.View();
   uint64_t v = 0;
   for (size_t k = 2; k < s.size(); ++k) {
-    if (int64_t(v) < 0) throw EConvertError(Format(kInvalidIntegerFmt, {UnicodeString(s)}));
+    if (int64_t(v) < 0) throw ETokenConvertError(Format(kInvalidIntegerFmt, {UnicodeString(s)}), src_.ScanPos);
     const char16_t c = s[k];
     if (c == u'0' || c == u'1') v = (v << 1) | uint64_t(c - u'0');
   }
@@ -517,7 +517,9 @@ void TTokenizer::ConvertReal() {
 // convert raises its own conversion error.
 void TTokenizer::ConvertCharCode() {
   const std::u16string_view s = buffer_.View();
-  const int64_t code = StrToInt64(s);
+  int64_t code;
+  if (!TryStrToInt64(s, code))
+    throw ETokenConvertError(u"'" + UnicodeString(s) + u"' is not a valid integer value", src_.ScanPos);
   UnicodeString& text = current_->TokenText;
   if (code >= 0 && code < 65536) {
     text.Append(char16_t(code));

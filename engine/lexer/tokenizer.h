@@ -24,6 +24,20 @@ namespace zym {
 class TState;
 class TTokenizer;
 
+// A literal the runtime's conversion refuses (a binary number past 64 bits,
+// a character code that is no integer). To the tokenizer's callers it is a
+// plain conversion error; it also tells where the scan stood, so that a
+// reader can report it there.
+class ETokenConvertError : public EConvertError {
+  ZYM_CLASS(ETokenConvertError, EConvertError)
+ public:
+  ETokenConvertError(UnicodeString message, const TScriptPos& pos) : EConvertError(std::move(message)), pos_(pos) {}
+  const TScriptPos& Pos() const noexcept { return pos_; }
+
+ private:
+  TScriptPos pos_;
+};
+
 // A set of the characters 0..127.
 class TCharSet {
  public:

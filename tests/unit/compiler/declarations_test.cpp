@@ -56,6 +56,10 @@ TEST(Declarations, ConstantMessages) {
       {u"const length = 1;", "E 1:7 Name \"length\" is reserved"},
       {u"const Assert = 1;", "E 1:7 Name \"Assert\" is reserved"},
       {u"const c: Integer = 'a';", "E 1:20 Incompatible types: Cannot assign \"String\" to \"Integer\""},
+      // a constant whose value was refused is used with its declared type
+      {u"const c: Integer = 'a'; var r := c + 1;",
+       "E 1:20 Incompatible types: Cannot assign \"String\" to \"Integer\""},
+      {u"const c: Float = 'a'; if c > 0 then;", "E 1:18 Incompatible types: Cannot assign \"String\" to \"Float\""},
       {u"var v := 1; const c = v;", "E 1:23 Constant expression expected"},
       {u"const c = 1 div 0;", "E 1:13 Division by zero"},
       {u"const c 1;", "E 1:9 \"=\" expected"},

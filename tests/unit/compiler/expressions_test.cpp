@@ -64,6 +64,9 @@ TEST_P(ExpressionValues, PrecedenceTypingAndResults) {
       {u"False implies False", "Boolean", "True"},
       {u"True and not False", "Boolean", "True"},
       {u"'ab' + 'cd'", "String", "abcd"},
+      {u"'a' + 'b' + 'c' + 'd'", "String", "abcd"},
+      {u"'x' + 'y' in ['xy']", "Boolean", "True"},
+      {u"'a' + 'b' + Variant(1) + 'c' + 'd'", "String", "ab1cd"},
       {u"''", "String", ""},
       {u"4294967296", "Integer", "4294967296"},
       {u"4 in [1, 3..5]", "Boolean", "True"},
@@ -120,6 +123,29 @@ TEST(ExpressionFolding, ConstantTreesFoldOnlyWhileOptimising) {
   a = OnlyAssignment(*negative);
   ASSERT_TRUE(a && IsExactly<TConstIntExpr>(*a->Value));
   EXPECT_EQ(static_cast<TConstIntExpr&>(*a->Value).Value, -5);
+}
+
+// A run of String literals folds into one shared constant, not one for each
+// prefix: the prefixes of a long run would take memory growing with the
+// square of its length.
+TEST(ExpressionFolding, ARunOfStringLiteralsIsOneConstant) {
+  TCompileWorld w;
+  std::u16string source = u"var r := ''";
+  std::string expected;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string piece = "p" + std::to_string(i);
+    source += u" + '";
+    source += UnicodeString::FromUtf8(piece).view();
+    source += u"'";
+    expected += piece;
+  }
+  Ref<TzymMainProgram> prog = w.Compile(source + u";");
+  ASSERT_EQ(TCompileWorld::Messages(*prog), "");
+  const TAssignExpr* a = OnlyAssignment(*prog);
+  ASSERT_TRUE(a && IsExactly<TConstStringExpr>(*a->Value));
+  EXPECT_EQ(static_cast<TConstStringExpr&>(*a->Value).Value.ToUtf8(), expected);
+  // The six ready constants, the literals and the whole run.
+  EXPECT_LE(prog->UnifiedConstants->Count(), 6 + 1000 + 1);
 }
 
 TEST(ExpressionFolding, SharedLiteralsAndTypedNodes) {

@@ -97,6 +97,42 @@ TEST(RoutineDeclarations, CallsPassValuesAndReferencesThroughTheirFrames) {
   }
 }
 
+// A default value becomes the parameter's cells; one that cannot fill
+// them is refused, so a call never uses it.
+TEST(RoutineDeclarations, DefaultValuesFillTheParameterCells) {
+  const TMessageCase faults[] = {
+      {u"function F(b: Float = 'x'): Float; begin Result := b; end; var r := F();",
+       "E 1:23 Incompatible types: \"String\" and \"Float\"\nE 1:69 More arguments expected!"},
+      {u"function F(b: String = []): String; begin end; var r := F();",
+       "E 1:24 Incompatible types: \"array [0..-1] of Variant\" and \"String\"\nE 1:57 More arguments expected!"},
+      {u"type A = array [0..1] of Integer; procedure P(a: A = [1, 2, 3]); begin end; P;",
+       "E 1:54 Incompatible types: \"array [0..2] of Integer\" and \"A\"\nE 1:77 More arguments expected!"},
+      // A dynamic array would be a new array object at each call.
+      {u"procedure P(a: array of Integer = []); begin end; P;",
+       "E 1:35 Constant expression expected\nE 1:51 More arguments expected!"},
+  };
+  TCompileWorld w;
+  for (const TMessageCase& c : faults) {
+    SCOPED_TRACE(UnicodeString(c.Source).ToUtf8());
+    EXPECT_EQ(TCompileWorld::Messages(*w.Compile(c.Source)), c.Messages);
+  }
+  // An array constant takes the element type of a static array parameter,
+  // nested rows included; an Integer for a Float is a Float.
+  Ref<TzymMainProgram> prog = w.Compile(
+      u"type TRow = array [0..1] of Float;\n"
+      u"type TGrid = array [0..1, 0..1] of Integer;\n"
+      u"function Second(a: TRow = [1, 2]): Float; begin Result := a[1] / 4; end;\n"
+      u"function Corner(g: TGrid = [[1, 2], [3, 4]]): Integer; begin Result := g[1, 0]; end;\n"
+      u"function Half(f: Float = 3): Float; begin Result := f / 2; end;\n"
+      u"var r1 := Second(); var r2 := Corner(); var r3 := Half();\n");
+  ASSERT_EQ(TCompileWorld::Messages(*prog), "");
+  TCompiledRun run(*prog);
+  ASSERT_EQ(run.RuntimeMessages(), "");
+  EXPECT_EQ(run.Global(u"r1").ToDouble(), 0.5);
+  EXPECT_EQ(run.Global(u"r2").ToInt64(), 3);
+  EXPECT_EQ(run.Global(u"r3").ToDouble(), 1.5);
+}
+
 // Drives the readers directly over source texts, as the type reader does
 // when it meets "= procedure" or "= function".
 class TReaderSession {

@@ -75,6 +75,14 @@ TEST(Units, Messages) {
       {u"uses Lone, Lone; var r := L;", "H 1:12 Unit \"Lone\" redeclared"},
       {u"uses Other;", "W 1:6 Unit name does not match file name"},
       {u"uses Stmt;", "E 1:34 Unexpected statement"},
+      // A main source that is a unit takes part in the cycle check while
+      // its interface is read; its implementation may use a unit using it.
+      {u"unit B; interface uses A; implementation end.",
+       "W 1:6 Unit name does not match file name\nE 1:25 Circular referencing units detected!"},
+      {u"unit Me; interface uses Me; implementation end.",
+       "W 1:6 Unit name does not match file name\nE 1:27 Circular referencing units detected!"},
+      {u"unit B; interface implementation uses A; var r := Nowhere; end.",
+       "W 1:6 Unit name does not match file name\nE 1:51 Unknown name \"Nowhere\""},
       {u"uses Miss;", "E 1:34 Unit \"Nowhere\" referenced in unit \"Miss\" not found"},
       {u"uses Twice;", "H 1:54 Unit \"Lone\" already declared in interface section"},
       {u"uses NoDot;", "E 1:38 Dot \".\" expected"},
