@@ -1,6 +1,8 @@
 // Assignment statements, swaps and data initialisation.
 #include "exec/assign_exprs.h"
 
+#include <vector>
+
 #include "util/variant_arith.h"
 
 #include "exec/op_exprs.h"
@@ -77,16 +79,7 @@ Ref<TProgramExpr> TAssignExpr::Simplify(TzymProgram& prog, TzymExecution& exec) 
       return MakeRef<TDecIntVarExpr>(prog, Pos, Target, op.Right);
     }
   }
-  if (IsExactly<TStrVarExpr>(*Target) && Value->Class().InheritsFrom(TAddStrExpr::StaticClass())) {
-    const auto& op = static_cast<const TBinaryOpExpr&>(*Value);
-    if (sameAsTarget(*op.Left)) {
-      if (IsExactly<TConstStringExpr>(*op.Right)) {
-        UnicodeString text = static_cast<const TConstStringExpr&>(*op.Right).Value;
-        return MakeRef<TAppendConstStringVarExpr>(prog, Pos, Target, op.Right, std::move(text));
-      }
-      return MakeRef<TAppendStringVarExpr>(prog, Pos, Target, op.Right);
-    }
-  }
+  if (auto append = MakeStringAppend(prog, Pos, Target, Value)) return append;
   return Ref<TProgramExpr>(this);
 }
 
@@ -339,6 +332,33 @@ TAppendConstStringVarExpr::TAppendConstStringVarExpr(TzymProgram& prog, const TS
 
 void TAppendConstStringVarExpr::Execute(TzymExecution& exec) const {
   AppendToStringCell(static_cast<const TStrVarExpr&>(*Target).Cell(exec), Text);
+}
+
+Ref<TNoResultPosExpr> MakeStringAppend(TzymProgram& prog, const TScriptPos& pos, const Ref<TDataExpr>& target,
+                                       const Ref<TTypedExpr>& value) {
+  if (!IsExactly<TStrVarExpr>(*target)) return nullptr;
+  const auto& var = static_cast<const TVarExpr&>(*target);
+  // The concatenations down the left spine, outermost first.
+  std::vector<TBinaryOpExpr*> chain;
+  for (TTypedExpr* node = value.get(); IsExactly<TAddStrExpr>(*node);) {
+    auto* op = static_cast<TBinaryOpExpr*>(node);
+    chain.push_back(op);
+    if (var.SameVariable(*op->Left)) break;
+    node = op->Left.get();
+  }
+  if (chain.empty() || !var.SameVariable(*chain.back()->Left)) return nullptr;
+  // Rebuild the spine without its leftmost operand, innermost first.
+  Ref<TTypedExpr> rest = chain.back()->Right;
+  for (size_t i = chain.size() - 1; i-- > 0;) {
+    auto link = MakeRef<TAddStrExpr>(prog, std::move(rest), chain[i]->Right);
+    link->Pos = chain[i]->Pos;
+    rest = std::move(link);
+  }
+  if (IsExactly<TConstStringExpr>(*rest)) {
+    UnicodeString text = static_cast<const TConstStringExpr&>(*rest).Value;
+    return MakeRef<TAppendConstStringVarExpr>(prog, pos, target, rest, std::move(text));
+  }
+  return MakeRef<TAppendStringVarExpr>(prog, pos, target, rest);
 }
 
 void AppendToStringCell(Variant& cell, const UnicodeString& text) {

@@ -283,6 +283,12 @@ class TAppendConstStringVarExpr final : public TAssignExpr {
   const UnicodeString Text;
 };
 
+// s := s + t1 + ... + tn on a String variable: a concatenation chain whose
+// leftmost operand is the target becomes an append of t1 + ... + tn, so the
+// target's text is not copied. Null when the value has another shape.
+Ref<TNoResultPosExpr> MakeStringAppend(TzymProgram& prog, const TScriptPos& pos, const Ref<TDataExpr>& target,
+                                       const Ref<TTypedExpr>& value);
+
 // Appends `text` to a string cell in place; a cell holding anything else
 // is replaced by the variant sum of its value and the text.
 void AppendToStringCell(Variant& cell, const UnicodeString& text);

@@ -32,6 +32,10 @@ TEST(TypedNodes, AssignmentsAndOperatorsAreSpecialised) {
       {u"var s := ''; s := s + 'a';", "TAppendConstStringVarExpr"},
       {u"var s := ''; var t := 'b'; s := s + t;", "TAppendStringVarExpr"},
       {u"var s := ''; s += 'a';", "TAppendStringVarExpr"},
+      {u"var s := ''; var t := 'b'; s := s + 'a' + t + ';';", "TAppendStringVarExpr"},
+      {u"var s := ''; var t := 'b'; s := t + s + 'a';", "TAssignExpr"},
+      {u"var s := ''; var t := 'b'; s := (s + 'a') + (t + s);", "TAppendStringVarExpr"},
+      {u"var s := ''; var t := 'b'; s := t + (s + 'a');", "TAssignExpr"},
       {u"var f: Float; f := 3;", "TAssignConstToFloatVarExpr"},
       {u"var b: Boolean; b := 1 < 2;", "TAssignConstToBoolVarExpr"},
       {u"var x := 1; var y := 2; x := y * 2;", "TAssignExpr"},
@@ -52,6 +56,39 @@ TEST(TypedNodes, AssignmentsAndOperatorsAreSpecialised) {
     TProgramExpr* last = LastStatement(*prog);
     ASSERT_TRUE(last);
     EXPECT_EQ(UnicodeString(last->Class().name).ToUtf8(), c.LastClass);
+  }
+}
+
+// A concatenation chain that starts with its target appends the rest: the
+// operands keep their order and the target's own value, also where the target
+// appears again to the right.
+TEST(TypedNodes, ConcatenationChainsAppendToTheirTarget) {
+  struct TChainCase {
+    const char16_t* Source;
+    const char16_t* Result;
+  };
+  const TChainCase cases[] = {
+      {u"s := s + 'a' + t + ';';", u"<ab;"},
+      {u"s := s + t + s;", u"<b<"},
+      {u"s := s + s + s;", u"<<<"},
+      {u"s := s + 'x' + 'y' + 'z' + t;", u"<xyzb"},
+      {u"s := s + v + 'a';", u"<7a"},
+      {u"s := s + Tag(t) + Tag(s);", u"<[b][<]"},
+      {u"s := (s + 'a') + (t + s);", u"<ab<"},
+      {u"s := 'a' + s + t;", u"a<b"},
+      {u"s := s + ''; s := s + '' + '';", u"<"},
+      {u"var i: Integer; for i := 1 to 3 do s := s + Tag(s) + ',';", u"<[<],[<[<],],[<[<],[<[<],],],"},
+  };
+  TCompileWorld w;
+  for (const TChainCase& c : cases) {
+    SCOPED_TRACE(UnicodeString(c.Source).ToUtf8());
+    UnicodeString source(u"var s := '<'; var t := 'b'; var v: Variant := 7;\n"
+                         u"function Tag(x: String): String; begin Result := '[' + x + ']'; end;\n");
+    source.Append(UnicodeString(c.Source));
+    Ref<TzymMainProgram> prog = w.Compile(source.view());
+    ASSERT_EQ(TCompileWorld::Messages(*prog), "");
+    TCompiledRun run(*prog);
+    EXPECT_EQ(run.Global(u"s").ToString().ToUtf8(), UnicodeString(c.Result).ToUtf8());
   }
 }
 
