@@ -172,7 +172,7 @@ class TCallFrame {
   Variant* Area() const noexcept { return area_; }
   // Switches the frame and enters the call stack (which may refuse the
   // call beyond the recursion limit).
-  void Enter() {
+  [[gnu::always_inline]] void Enter() {
     oldBase_ = exec_.Stack.EnterFrame(level_);
     stage_ = kFramed;
     exec_.EnterCall(node_);
@@ -180,7 +180,7 @@ class TCallFrame {
   }
   // Leaves the call stack and the frame; the reserved cells stay until
   // the frame object goes.
-  void Leave() {
+  [[gnu::always_inline]] void Leave() {
     stage_ = kFramed;
     exec_.LeaveCall();
     stage_ = kReserved;

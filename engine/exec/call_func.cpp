@@ -5,6 +5,7 @@
 #include "exec/call_exprs.h"
 #include "exec/constants.h"
 #include "exec/data_exprs.h"
+#include "exec/procedure_call.h"
 #include "exec/program.h"
 #include "exec/script_obj.h"
 #include "symbols/class_symbols.h"
@@ -140,21 +141,23 @@ void StoreBlockRef(Variant& c, CellBlock* block) {
   empty->Release();
 }
 
+// The cells a call reserves lie above the stack's top, which are always
+// empty: a by-value cell is stored whole.
 [[gnu::always_inline]] inline void WriteValue(TzymExecution& e, uint8_t kind, const TTypedExpr* arg, Variant& c, int32_t size) {
   switch (kind) {
     case pkInteger: {
       int64_t v = arg->EvaluateInteger(e);
-      c.SetInt(v);
+      c = Variant::Int(v);
       break;
     }
     case pkFloat: {
       double v = arg->EvaluateFloat(e);
-      c.SetDouble(v);
+      c = Variant::Float(v);
       break;
     }
     case pkBoolean: {
       bool v = arg->EvaluateBoolean(e);
-      c.SetBool(v);
+      c = Variant::Bool(v);
       break;
     }
     case pkString: {
@@ -404,10 +407,10 @@ TPushPlan TFuncExpr::BuildPlan(TFuncSymbol* routine, const Ref<TTypedExpr>* args
         CopyCellRun(d.Cells(), &c, std::min(s.Size, d.Length()));
         break;
       }
-      case pkResultInteger: c.SetInt(0); break;
-      case pkResultFloat: c.SetDouble(0.0); break;
-      case pkResultString: c.SetString(UnicodeString()); break;
-      case pkResultBoolean: c.SetBool(false); break;
+      case pkResultInteger: c = Variant::Int(0); break;
+      case pkResultFloat: c = Variant::Float(0.0); break;
+      case pkResultString: c = Variant::Str(UnicodeString()); break;
+      case pkResultBoolean: c = Variant::Bool(false); break;
       case pkResultEmpty: c.SetObject(nullptr); break;
       case pkResult: s.Type->FillDefault(TDataPtr{&c, nullptr}); break;
       default: AssertionFailure(u"zymExprs");
@@ -465,7 +468,7 @@ void TFuncExpr::RunCallWith(TzymExecution& exec, TCallFrame& frame, Variant* bas
   frame.Enter();
   const IExecutable* x = routine->Executable();
   if (x == bodyExec_ && body_) [[likely]]
-    body_->Call(exec);
+    body_->RunBody(exec);
   else
     InvokeRoutine(exec, routine);
   frame.Leave();
@@ -489,7 +492,7 @@ Variant* TFuncExpr::Call(TzymExecution& exec, TCallFrame& frame) const {
   RunPlan(exec, plan_, frame.Area(), base, nullptr);
   frame.Enter();
   if (routine_->Executable() == bodyExec_ && body_) [[likely]]
-    body_->Call(exec);
+    body_->RunBody(exec);
   else
     InvokeRoutine(exec, routine_);
   frame.Leave();

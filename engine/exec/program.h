@@ -217,6 +217,8 @@ class TzymProcedure : public TzymProgram {
   // Runs the body for a call whose caller has placed the arguments,
   // switched the frame and pushed the call stack.
   void Call(TzymExecution& exec) const;
+  // The same, in line (exec/procedure_call.h).
+  inline void RunBody(TzymExecution& exec) const;
 
   // Moves the leading constant stores of `block` (the body's statements, not
   // yet simplified) into InitBlock, each in the place of the initialisation
@@ -232,6 +234,9 @@ class TzymProcedure : public TzymProgram {
   ~TzymProcedure() override;
 
  private:
+  // A body with entry or exit conditions.
+  [[gnu::noinline]] void RunChecked(TzymExecution& exec) const;
+
   TFuncSymbol* routine_ = nullptr;  // owns this body through its executable
 };
 

@@ -75,14 +75,15 @@ class TStackMixIn {
     int32_t old = FrameBase;
     FrameBase = TopIndex;
     FrameBaseRef = Cells + FrameBase;
-    SavedBases[level].Push(old);
+    // Only a routine nested deeper than `level` reads its saved bases.
+    if (level < Params.DeepestLevel) SavedBases[level].Push(old);
     return old;
   }
   void LeaveFrame(int32_t level, int32_t oldBase) {
     TopIndex = FrameBase;
     FrameBase = oldBase;
     FrameBaseRef = Cells + FrameBase;
-    SavedBases[level].Pop();
+    if (level < Params.DeepestLevel) SavedBases[level].Pop();
   }
   // Base of the frame of the innermost active routine of `level` that made a call.
   int32_t SavedFrameBase(int32_t level) const {
