@@ -265,6 +265,8 @@ class TFuncExpr : public TFuncExprBase {
   // base (result cells at base + result offset). The caller's TCallFrame
   // drops the cells.
   Variant* Call(TzymExecution& exec, TCallFrame& frame) const;
+  // The same, in line (call_func.cpp only).
+  Variant* CallInline(TzymExecution& exec, TCallFrame& frame) const;
   // Copies a result of several cells into the caller's temporaries.
   void StoreResultCells(TzymExecution& exec, const Variant* result) const;
   bool EvaluateCells(TzymExecution& exec, Variant* out) const override;

@@ -358,9 +358,9 @@ TPushPlan TFuncExpr::BuildPlan(TFuncSymbol* routine, const Ref<TTypedExpr>* args
       offset = s.ParamIndex >= 0 ? late->Param(s.ParamIndex)->FrameOffset() : late->Result()->FrameOffset();
     Variant& c = base[offset];
     switch (s.Kind) {
-      case pkInteger:
-      case pkFloat:
-      case pkBoolean:
+      case pkInteger: c = Variant::Int(s.Arg->EvaluateInteger(e)); break;
+      case pkFloat: c = Variant::Float(s.Arg->EvaluateFloat(e)); break;
+      case pkBoolean: c = Variant::Bool(s.Arg->EvaluateBoolean(e)); break;
       case pkString:
       case pkConstString:
       case pkVariant:
@@ -482,7 +482,7 @@ Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
 
 // A plain call binds nothing and dispatches nothing, so it runs the steps
 // in line; every other node goes through its RunCallWith.
-Variant* TFuncExpr::Call(TzymExecution& exec, TCallFrame& frame) const {
+[[gnu::always_inline]] inline Variant* TFuncExpr::CallInline(TzymExecution& exec, TCallFrame& frame) const {
   ZYM_ASSERT(paramCells_ >= 0, "zymExprs");
   Variant* base = frame.Reserve(plan_.TempCells, paramCells_);
   if (!plain_) [[unlikely]] {
@@ -498,6 +498,8 @@ Variant* TFuncExpr::Call(TzymExecution& exec, TCallFrame& frame) const {
   frame.Leave();
   return base;
 }
+
+Variant* TFuncExpr::Call(TzymExecution& exec, TCallFrame& frame) const { return CallInline(exec, frame); }
 
 void TFuncExpr::StoreResultCells(TzymExecution& exec, const Variant* result) const {
   CopyCellRun(result, exec.Stack.FrameBaseRef + resultIndex_, resultSize_);
@@ -525,25 +527,25 @@ void TFuncExpr::EvaluateIntoVariant(TzymExecution& exec, Variant& out) const {
 
 int64_t TFuncExpr::EvaluateInteger(TzymExecution& exec) const {
   TCallFrame frame(exec, this, callerLevel_);
-  Variant* base = Call(exec, frame);
+  Variant* base = CallInline(exec, frame);
   return base[resultOffset_].ToInt64();
 }
 
 double TFuncExpr::EvaluateFloat(TzymExecution& exec) const {
   TCallFrame frame(exec, this, callerLevel_);
-  Variant* base = Call(exec, frame);
+  Variant* base = CallInline(exec, frame);
   return base[resultOffset_].ToDouble();
 }
 
 bool TFuncExpr::EvaluateBoolean(TzymExecution& exec) const {
   TCallFrame frame(exec, this, callerLevel_);
-  Variant* base = Call(exec, frame);
+  Variant* base = CallInline(exec, frame);
   return base[resultOffset_].ToBoolean();
 }
 
 void TFuncExpr::EvaluateString(TzymExecution& exec, UnicodeString& out) const {
   TCallFrame frame(exec, this, callerLevel_);
-  Variant* base = Call(exec, frame);
+  Variant* base = CallInline(exec, frame);
   TakeString(base[resultOffset_], out);
 }
 
@@ -556,7 +558,7 @@ void TFuncExpr::EvaluateObject(TzymExecution& exec, Ref<TScriptObj>& out) const 
 // A result of several cells still reaches the caller's temporaries.
 void TFuncExpr::Execute(TzymExecution& exec) const {
   TCallFrame frame(exec, this, callerLevel_);
-  Variant* base = Call(exec, frame);
+  Variant* base = CallInline(exec, frame);
   if (resultIndex_ >= 0 && resultSize_ > 1) StoreResultCells(exec, base + resultOffset_);
 }
 
