@@ -10,6 +10,7 @@
 #include "exec/data_exprs.h"
 #include "exec/flow_exprs.h"
 #include "exec/op_exprs.h"
+#include "exec/var_op_exprs.h"
 #include "symbols/class_symbols.h"
 #include "symbols/func_symbols.h"
 #include "symbols/operator_symbol.h"
@@ -70,8 +71,8 @@ Ref<TProgramExpr> SpecialiseAssignment(TzymProgram& prog, Ref<TProgramExpr> node
   const auto& target = static_cast<const TVarExpr&>(*assign.Target);
   if (!target.SameVariable(*op.Left)) return node;
   const TScriptPos pos = assign.Pos;
-  if (IsExactly<TAddIntExpr>(op)) return MakeRef<TIncIntVarExpr>(prog, pos, assign.Target, op.Right);
-  if (IsExactly<TSubIntExpr>(op)) return MakeRef<TDecIntVarExpr>(prog, pos, assign.Target, op.Right);
+  if (IntegerStepSign(op) > 0) return MakeRef<TIncIntVarExpr>(prog, pos, assign.Target, op.Right);
+  if (IntegerStepSign(op) < 0) return MakeRef<TDecIntVarExpr>(prog, pos, assign.Target, op.Right);
   return node;
 }
 

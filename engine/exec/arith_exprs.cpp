@@ -4,6 +4,7 @@
 
 #include "exec/op_exprs.h"
 #include "exec/program.h"
+#include "exec/var_op_exprs.h"
 #include "util/variant_arith.h"
 
 namespace zym {
@@ -29,7 +30,10 @@ TIntegerBinOpExpr::TIntegerBinOpExpr(TzymProgram& prog, Ref<TTypedExpr> left, Re
 }
 
 Ref<TProgramExpr> TIntegerBinOpExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
-  if (!HasConstantValue()) return Ref<TProgramExpr>(this);
+  if (!HasConstantValue()) {
+    if (Ref<TTypedExpr> fast = MakeIntVarConstOp(prog, exec, *this)) return fast;
+    return Ref<TProgramExpr>(this);
+  }
   return UnifiedConstant(TConstIntExpr::Create, prog, prog.TypInteger, Variant::Int(EvaluateInteger(exec)));
 }
 
@@ -80,7 +84,10 @@ TBooleanBinOpExpr::TBooleanBinOpExpr(TzymProgram& prog, Ref<TTypedExpr> left, Re
 }
 
 Ref<TProgramExpr> TBooleanBinOpExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
-  if (!HasConstantValue()) return Ref<TProgramExpr>(this);
+  if (!HasConstantValue()) {
+    if (Ref<TTypedExpr> fast = MakeIntVarConstOp(prog, exec, *this)) return fast;
+    return Ref<TProgramExpr>(this);
+  }
   return UnifiedConstant(TConstBooleanExpr::Create, prog, prog.TypBoolean, Variant::Bool(EvaluateBoolean(exec)));
 }
 

@@ -6,6 +6,7 @@
 #include "util/variant_arith.h"
 
 #include "exec/op_exprs.h"
+#include "exec/var_op_exprs.h"
 
 #include "symbols/class_symbols.h"
 #include "symbols/types.h"
@@ -72,10 +73,10 @@ Ref<TProgramExpr> TAssignExpr::Simplify(TzymProgram& prog, TzymExecution& exec) 
   const auto sameAsTarget = [&](const TTypedExpr& operand) {
     return static_cast<const TVarExpr&>(*Target).SameVariable(operand);
   };
-  if (IsExactly<TIntVarExpr>(*Target) && (IsExactly<TAddIntExpr>(*Value) || IsExactly<TSubIntExpr>(*Value))) {
+  if (const int step = IntegerStepSign(*Value); step != 0 && IsExactly<TIntVarExpr>(*Target)) {
     const auto& op = static_cast<const TBinaryOpExpr&>(*Value);
     if (sameAsTarget(*op.Left)) {
-      if (IsExactly<TAddIntExpr>(*Value)) return MakeRef<TIncIntVarExpr>(prog, Pos, Target, op.Right);
+      if (step > 0) return MakeRef<TIncIntVarExpr>(prog, Pos, Target, op.Right);
       return MakeRef<TDecIntVarExpr>(prog, Pos, Target, op.Right);
     }
   }
