@@ -503,7 +503,7 @@ class TStaticArrayExpr : public TArrayExpr {
     int32_t at = ElementOffset(e);
     return base_->DataPointer(e).Offset(at);
   }
-  Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
+  [[gnu::always_inline]] Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
   bool Writable() const noexcept { return writable_; }
 
  protected:
@@ -573,7 +573,7 @@ class TRecordPathExpr : public TRecordExpr {
  public:
   using TRecordExpr::TRecordExpr;
   [[gnu::always_inline]] TDataPtr Ptr(TzymExecution& e) const { return PathPtr<R, Step>(path_, e); }
-  Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
+  [[gnu::always_inline]] Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
 };
 
 // An element whose array is reached through a direct path without a step.
@@ -589,7 +589,7 @@ class TStaticArrayPathExpr : public TStaticArrayExpr {
     else
       return cells::RefTarget(root).Offset(path_.offset + at);
   }
-  Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
+  [[gnu::always_inline]] Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
 };
 
 // ---------------------------------------------------------------- character stores
