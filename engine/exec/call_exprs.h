@@ -187,6 +187,20 @@ class TCallFrame {
     exec_.Stack.LeaveFrame(level_, oldBase_);
     stage_ = kIdle;
   }
+  // Enter, then reserve the callee's `locals` cells on the new frame: they
+  // go with the frame's other cells, after LeaveWithLocals.
+  [[gnu::always_inline]] void EnterWithLocals(int32_t locals) {
+    Enter();
+    exec_.Stack.Reserve(locals);
+    cells_ += locals;
+  }
+  [[gnu::always_inline]] void LeaveWithLocals() {
+    stage_ = kFramed;
+    exec_.LeaveCall();
+    stage_ = kReserved;
+    exec_.Stack.LeaveFrameKeepingTop(level_, oldBase_);
+    stage_ = kIdle;
+  }
 
  private:
   enum : uint8_t { kIdle, kReserved, kFramed, kCalled };
@@ -222,8 +236,8 @@ class TFuncExpr : public TFuncExprBase {
   // The routine actually run; method nodes store Self at frame base +
   // SelfOffset and resolve virtual entries here.
   virtual TFuncSymbol* FindRoutine(TzymExecution& exec, Variant* frameBase) const;
-  // The result's first cell as a variant.
-  virtual void FetchResult(TzymExecution& exec, Variant& out) const;
+  // The result's first cell as a variant, from the frame base a Call answered.
+  virtual void FetchResult(TzymExecution& exec, Variant* base, Variant& out) const;
 
   Variant Evaluate(TzymExecution& exec) const override;
   void EvaluateIntoVariant(TzymExecution& exec, Variant& out) const override;
@@ -411,7 +425,7 @@ class TConstructorStaticExpr : public TMethodExpr {
   ZYM_METHOD_REBIND(TConstructorStaticExpr)
   using TMethodExpr::TMethodExpr;
   TFuncSymbol* FindRoutine(TzymExecution& exec, Variant* frameBase) const override;
-  void FetchResult(TzymExecution& exec, Variant& out) const override;
+  void FetchResult(TzymExecution& exec, Variant* base, Variant& out) const override;
   void EvaluateObject(TzymExecution& exec, Ref<TScriptObj>& out) const override;
   Variant Evaluate(TzymExecution& exec) const override;
   void EvaluateIntoVariant(TzymExecution& exec, Variant& out) const override;

@@ -297,9 +297,11 @@ void TCallFrame::Unwind() noexcept {
       // A debugger failing on the way out does not stop the unwinding.
     }
   }
-  if (stage_ >= kFramed) exec_.Stack.LeaveFrame(level_, oldBase_);
+  // Everything from the reserved area up goes, the callee's locals too.
+  const int32_t top = exec_.Stack.TopIndex;
+  if (stage_ >= kFramed) exec_.Stack.LeaveFrameKeepingTop(level_, oldBase_);
   const int32_t first = int32_t(area_ - exec_.Stack.Cells);
-  if (exec_.Stack.TopIndex > first) exec_.Stack.Drop(exec_.Stack.TopIndex - first);
+  if (top > first) exec_.Stack.Drop(top - first);
   stage_ = kIdle;
   cells_ = 0;
 }
@@ -490,8 +492,14 @@ Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
     return base;
   }
   RunPlan(exec, plan_, frame.Area(), base, nullptr);
+  if (body_ && routine_->Executable() == bodyExec_ && !body_->HasConditions()) [[likely]] {
+    frame.EnterWithLocals(body_->CellCount());
+    body_->RunBodyInFrame(exec);
+    frame.LeaveWithLocals();
+    return base;
+  }
   frame.Enter();
-  if (routine_->Executable() == bodyExec_ && body_) [[likely]]
+  if (routine_->Executable() == bodyExec_ && body_)
     body_->RunBody(exec);
   else
     InvokeRoutine(exec, routine_);
@@ -505,10 +513,9 @@ void TFuncExpr::StoreResultCells(TzymExecution& exec, const Variant* result) con
   CopyCellRun(result, exec.Stack.FrameBaseRef + resultIndex_, resultSize_);
 }
 
-// Right after a call, the stack's top is the callee's frame base again.
-void TFuncExpr::FetchResult(TzymExecution& exec, Variant& out) const {
+void TFuncExpr::FetchResult(TzymExecution& exec, Variant* base, Variant& out) const {
   if (resultSize_ == 0) return;
-  Variant* result = exec.Stack.Cells + exec.Stack.TopIndex + resultOffset_;
+  Variant* result = base + resultOffset_;
   if (resultIndex_ >= 0 && resultSize_ > 1) StoreResultCells(exec, result);
   out = std::move(*result);
 }
@@ -521,8 +528,8 @@ Variant TFuncExpr::Evaluate(TzymExecution& exec) const {
 
 void TFuncExpr::EvaluateIntoVariant(TzymExecution& exec, Variant& out) const {
   TCallFrame frame(exec, this, callerLevel_);
-  Call(exec, frame);
-  FetchResult(exec, out);
+  Variant* base = Call(exec, frame);
+  FetchResult(exec, base, out);
 }
 
 int64_t TFuncExpr::EvaluateInteger(TzymExecution& exec) const {

@@ -32,4 +32,20 @@ namespace zym {
   exec.Stack.Drop(cells);
 }
 
+[[gnu::always_inline]] inline void TzymProcedure::RunBodyInFrame(TzymExecution& exec) const {
+  exec.ActiveProgram = this;
+  const TFlowStatus saved = exec.FlowStatus;
+  exec.FlowStatus = fsNone;
+  try {
+    exec.StepHook(InitBlock.get());
+    if (InitBlock->Count()) InitBlock->Execute(exec);
+    exec.StepHook(MainBlock.get());
+    MainBlock->Execute(exec);
+  } catch (...) {
+    exec.FlowStatus = saved;
+    throw;
+  }
+  exec.FlowStatus = saved;
+}
+
 }  // namespace zym

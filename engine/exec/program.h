@@ -219,6 +219,10 @@ class TzymProcedure : public TzymProgram {
   void Call(TzymExecution& exec) const;
   // The same, in line (exec/procedure_call.h).
   inline void RunBody(TzymExecution& exec) const;
+  // RunBody for a caller that has reserved the body's cells (CellCount) on
+  // the new frame and drops them; only for a body without conditions.
+  inline void RunBodyInFrame(TzymExecution& exec) const;
+  bool HasConditions() const noexcept { return EntryChecks || ExitChecks; }
 
   // Moves the leading constant stores of `block` (the body's statements, not
   // yet simplified) into InitBlock, each in the place of the initialisation

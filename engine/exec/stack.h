@@ -83,6 +83,10 @@ class TStackMixIn {
   }
   void LeaveFrame(int32_t level, int32_t oldBase) {
     TopIndex = FrameBase;
+    LeaveFrameKeepingTop(level, oldBase);
+  }
+  // The same for a caller that drops the frame's cells itself.
+  void LeaveFrameKeepingTop(int32_t level, int32_t oldBase) {
     FrameBase = oldBase;
     FrameBaseRef = Cells + FrameBase;
     if (uint32_t(level) < uint32_t(Params.DeepestLevel)) SavedBases[level].Pop();
