@@ -392,8 +392,26 @@ void TSwapExpr::Execute(TzymExecution& exec) const {
   B->CopyFromData(exec, saved.Cells());
 }
 
-TInitDataExpr::TInitDataExpr(const TScriptPos& pos, Ref<TDataExpr> expr) : TNoResultPosExpr(pos), Expr(std::move(expr)) {}
+TInitDataExpr::TInitDataExpr(const TScriptPos& pos, Ref<TDataExpr> expr) : TNoResultPosExpr(pos), Expr(std::move(expr)) {
+  TTypeSymbol* type = Expr ? Expr->ExprType() : nullptr;
+  const int32_t size = type ? type->Size() : 0;
+  if (size <= 0 || size > kMaxImage) return;
+  TData cells(size);
+  try {
+    type->FillDefault(TDataPtr{cells.Cells(), cells.Block()});
+  } catch (const Exception&) {
+    return;  // a type without defaults fails where it runs, as before
+  }
+  for (int32_t i = 0; i < size; ++i)
+    if (cells.Cells()[i].managed) return;
+  image_ = std::move(cells);
+}
 
-void TInitDataExpr::Execute(TzymExecution& exec) const { Expr->ExprType()->FillDefault(Expr->DataPointer(exec)); }
+void TInitDataExpr::Execute(TzymExecution& exec) const {
+  if (HasImage())
+    CopyCellRun(image_.Cells(), Expr->DataPointer(exec).p, image_.Length());
+  else
+    Expr->ExprType()->FillDefault(Expr->DataPointer(exec));
+}
 
 }  // namespace zym

@@ -306,7 +306,9 @@ class TSwapExpr final : public TNoResultPosExpr {
   Ref<TDataExpr> A, B;
 };
 
-// Writes the default value of the node's type into its cells.
+// Writes the default value of the node's type into its cells. Up to
+// kMaxImage cells of defaults that hold no counted payload (numbers, empty
+// strings, nil) are made once, as an image the node copies.
 class TInitDataExpr final : public TNoResultPosExpr {
   ZYM_CLASS(TInitDataExpr, TNoResultPosExpr)
  public:
@@ -314,7 +316,13 @@ class TInitDataExpr final : public TNoResultPosExpr {
   void Execute(TzymExecution& exec) const override;
   TExprBase* GetSubExpr(int32_t) const override { return Expr.get(); }
   int32_t SubExprTotal() const override { return 1; }
+  bool HasImage() const noexcept { return image_.Length() > 0; }
   Ref<TDataExpr> Expr;
+
+  static constexpr int32_t kMaxImage = 1024;
+
+ private:
+  TData image_;
 };
 
 }  // namespace zym
