@@ -29,14 +29,34 @@ int64_t WrappingMul(int64_t a, int64_t b) noexcept { return int64_t(uint64_t(a) 
 // ---------------------------------------------------------------- plain assignment
 
 TAssignExpr::TAssignExpr(TzymProgram&, const TScriptPos& pos, Ref<TDataExpr> target, Ref<TTypedExpr> value)
-    : TNoResultPosExpr(pos), Target(std::move(target)), Value(std::move(value)) {}
+    : TNoResultPosExpr(pos),
+      Target(std::move(target)),
+      Value(std::move(value)),
+      targetKind_(!Target || !Value                   ? tkOther
+                  : IsExactly<TIntVarExpr>(*Target)   ? tkIntVar
+                  : IsExactly<TFloatVarExpr>(*Target) ? tkFloatVar
+                                                      : tkOther) {}
 
 Ref<TNoResultPosExpr> TAssignExpr::Create(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
                                           Ref<TTypedExpr> value) {
   return Build<TAssignExpr>(prog, pos, std::move(target), std::move(value));
 }
 
-void TAssignExpr::Execute(TzymExecution& exec) const { Target->AssignFromExpr(exec, *Value); }
+void TAssignExpr::Execute(TzymExecution& exec) const {
+  switch (targetKind_) {
+    case tkIntVar: {
+      const int64_t v = Value->EvaluateInteger(exec);
+      static_cast<const TIntVarExpr&>(*Target).Cell(exec).SetInt(v);
+      return;
+    }
+    case tkFloatVar: {
+      const double v = Value->EvaluateFloat(exec);
+      static_cast<const TFloatVarExpr&>(*Target).Cell(exec).SetDouble(v);
+      return;
+    }
+    default: Target->AssignFromExpr(exec, *Value);
+  }
+}
 
 TExprBase* TAssignExpr::GetSubExpr(int32_t index) const {
   return index == 0 ? static_cast<TExprBase*>(Target.get()) : Value.get();

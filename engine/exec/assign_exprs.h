@@ -29,8 +29,14 @@ class TAssignExpr : public TNoResultPosExpr {
   TExprBase* GetSubExpr(int32_t index) const override;
   int32_t SubExprTotal() const override { return 2; }
 
+  // Fixed once the node is made: Execute stores into an Integer or Float
+  // variable's cell itself.
   Ref<TDataExpr> Target;
   Ref<TTypedExpr> Value;  // may be empty in the constant stores
+
+ private:
+  enum : uint8_t { tkOther, tkIntVar, tkFloatVar };
+  uint8_t targetKind_;
 };
 
 // Copies the value's cells (records, static arrays).
