@@ -10,6 +10,7 @@
 #include "exec/data_exprs.h"
 #include "exec/flow_exprs.h"
 #include "exec/op_exprs.h"
+#include "exec/var_op_exprs.h"
 #include "symbols/class_symbols.h"
 #include "symbols/func_symbols.h"
 #include "symbols/operator_symbol.h"
@@ -57,29 +58,21 @@ bool IsClassType(TTypeSymbol* t) { return t && t->WithoutAlias()->IsOfClass(TCla
 const TTokenTypes kAssignTokens{ttASSIGN, ttPLUS_ASSIGN, ttMINUS_ASSIGN, ttTIMES_ASSIGN, ttDIVIDE_ASSIGN};
 
 // x := x + n and x := x - n on an Integer variable update the cell in
-// place; s := s + t on a String variable appends in place. The plain
+// place; s := s + t1 + ... + tn on a String variable appends in place. The plain
 // assignment's own folding leaves these forms to the compiler.
 Ref<TProgramExpr> SpecialiseAssignment(TzymProgram& prog, Ref<TProgramExpr> node) {
   if (!IsExactly<TAssignExpr>(*node)) return node;
   auto& assign = static_cast<TAssignExpr&>(*node);
+  if (auto append = MakeStringAppend(prog, assign.Pos, assign.Target, assign.Value)) return append;
   TTypedExpr& value = *assign.Value;
-  const bool intTarget = IsExactly<TIntVarExpr>(*assign.Target);
-  const bool strTarget = IsExactly<TStrVarExpr>(*assign.Target);
-  if (!intTarget && !strTarget) return node;
+  if (!IsExactly<TIntVarExpr>(*assign.Target)) return node;
   if (!value.Class().InheritsFrom(TBinaryOpExpr::StaticClass())) return node;
   auto& op = static_cast<TBinaryOpExpr&>(value);
   const auto& target = static_cast<const TVarExpr&>(*assign.Target);
   if (!target.SameVariable(*op.Left)) return node;
   const TScriptPos pos = assign.Pos;
-  if (intTarget && IsExactly<TAddIntExpr>(op)) return MakeRef<TIncIntVarExpr>(prog, pos, assign.Target, op.Right);
-  if (intTarget && IsExactly<TSubIntExpr>(op)) return MakeRef<TDecIntVarExpr>(prog, pos, assign.Target, op.Right);
-  if (strTarget && op.Class().InheritsFrom(TAddStrExpr::StaticClass())) {
-    if (IsExactly<TConstStringExpr>(*op.Right)) {
-      UnicodeString text = static_cast<TConstStringExpr&>(*op.Right).Value;
-      return MakeRef<TAppendConstStringVarExpr>(prog, pos, assign.Target, op.Right, std::move(text));
-    }
-    return MakeRef<TAppendStringVarExpr>(prog, pos, assign.Target, op.Right);
-  }
+  if (IntegerStepSign(op) > 0) return MakeRef<TIncIntVarExpr>(prog, pos, assign.Target, op.Right);
+  if (IntegerStepSign(op) < 0) return MakeRef<TDecIntVarExpr>(prog, pos, assign.Target, op.Right);
   return node;
 }
 

@@ -97,6 +97,7 @@ void TArrayExpr::RaiseOutOfBounds(TzymExecution& e, int32_t index, int64_t fromF
 TStaticArrayExpr::TStaticArrayExpr(const TScriptPos& pos, TStaticArraySymbol* arrayType, Ref<TDataExpr> base,
                                    Ref<TTypedExpr> index)
     : TArrayExpr(pos, arrayType->ElementType(), std::move(base), std::move(index)),
+      indexVar_(index_ && IsExactly<TIntVarExpr>(*index_) ? static_cast<const TIntVarExpr*>(index_.get()) : nullptr),
       low_(arrayType->LowBound()),
       count_(arrayType->ElementCount()),
       writable_(base_->CanWrite()),

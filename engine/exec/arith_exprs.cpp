@@ -4,6 +4,7 @@
 
 #include "exec/op_exprs.h"
 #include "exec/program.h"
+#include "exec/var_op_exprs.h"
 #include "util/variant_arith.h"
 
 namespace zym {
@@ -29,7 +30,10 @@ TIntegerBinOpExpr::TIntegerBinOpExpr(TzymProgram& prog, Ref<TTypedExpr> left, Re
 }
 
 Ref<TProgramExpr> TIntegerBinOpExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
-  if (!HasConstantValue()) return Ref<TProgramExpr>(this);
+  if (!HasConstantValue()) {
+    if (Ref<TTypedExpr> fast = MakeIntVarConstOp(prog, exec, *this)) return fast;
+    return Ref<TProgramExpr>(this);
+  }
   return UnifiedConstant(TConstIntExpr::Create, prog, prog.TypInteger, Variant::Int(EvaluateInteger(exec)));
 }
 
@@ -80,7 +84,10 @@ TBooleanBinOpExpr::TBooleanBinOpExpr(TzymProgram& prog, Ref<TTypedExpr> left, Re
 }
 
 Ref<TProgramExpr> TBooleanBinOpExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
-  if (!HasConstantValue()) return Ref<TProgramExpr>(this);
+  if (!HasConstantValue()) {
+    if (Ref<TTypedExpr> fast = MakeIntVarConstOp(prog, exec, *this)) return fast;
+    return Ref<TProgramExpr>(this);
+  }
   return UnifiedConstant(TConstBooleanExpr::Create, prog, prog.TypBoolean, Variant::Bool(EvaluateBoolean(exec)));
 }
 
@@ -220,13 +227,53 @@ void TAddStrExpr::EvaluateString(TzymExecution& exec, UnicodeString& out) const 
     out.Append(r);
 }
 
+namespace {
+
+// The one-character strings of the code units below 256, made once.
+const UnicodeString& OneCharString(char16_t c) {
+  static const UnicodeString* const table = [] {
+    auto* t = new UnicodeString[256];
+    for (int i = 0; i < 256; ++i) {
+      const char16_t unit = char16_t(i);
+      t[i] = UnicodeString::MakeImmortal(std::u16string_view(&unit, 1));
+    }
+    return t;
+  }();
+  return table[c];
+}
+
+void CharAt(const TProgramExpr& node, TzymExecution& exec, const UnicodeString& s, int64_t i, UnicodeString& out) {
+  if (i > s.Length()) [[unlikely]] node.RaiseUpperExceeded(exec, i);
+  if (i < 1) [[unlikely]] node.RaiseLowerExceeded(exec, i);
+  const char16_t c = s[int32_t(i - 1)];
+  if (c < 256)
+    out = OneCharString(c);
+  else
+    out = UnicodeString(1, c);
+}
+
+}  // namespace
+
+// Reading the variable after the index is the same as before it only when
+// the index cannot change the variable.
+TStringArrayOpExpr::TStringArrayOpExpr(TzymProgram& prog, Ref<TTypedExpr> left, Ref<TTypedExpr> right)
+    : TStringBinOpExpr(prog, std::move(left), std::move(right)),
+      var_(IsExactly<TStrVarExpr>(*Left) && (IsExactly<TIntVarExpr>(*Right) || Right->HasConstantValue())
+               ? static_cast<const TVarExpr*>(Left.get())
+               : nullptr) {}
+
 void TStringArrayOpExpr::EvaluateString(TzymExecution& exec, UnicodeString& out) const {
+  if (var_) {
+    const int64_t i = Right->EvaluateInteger(exec);
+    Variant& cell = var_->Cell(exec);
+    ZYM_ASSERT(cell.IsString(), "zymStack");
+    CharAt(*this, exec, cell.StringRef(), i, out);
+    return;
+  }
   UnicodeString s;
   Left->EvaluateString(exec, s);
   int64_t i = Right->EvaluateInteger(exec);
-  if (i > s.Length()) [[unlikely]] RaiseUpperExceeded(exec, i);
-  if (i < 1) [[unlikely]] RaiseLowerExceeded(exec, i);
-  out = UnicodeString(1, s[int32_t(i - 1)]);
+  CharAt(*this, exec, s, i, out);
 }
 
 // ---------------------------------------------------------------- Variant

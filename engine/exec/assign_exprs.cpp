@@ -1,9 +1,12 @@
 // Assignment statements, swaps and data initialisation.
 #include "exec/assign_exprs.h"
 
+#include <vector>
+
 #include "util/variant_arith.h"
 
 #include "exec/op_exprs.h"
+#include "exec/var_op_exprs.h"
 
 #include "symbols/class_symbols.h"
 #include "symbols/types.h"
@@ -26,14 +29,34 @@ int64_t WrappingMul(int64_t a, int64_t b) noexcept { return int64_t(uint64_t(a) 
 // ---------------------------------------------------------------- plain assignment
 
 TAssignExpr::TAssignExpr(TzymProgram&, const TScriptPos& pos, Ref<TDataExpr> target, Ref<TTypedExpr> value)
-    : TNoResultPosExpr(pos), Target(std::move(target)), Value(std::move(value)) {}
+    : TNoResultPosExpr(pos),
+      Target(std::move(target)),
+      Value(std::move(value)),
+      targetKind_(!Target || !Value                   ? tkOther
+                  : IsExactly<TIntVarExpr>(*Target)   ? tkIntVar
+                  : IsExactly<TFloatVarExpr>(*Target) ? tkFloatVar
+                                                      : tkOther) {}
 
 Ref<TNoResultPosExpr> TAssignExpr::Create(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
                                           Ref<TTypedExpr> value) {
   return Build<TAssignExpr>(prog, pos, std::move(target), std::move(value));
 }
 
-void TAssignExpr::Execute(TzymExecution& exec) const { Target->AssignFromExpr(exec, *Value); }
+void TAssignExpr::Execute(TzymExecution& exec) const {
+  switch (targetKind_) {
+    case tkIntVar: {
+      const int64_t v = Value->EvaluateInteger(exec);
+      static_cast<const TIntVarExpr&>(*Target).Cell(exec).SetInt(v);
+      return;
+    }
+    case tkFloatVar: {
+      const double v = Value->EvaluateFloat(exec);
+      static_cast<const TFloatVarExpr&>(*Target).Cell(exec).SetDouble(v);
+      return;
+    }
+    default: Target->AssignFromExpr(exec, *Value);
+  }
+}
 
 TExprBase* TAssignExpr::GetSubExpr(int32_t index) const {
   return index == 0 ? static_cast<TExprBase*>(Target.get()) : Value.get();
@@ -70,23 +93,14 @@ Ref<TProgramExpr> TAssignExpr::Simplify(TzymProgram& prog, TzymExecution& exec) 
   const auto sameAsTarget = [&](const TTypedExpr& operand) {
     return static_cast<const TVarExpr&>(*Target).SameVariable(operand);
   };
-  if (IsExactly<TIntVarExpr>(*Target) && (IsExactly<TAddIntExpr>(*Value) || IsExactly<TSubIntExpr>(*Value))) {
+  if (const int step = IntegerStepSign(*Value); step != 0 && IsExactly<TIntVarExpr>(*Target)) {
     const auto& op = static_cast<const TBinaryOpExpr&>(*Value);
     if (sameAsTarget(*op.Left)) {
-      if (IsExactly<TAddIntExpr>(*Value)) return MakeRef<TIncIntVarExpr>(prog, Pos, Target, op.Right);
+      if (step > 0) return MakeRef<TIncIntVarExpr>(prog, Pos, Target, op.Right);
       return MakeRef<TDecIntVarExpr>(prog, Pos, Target, op.Right);
     }
   }
-  if (IsExactly<TStrVarExpr>(*Target) && Value->Class().InheritsFrom(TAddStrExpr::StaticClass())) {
-    const auto& op = static_cast<const TBinaryOpExpr&>(*Value);
-    if (sameAsTarget(*op.Left)) {
-      if (IsExactly<TConstStringExpr>(*op.Right)) {
-        UnicodeString text = static_cast<const TConstStringExpr&>(*op.Right).Value;
-        return MakeRef<TAppendConstStringVarExpr>(prog, Pos, Target, op.Right, std::move(text));
-      }
-      return MakeRef<TAppendStringVarExpr>(prog, Pos, Target, op.Right);
-    }
-  }
+  if (auto append = MakeStringAppend(prog, Pos, Target, Value)) return append;
   return Ref<TProgramExpr>(this);
 }
 
@@ -341,6 +355,33 @@ void TAppendConstStringVarExpr::Execute(TzymExecution& exec) const {
   AppendToStringCell(static_cast<const TStrVarExpr&>(*Target).Cell(exec), Text);
 }
 
+Ref<TNoResultPosExpr> MakeStringAppend(TzymProgram& prog, const TScriptPos& pos, const Ref<TDataExpr>& target,
+                                       const Ref<TTypedExpr>& value) {
+  if (!IsExactly<TStrVarExpr>(*target)) return nullptr;
+  const auto& var = static_cast<const TVarExpr&>(*target);
+  // The concatenations down the left spine, outermost first.
+  std::vector<TBinaryOpExpr*> chain;
+  for (TTypedExpr* node = value.get(); IsExactly<TAddStrExpr>(*node);) {
+    auto* op = static_cast<TBinaryOpExpr*>(node);
+    chain.push_back(op);
+    if (var.SameVariable(*op->Left)) break;
+    node = op->Left.get();
+  }
+  if (chain.empty() || !var.SameVariable(*chain.back()->Left)) return nullptr;
+  // Rebuild the spine without its leftmost operand, innermost first.
+  Ref<TTypedExpr> rest = chain.back()->Right;
+  for (size_t i = chain.size() - 1; i-- > 0;) {
+    auto link = MakeRef<TAddStrExpr>(prog, std::move(rest), chain[i]->Right);
+    link->Pos = chain[i]->Pos;
+    rest = std::move(link);
+  }
+  if (IsExactly<TConstStringExpr>(*rest)) {
+    UnicodeString text = static_cast<const TConstStringExpr&>(*rest).Value;
+    return MakeRef<TAppendConstStringVarExpr>(prog, pos, target, rest, std::move(text));
+  }
+  return MakeRef<TAppendStringVarExpr>(prog, pos, target, rest);
+}
+
 void AppendToStringCell(Variant& cell, const UnicodeString& text) {
   ZYM_ASSERT(cell.IsString(), "zymStack");
   cell.StringRef().Append(text);
@@ -371,8 +412,26 @@ void TSwapExpr::Execute(TzymExecution& exec) const {
   B->CopyFromData(exec, saved.Cells());
 }
 
-TInitDataExpr::TInitDataExpr(const TScriptPos& pos, Ref<TDataExpr> expr) : TNoResultPosExpr(pos), Expr(std::move(expr)) {}
+TInitDataExpr::TInitDataExpr(const TScriptPos& pos, Ref<TDataExpr> expr) : TNoResultPosExpr(pos), Expr(std::move(expr)) {
+  TTypeSymbol* type = Expr ? Expr->ExprType() : nullptr;
+  const int32_t size = type ? type->Size() : 0;
+  if (size <= 0 || size > kMaxImage) return;
+  TData cells(size);
+  try {
+    type->FillDefault(TDataPtr{cells.Cells(), cells.Block()});
+  } catch (const Exception&) {
+    return;  // a type without defaults fails where it runs, as before
+  }
+  for (int32_t i = 0; i < size; ++i)
+    if (cells.Cells()[i].managed) return;
+  image_ = std::move(cells);
+}
 
-void TInitDataExpr::Execute(TzymExecution& exec) const { Expr->ExprType()->FillDefault(Expr->DataPointer(exec)); }
+void TInitDataExpr::Execute(TzymExecution& exec) const {
+  if (HasImage())
+    CopyCellRun(image_.Cells(), Expr->DataPointer(exec).p, image_.Length());
+  else
+    Expr->ExprType()->FillDefault(Expr->DataPointer(exec));
+}
 
 }  // namespace zym

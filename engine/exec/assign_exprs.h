@@ -29,8 +29,14 @@ class TAssignExpr : public TNoResultPosExpr {
   TExprBase* GetSubExpr(int32_t index) const override;
   int32_t SubExprTotal() const override { return 2; }
 
+  // Fixed once the node is made: Execute stores into an Integer or Float
+  // variable's cell itself.
   Ref<TDataExpr> Target;
   Ref<TTypedExpr> Value;  // may be empty in the constant stores
+
+ private:
+  enum : uint8_t { tkOther, tkIntVar, tkFloatVar };
+  uint8_t targetKind_;
 };
 
 // Copies the value's cells (records, static arrays).
@@ -283,6 +289,12 @@ class TAppendConstStringVarExpr final : public TAssignExpr {
   const UnicodeString Text;
 };
 
+// s := s + t1 + ... + tn on a String variable: a concatenation chain whose
+// leftmost operand is the target becomes an append of t1 + ... + tn, so the
+// target's text is not copied. Null when the value has another shape.
+Ref<TNoResultPosExpr> MakeStringAppend(TzymProgram& prog, const TScriptPos& pos, const Ref<TDataExpr>& target,
+                                       const Ref<TTypedExpr>& value);
+
 // Appends `text` to a string cell in place; a cell holding anything else
 // is replaced by the variant sum of its value and the text.
 void AppendToStringCell(Variant& cell, const UnicodeString& text);
@@ -300,7 +312,9 @@ class TSwapExpr final : public TNoResultPosExpr {
   Ref<TDataExpr> A, B;
 };
 
-// Writes the default value of the node's type into its cells.
+// Writes the default value of the node's type into its cells. Up to
+// kMaxImage cells of defaults that hold no counted payload (numbers, empty
+// strings, nil) are made once, as an image the node copies.
 class TInitDataExpr final : public TNoResultPosExpr {
   ZYM_CLASS(TInitDataExpr, TNoResultPosExpr)
  public:
@@ -308,7 +322,13 @@ class TInitDataExpr final : public TNoResultPosExpr {
   void Execute(TzymExecution& exec) const override;
   TExprBase* GetSubExpr(int32_t) const override { return Expr.get(); }
   int32_t SubExprTotal() const override { return 1; }
+  bool HasImage() const noexcept { return image_.Length() > 0; }
   Ref<TDataExpr> Expr;
+
+  static constexpr int32_t kMaxImage = 1024;
+
+ private:
+  TData image_;
 };
 
 }  // namespace zym

@@ -4,6 +4,7 @@
 
 #include "exec/execution.h"
 #include "exec/flow_exprs.h"
+#include "exec/var_op_exprs.h"
 #include "symbols/symbol_table.h"
 
 namespace zym {
@@ -186,8 +187,11 @@ void TIfThenExpr::Execute(TzymExecution& exec) const {
   }
 }
 
-Ref<TProgramExpr> TIfThenExpr::Simplify(TzymProgram&, TzymExecution& exec) {
-  if (!CondExpr->HasConstantValue()) return Ref<TProgramExpr>(this);
+Ref<TProgramExpr> TIfThenExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
+  if (!CondExpr->HasConstantValue()) {
+    SpecialiseCondition(prog, exec, CondExpr);
+    return Ref<TProgramExpr>(this);
+  }
   if (CondExpr->EvaluateBoolean(exec)) return ThenExpr;
   return MakeRef<TNullExpr>(Pos);
 }
@@ -206,8 +210,11 @@ void TIfThenElseExpr::Execute(TzymExecution& exec) const {
   branch->Execute(exec);
 }
 
-Ref<TProgramExpr> TIfThenElseExpr::Simplify(TzymProgram&, TzymExecution& exec) {
-  if (!CondExpr->HasConstantValue()) return Ref<TProgramExpr>(this);
+Ref<TProgramExpr> TIfThenElseExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
+  if (!CondExpr->HasConstantValue()) {
+    SpecialiseCondition(prog, exec, CondExpr);
+    return Ref<TProgramExpr>(this);
+  }
   return CondExpr->EvaluateBoolean(exec) ? ThenExpr : ElseExpr;
 }
 

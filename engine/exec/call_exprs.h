@@ -172,7 +172,7 @@ class TCallFrame {
   Variant* Area() const noexcept { return area_; }
   // Switches the frame and enters the call stack (which may refuse the
   // call beyond the recursion limit).
-  void Enter() {
+  [[gnu::always_inline]] void Enter() {
     oldBase_ = exec_.Stack.EnterFrame(level_);
     stage_ = kFramed;
     exec_.EnterCall(node_);
@@ -180,11 +180,25 @@ class TCallFrame {
   }
   // Leaves the call stack and the frame; the reserved cells stay until
   // the frame object goes.
-  void Leave() {
+  [[gnu::always_inline]] void Leave() {
     stage_ = kFramed;
     exec_.LeaveCall();
     stage_ = kReserved;
     exec_.Stack.LeaveFrame(level_, oldBase_);
+    stage_ = kIdle;
+  }
+  // Enter, then reserve the callee's `locals` cells on the new frame: they
+  // go with the frame's other cells, after LeaveWithLocals.
+  [[gnu::always_inline]] void EnterWithLocals(int32_t locals) {
+    Enter();
+    exec_.Stack.Reserve(locals);
+    cells_ += locals;
+  }
+  [[gnu::always_inline]] void LeaveWithLocals() {
+    stage_ = kFramed;
+    exec_.LeaveCall();
+    stage_ = kReserved;
+    exec_.Stack.LeaveFrameKeepingTop(level_, oldBase_);
     stage_ = kIdle;
   }
 
@@ -222,8 +236,8 @@ class TFuncExpr : public TFuncExprBase {
   // The routine actually run; method nodes store Self at frame base +
   // SelfOffset and resolve virtual entries here.
   virtual TFuncSymbol* FindRoutine(TzymExecution& exec, Variant* frameBase) const;
-  // The result's first cell as a variant.
-  virtual void FetchResult(TzymExecution& exec, Variant& out) const;
+  // The result's first cell as a variant, from the frame base a Call answered.
+  virtual void FetchResult(TzymExecution& exec, Variant* base, Variant& out) const;
 
   Variant Evaluate(TzymExecution& exec) const override;
   void EvaluateIntoVariant(TzymExecution& exec, Variant& out) const override;
@@ -265,6 +279,8 @@ class TFuncExpr : public TFuncExprBase {
   // base (result cells at base + result offset). The caller's TCallFrame
   // drops the cells.
   Variant* Call(TzymExecution& exec, TCallFrame& frame) const;
+  // The same, in line (call_func.cpp only).
+  Variant* CallInline(TzymExecution& exec, TCallFrame& frame) const;
   // Copies a result of several cells into the caller's temporaries.
   void StoreResultCells(TzymExecution& exec, const Variant* result) const;
   bool EvaluateCells(TzymExecution& exec, Variant* out) const override;
@@ -409,7 +425,7 @@ class TConstructorStaticExpr : public TMethodExpr {
   ZYM_METHOD_REBIND(TConstructorStaticExpr)
   using TMethodExpr::TMethodExpr;
   TFuncSymbol* FindRoutine(TzymExecution& exec, Variant* frameBase) const override;
-  void FetchResult(TzymExecution& exec, Variant& out) const override;
+  void FetchResult(TzymExecution& exec, Variant* base, Variant& out) const override;
   void EvaluateObject(TzymExecution& exec, Ref<TScriptObj>& out) const override;
   Variant Evaluate(TzymExecution& exec) const override;
   void EvaluateIntoVariant(TzymExecution& exec, Variant& out) const override;

@@ -5,6 +5,7 @@
 #include "exec/call_exprs.h"
 #include "exec/constants.h"
 #include "exec/data_exprs.h"
+#include "exec/procedure_call.h"
 #include "exec/program.h"
 #include "exec/script_obj.h"
 #include "symbols/class_symbols.h"
@@ -140,21 +141,23 @@ void StoreBlockRef(Variant& c, CellBlock* block) {
   empty->Release();
 }
 
+// The cells a call reserves lie above the stack's top, which are always
+// empty: a by-value cell is stored whole.
 [[gnu::always_inline]] inline void WriteValue(TzymExecution& e, uint8_t kind, const TTypedExpr* arg, Variant& c, int32_t size) {
   switch (kind) {
     case pkInteger: {
       int64_t v = arg->EvaluateInteger(e);
-      c.SetInt(v);
+      c = Variant::Int(v);
       break;
     }
     case pkFloat: {
       double v = arg->EvaluateFloat(e);
-      c.SetDouble(v);
+      c = Variant::Float(v);
       break;
     }
     case pkBoolean: {
       bool v = arg->EvaluateBoolean(e);
-      c.SetBool(v);
+      c = Variant::Bool(v);
       break;
     }
     case pkString: {
@@ -294,9 +297,11 @@ void TCallFrame::Unwind() noexcept {
       // A debugger failing on the way out does not stop the unwinding.
     }
   }
-  if (stage_ >= kFramed) exec_.Stack.LeaveFrame(level_, oldBase_);
+  // Everything from the reserved area up goes, the callee's locals too.
+  const int32_t top = exec_.Stack.TopIndex;
+  if (stage_ >= kFramed) exec_.Stack.LeaveFrameKeepingTop(level_, oldBase_);
   const int32_t first = int32_t(area_ - exec_.Stack.Cells);
-  if (exec_.Stack.TopIndex > first) exec_.Stack.Drop(exec_.Stack.TopIndex - first);
+  if (top > first) exec_.Stack.Drop(top - first);
   stage_ = kIdle;
   cells_ = 0;
 }
@@ -355,9 +360,9 @@ TPushPlan TFuncExpr::BuildPlan(TFuncSymbol* routine, const Ref<TTypedExpr>* args
       offset = s.ParamIndex >= 0 ? late->Param(s.ParamIndex)->FrameOffset() : late->Result()->FrameOffset();
     Variant& c = base[offset];
     switch (s.Kind) {
-      case pkInteger:
-      case pkFloat:
-      case pkBoolean:
+      case pkInteger: c = Variant::Int(s.Arg->EvaluateInteger(e)); break;
+      case pkFloat: c = Variant::Float(s.Arg->EvaluateFloat(e)); break;
+      case pkBoolean: c = Variant::Bool(s.Arg->EvaluateBoolean(e)); break;
       case pkString:
       case pkConstString:
       case pkVariant:
@@ -404,10 +409,10 @@ TPushPlan TFuncExpr::BuildPlan(TFuncSymbol* routine, const Ref<TTypedExpr>* args
         CopyCellRun(d.Cells(), &c, std::min(s.Size, d.Length()));
         break;
       }
-      case pkResultInteger: c.SetInt(0); break;
-      case pkResultFloat: c.SetDouble(0.0); break;
-      case pkResultString: c.SetString(UnicodeString()); break;
-      case pkResultBoolean: c.SetBool(false); break;
+      case pkResultInteger: c = Variant::Int(0); break;
+      case pkResultFloat: c = Variant::Float(0.0); break;
+      case pkResultString: c = Variant::Str(UnicodeString()); break;
+      case pkResultBoolean: c = Variant::Bool(false); break;
       case pkResultEmpty: c.SetObject(nullptr); break;
       case pkResult: s.Type->FillDefault(TDataPtr{&c, nullptr}); break;
       default: AssertionFailure(u"zymExprs");
@@ -465,7 +470,7 @@ void TFuncExpr::RunCallWith(TzymExecution& exec, TCallFrame& frame, Variant* bas
   frame.Enter();
   const IExecutable* x = routine->Executable();
   if (x == bodyExec_ && body_) [[likely]]
-    body_->Call(exec);
+    body_->RunBody(exec);
   else
     InvokeRoutine(exec, routine);
   frame.Leave();
@@ -479,7 +484,7 @@ Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
 
 // A plain call binds nothing and dispatches nothing, so it runs the steps
 // in line; every other node goes through its RunCallWith.
-Variant* TFuncExpr::Call(TzymExecution& exec, TCallFrame& frame) const {
+[[gnu::always_inline]] inline Variant* TFuncExpr::CallInline(TzymExecution& exec, TCallFrame& frame) const {
   ZYM_ASSERT(paramCells_ >= 0, "zymExprs");
   Variant* base = frame.Reserve(plan_.TempCells, paramCells_);
   if (!plain_) [[unlikely]] {
@@ -487,23 +492,30 @@ Variant* TFuncExpr::Call(TzymExecution& exec, TCallFrame& frame) const {
     return base;
   }
   RunPlan(exec, plan_, frame.Area(), base, nullptr);
+  if (body_ && routine_->Executable() == bodyExec_ && !body_->HasConditions()) [[likely]] {
+    frame.EnterWithLocals(body_->CellCount());
+    body_->RunBodyInFrame(exec);
+    frame.LeaveWithLocals();
+    return base;
+  }
   frame.Enter();
-  if (routine_->Executable() == bodyExec_ && body_) [[likely]]
-    body_->Call(exec);
+  if (routine_->Executable() == bodyExec_ && body_)
+    body_->RunBody(exec);
   else
     InvokeRoutine(exec, routine_);
   frame.Leave();
   return base;
 }
 
+Variant* TFuncExpr::Call(TzymExecution& exec, TCallFrame& frame) const { return CallInline(exec, frame); }
+
 void TFuncExpr::StoreResultCells(TzymExecution& exec, const Variant* result) const {
   CopyCellRun(result, exec.Stack.FrameBaseRef + resultIndex_, resultSize_);
 }
 
-// Right after a call, the stack's top is the callee's frame base again.
-void TFuncExpr::FetchResult(TzymExecution& exec, Variant& out) const {
+void TFuncExpr::FetchResult(TzymExecution& exec, Variant* base, Variant& out) const {
   if (resultSize_ == 0) return;
-  Variant* result = exec.Stack.Cells + exec.Stack.TopIndex + resultOffset_;
+  Variant* result = base + resultOffset_;
   if (resultIndex_ >= 0 && resultSize_ > 1) StoreResultCells(exec, result);
   out = std::move(*result);
 }
@@ -516,31 +528,31 @@ Variant TFuncExpr::Evaluate(TzymExecution& exec) const {
 
 void TFuncExpr::EvaluateIntoVariant(TzymExecution& exec, Variant& out) const {
   TCallFrame frame(exec, this, callerLevel_);
-  Call(exec, frame);
-  FetchResult(exec, out);
+  Variant* base = Call(exec, frame);
+  FetchResult(exec, base, out);
 }
 
 int64_t TFuncExpr::EvaluateInteger(TzymExecution& exec) const {
   TCallFrame frame(exec, this, callerLevel_);
-  Variant* base = Call(exec, frame);
+  Variant* base = CallInline(exec, frame);
   return base[resultOffset_].ToInt64();
 }
 
 double TFuncExpr::EvaluateFloat(TzymExecution& exec) const {
   TCallFrame frame(exec, this, callerLevel_);
-  Variant* base = Call(exec, frame);
+  Variant* base = CallInline(exec, frame);
   return base[resultOffset_].ToDouble();
 }
 
 bool TFuncExpr::EvaluateBoolean(TzymExecution& exec) const {
   TCallFrame frame(exec, this, callerLevel_);
-  Variant* base = Call(exec, frame);
+  Variant* base = CallInline(exec, frame);
   return base[resultOffset_].ToBoolean();
 }
 
 void TFuncExpr::EvaluateString(TzymExecution& exec, UnicodeString& out) const {
   TCallFrame frame(exec, this, callerLevel_);
-  Variant* base = Call(exec, frame);
+  Variant* base = CallInline(exec, frame);
   TakeString(base[resultOffset_], out);
 }
 
@@ -553,7 +565,7 @@ void TFuncExpr::EvaluateObject(TzymExecution& exec, Ref<TScriptObj>& out) const 
 // A result of several cells still reaches the caller's temporaries.
 void TFuncExpr::Execute(TzymExecution& exec) const {
   TCallFrame frame(exec, this, callerLevel_);
-  Variant* base = Call(exec, frame);
+  Variant* base = CallInline(exec, frame);
   if (resultIndex_ >= 0 && resultSize_ > 1) StoreResultCells(exec, base + resultOffset_);
 }
 

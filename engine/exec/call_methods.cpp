@@ -211,14 +211,14 @@ TFuncSymbol* TConstructorVirtualObjExpr::FindRoutine(TzymExecution& exec, Varian
 }
 
 // The value of a constructor call is its Self.
-void TConstructorStaticExpr::FetchResult(TzymExecution& exec, Variant& out) const {
-  out = std::move(exec.Stack.Cells[exec.Stack.TopIndex + selfOffset_]);
+void TConstructorStaticExpr::FetchResult(TzymExecution&, Variant* base, Variant& out) const {
+  out = std::move(base[selfOffset_]);
 }
 
 void TConstructorStaticExpr::EvaluateIntoVariant(TzymExecution& exec, Variant& out) const {
   TCallFrame frame(exec, this, callerLevel_);
-  Call(exec, frame);
-  FetchResult(exec, out);
+  Variant* base = Call(exec, frame);
+  FetchResult(exec, base, out);
 }
 
 Variant TConstructorStaticExpr::Evaluate(TzymExecution& exec) const {

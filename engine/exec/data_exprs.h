@@ -488,8 +488,9 @@ class TStaticArrayExpr : public TArrayExpr {
 
   // Evaluates the index and answers the element's first cell relative to
   // the array's, after the bound check.
-  int32_t ElementOffset(TzymExecution& e) const {
-    int32_t index = int32_t(index_->EvaluateInteger(e));
+  [[gnu::always_inline]] int32_t ElementOffset(TzymExecution& e) const {
+    // An index that is an Integer variable is read in place.
+    int32_t index = int32_t(indexVar_ ? indexVar_->Cell(e).IntRef() : index_->EvaluateInteger(e));
     int64_t d = int64_t(index) - low_;
     if (uint64_t(d) >= uint64_t(count_)) [[unlikely]]
       RaiseOutOfBounds(e, index, d);
@@ -502,10 +503,11 @@ class TStaticArrayExpr : public TArrayExpr {
     int32_t at = ElementOffset(e);
     return base_->DataPointer(e).Offset(at);
   }
-  Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
+  [[gnu::always_inline]] Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
   bool Writable() const noexcept { return writable_; }
 
  protected:
+  const TIntVarExpr* indexVar_;  // index_ when it is one, else null
   int32_t low_;
   int32_t count_;
   bool writable_;
@@ -570,8 +572,8 @@ template <TCellPath::TRoot R, bool Step>
 class TRecordPathExpr : public TRecordExpr {
  public:
   using TRecordExpr::TRecordExpr;
-  TDataPtr Ptr(TzymExecution& e) const { return PathPtr<R, Step>(path_, e); }
-  Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
+  [[gnu::always_inline]] TDataPtr Ptr(TzymExecution& e) const { return PathPtr<R, Step>(path_, e); }
+  [[gnu::always_inline]] Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
 };
 
 // An element whose array is reached through a direct path without a step.
@@ -579,7 +581,7 @@ template <TCellPath::TRoot R>
 class TStaticArrayPathExpr : public TStaticArrayExpr {
  public:
   using TStaticArrayExpr::TStaticArrayExpr;
-  TDataPtr Ptr(TzymExecution& e) const {
+  [[gnu::always_inline]] TDataPtr Ptr(TzymExecution& e) const {
     int32_t at = ElementOffset(e);
     Variant& root = (e.Stack.*path_.frame)[path_.cell];
     if constexpr (R == TCellPath::cpFrame)
@@ -587,7 +589,7 @@ class TStaticArrayPathExpr : public TStaticArrayExpr {
     else
       return cells::RefTarget(root).Offset(path_.offset + at);
   }
-  Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
+  [[gnu::always_inline]] Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
 };
 
 // ---------------------------------------------------------------- character stores

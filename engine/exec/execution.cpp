@@ -107,23 +107,20 @@ void TzymExecution::StepHookSlow(const TExprBase* expr) {
   }
 }
 
-void TzymExecution::EnterCall(const TExprBase* callExpr) {
+void TzymExecution::EnterCallSlow(const TExprBase* callExpr) {
   // The pair count includes the initial pair, so the call that would make
   // MaxRecursionDepth calls active at once fails.
-  if (callStack_.Count() + 1 > Stack.Params.MaxRecursionDepth) [[unlikely]] {
+  if (callStack_.Count() + 1 > Stack.Params.MaxRecursionDepth) {
     NoteFailurePoint(callExpr);
     throw EScriptStackOverflow(Format(kMaxRecursionExceeded, {int64_t(Stack.Params.MaxRecursionDepth)}));
   }
   callStack_.Push(TzymExprLocation{callExpr, ActiveProgram});
-  if (Debugging && debugger_) [[unlikely]]
-    debugger_->DebugEnterCall(*this, callExpr);
+  if (Debugging && debugger_) debugger_->DebugEnterCall(*this, callExpr);
 }
 
-void TzymExecution::LeaveCall() {
-  if (Debugging && debugger_) [[unlikely]]
-    debugger_->DebugLeaveCall(*this, callStack_.Peek());
-  ActiveProgram = callStack_.Peek().Prog;
-  callStack_.Pop();
+void TzymExecution::LeaveCallSlow() {
+  if (debugger_) debugger_->DebugLeaveCall(*this, callStack_.Peek());
+  ActiveProgram = callStack_.Pop().Prog;
 }
 
 void TzymExecution::ResetCallStack(const TzymProgram* mainProgram) {

@@ -179,8 +179,20 @@ class TzymExecution : public IzymExecution {
   void SetProgramState(TRunState s) noexcept;
 
   // Call stack of (call expression, calling program) pairs.
-  void EnterCall(const TExprBase* callExpr);
-  void LeaveCall();
+  void EnterCall(const TExprBase* callExpr) {
+    if (callStack_.Count() >= Stack.Params.MaxRecursionDepth || Debugging) [[unlikely]] {
+      EnterCallSlow(callExpr);
+      return;
+    }
+    callStack_.Push(TzymExprLocation{callExpr, ActiveProgram});
+  }
+  void LeaveCall() {
+    if (Debugging) [[unlikely]] {
+      LeaveCallSlow();
+      return;
+    }
+    ActiveProgram = callStack_.Pop().Prog;
+  }
 
   // The first statement an exception in flight passed, with its call stack.
   void NoteFailurePoint(const TExprBase* expr);
@@ -221,6 +233,9 @@ class TzymExecution : public IzymExecution {
  protected:
   ~TzymExecution() override;
   [[gnu::cold, gnu::noinline]] void StepHookSlow(const TExprBase* expr);
+  // The recursion limit and the debugger's view of calls.
+  [[gnu::noinline]] void EnterCallSlow(const TExprBase* callExpr);
+  [[gnu::noinline]] void LeaveCallSlow();
   [[noreturn, gnu::cold]] void RaiseStopped(const TExprBase* expr);
   void SetDebugging(bool on) noexcept;
   // Back to the single initial pair, standing for `mainProgram`.

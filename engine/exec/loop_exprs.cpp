@@ -2,6 +2,7 @@
 // while, repeat and the endless loop.
 #include "exec/execution.h"
 #include "exec/flow_exprs.h"
+#include "exec/var_op_exprs.h"
 #include "util/format.h"
 
 namespace zym {
@@ -227,8 +228,11 @@ void TWhileExpr::Execute(TzymExecution& exec) const {
     if (!RunBody(exec, body)) return;
 }
 
-Ref<TProgramExpr> TWhileExpr::Simplify(TzymProgram&, TzymExecution& exec) {
-  if (!CondExpr->HasConstantValue()) return Ref<TProgramExpr>(this);
+Ref<TProgramExpr> TWhileExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
+  if (!CondExpr->HasConstantValue()) {
+    SpecialiseCondition(prog, exec, CondExpr);
+    return Ref<TProgramExpr>(this);
+  }
   if (CondExpr->EvaluateBoolean(exec)) return MakeRef<TLoopExpr>(Pos, CondExpr, LoopExpr);
   return MakeRef<TNullExpr>(Pos);
 }
@@ -243,8 +247,12 @@ void TRepeatExpr::Execute(TzymExecution& exec) const {
   }
 }
 
-Ref<TProgramExpr> TRepeatExpr::Simplify(TzymProgram&, TzymExecution& exec) {
-  if (!CondExpr->HasConstantValue() || CondExpr->EvaluateBoolean(exec)) return Ref<TProgramExpr>(this);
+Ref<TProgramExpr> TRepeatExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
+  if (!CondExpr->HasConstantValue()) {
+    SpecialiseCondition(prog, exec, CondExpr);
+    return Ref<TProgramExpr>(this);
+  }
+  if (CondExpr->EvaluateBoolean(exec)) return Ref<TProgramExpr>(this);
   return MakeRef<TLoopExpr>(Pos, CondExpr, LoopExpr);
 }
 

@@ -23,6 +23,8 @@
 
 namespace zym {
 
+class TVarExpr;
+
 // ---------------------------------------------------------------- binary bases
 
 class TIntegerBinOpExpr : public TBinaryOpExpr {
@@ -227,8 +229,19 @@ class TMultFloatExpr final : public TFloatBinOpExpr {
 // Concatenation, L first.
 ZYM_STRING_OP(TAddStrExpr, TStringBinOpExpr);
 // s[i]: the one-character string at the 1-based index i; an index outside
-// 1..Length raises the bound errors at the node's position.
-ZYM_STRING_OP(TStringArrayOpExpr, TStringBinOpExpr);
+// 1..Length raises the bound errors at the node's position. The text of a
+// String variable indexed by an Integer variable or a constant is read in
+// place, and a character below 256 is a shared immortal string, so the
+// common s[i] neither counts nor allocates.
+class TStringArrayOpExpr final : public TStringBinOpExpr {
+  ZYM_CLASS(TStringArrayOpExpr, TStringBinOpExpr)
+ public:
+  TStringArrayOpExpr(TzymProgram& prog, Ref<TTypedExpr> left, Ref<TTypedExpr> right);
+  void EvaluateString(TzymExecution& exec, UnicodeString& out) const override;
+
+ private:
+  const TVarExpr* var_;  // Left when read in place, else null
+};
 
 // The variant library's operators on both operands, L first.
 ZYM_VARIANT_OP(TAddVariantExpr, TVariantBinOpExpr);

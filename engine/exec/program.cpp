@@ -5,6 +5,7 @@
 #include "exec/assign_exprs.h"
 #include "exec/contracts.h"
 #include "exec/execution.h"
+#include "exec/procedure_call.h"
 #include "symbols/class_symbols.h"
 #include "symbols/symbol_table.h"
 #include "symbols/types.h"
@@ -118,7 +119,9 @@ void TzymProcedure::AttachTo(TFuncSymbol* routine) {
   routine->SetExecutable(Ref<IExecutable>::Adopt(new TzymProcedureExecutable(this)).get());
 }
 
-void TzymProcedure::Call(TzymExecution& exec) const {
+void TzymProcedure::Call(TzymExecution& exec) const { RunBody(exec); }
+
+void TzymProcedure::RunChecked(TzymExecution& exec) const {
   exec.ActiveProgram = this;
   const int32_t cells = CellCount();
   exec.Stack.Reserve(cells);
@@ -157,7 +160,7 @@ const TVarExpr* StoredVariable(const TProgramExpr& stmt) {
    body's leading constant stores right after them, so a store that
    overwrites an initialisation of the same variable by the same kind of
    store can take its place: no statement between them reads the variable.
-   The optional third step of the Part (moving the body's first
+   A third step (moving the body's first
    non-constant assignment too) is not taken: it is only equivalent when
    that assignment does not read the variable it assigns. */
 void TzymProcedure::FoldInitialAssignments(TBlockExprBase& block) {

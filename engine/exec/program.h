@@ -217,6 +217,12 @@ class TzymProcedure : public TzymProgram {
   // Runs the body for a call whose caller has placed the arguments,
   // switched the frame and pushed the call stack.
   void Call(TzymExecution& exec) const;
+  // The same, in line (exec/procedure_call.h).
+  inline void RunBody(TzymExecution& exec) const;
+  // RunBody for a caller that has reserved the body's cells (CellCount) on
+  // the new frame and drops them; only for a body without conditions.
+  inline void RunBodyInFrame(TzymExecution& exec) const;
+  bool HasConditions() const noexcept { return EntryChecks || ExitChecks; }
 
   // Moves the leading constant stores of `block` (the body's statements, not
   // yet simplified) into InitBlock, each in the place of the initialisation
@@ -232,6 +238,9 @@ class TzymProcedure : public TzymProgram {
   ~TzymProcedure() override;
 
  private:
+  // A body with entry or exit conditions.
+  [[gnu::noinline]] void RunChecked(TzymExecution& exec) const;
+
   TFuncSymbol* routine_ = nullptr;  // owns this body through its executable
 };
 

@@ -71,18 +71,25 @@ class TStackMixIn {
 
   // Frames. Enter answers the old base, which Leave restores.
   int32_t EnterFrame(int32_t level) {
-    ZYM_ASSERT(level >= 0 && level <= Params.DeepestLevel, "zymStack");
     int32_t old = FrameBase;
     FrameBase = TopIndex;
     FrameBaseRef = Cells + FrameBase;
-    SavedBases[level].Push(old);
+    // Only a routine nested deeper than `level` reads its saved bases.
+    if (uint32_t(level) < uint32_t(Params.DeepestLevel))
+      SavedBases[level].Push(old);
+    else
+      ZYM_ASSERT(level == Params.DeepestLevel, "zymStack");
     return old;
   }
   void LeaveFrame(int32_t level, int32_t oldBase) {
     TopIndex = FrameBase;
+    LeaveFrameKeepingTop(level, oldBase);
+  }
+  // The same for a caller that drops the frame's cells itself.
+  void LeaveFrameKeepingTop(int32_t level, int32_t oldBase) {
     FrameBase = oldBase;
     FrameBaseRef = Cells + FrameBase;
-    SavedBases[level].Pop();
+    if (uint32_t(level) < uint32_t(Params.DeepestLevel)) SavedBases[level].Pop();
   }
   // Base of the frame of the innermost active routine of `level` that made a call.
   int32_t SavedFrameBase(int32_t level) const {

@@ -69,10 +69,6 @@ TData TData::Copy() const {
   return r;
 }
 
-void CopyCellRun(const Variant* src, Variant* dst, int32_t count) noexcept {
-  for (int32_t i = 0; i < count; ++i) dst[i] = src[i];
-}
-
 bool SameCell(const Variant& a, const Variant& b) {
   if (a.vt != b.vt) return false;
   switch (a.vt) {

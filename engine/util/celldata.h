@@ -99,7 +99,9 @@ struct TDataPtr {
 using CellAddr = TDataPtr;
 
 // Copies `count` cells from low to high with variant copy semantics.
-void CopyCellRun(const Variant* src, Variant* dst, int32_t count) noexcept;
+inline void CopyCellRun(const Variant* src, Variant* dst, int32_t count) noexcept {
+  for (int32_t i = 0; i < count; ++i) dst[i] = src[i];
+}
 inline void CopyCellRun(const TData& src, int32_t srcIndex, TData& dst, int32_t dstIndex, int32_t count) noexcept {
   CopyCellRun(src.Cells() + srcIndex, dst.Cells() + dstIndex, count);
 }

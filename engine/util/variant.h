@@ -177,10 +177,8 @@ struct Variant {
 
   void Clear() noexcept {
     if (managed) ReleasePayload();
-    u.i = 0;
-    aux = 0;
-    vt = varEmpty;
-    managed = 0;
+    // All zero bits are the empty cell (spare included).
+    std::memset(static_cast<void*>(this), 0, sizeof(Variant));
   }
 
   // Typed in-place access. The cell must already hold the kind; a mismatch

@@ -42,5 +42,19 @@ end;
 Count(1);
 PrintLn('frames per call: ' + trace);
 
+// A nested routine that calls back into its enclosing routine: the frame
+// each call of Inner reaches is the one of the Walk that called it.
+function Walk(n: Integer): String;
+var tag: String;
+begin
+  function Inner: String;
+  begin
+    if n > 0 then Result := tag + Walk(n - 1) else Result := tag;
+  end;
+  tag := IntToStr(n);
+  Result := Inner + tag;
+end;
+PrintLn('callback through a nested routine: ' + Walk(3));
+
 PrintLn('unit nested: ' + IntToStr(Perimeter(3, 4)) + ' ' + Describe(3, 4));
 PrintLn('unit overloads: ' + IntToStr(Scale(4)) + ' ' + Scale('ab'));

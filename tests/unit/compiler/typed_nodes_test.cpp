@@ -5,6 +5,7 @@
 #include "exec/assign_exprs.h"
 #include "exec/flow_exprs.h"
 #include "exec/op_exprs.h"
+#include "exec/var_op_exprs.h"
 #include "support/compile_world.h"
 
 namespace zym::testing {
@@ -32,6 +33,10 @@ TEST(TypedNodes, AssignmentsAndOperatorsAreSpecialised) {
       {u"var s := ''; s := s + 'a';", "TAppendConstStringVarExpr"},
       {u"var s := ''; var t := 'b'; s := s + t;", "TAppendStringVarExpr"},
       {u"var s := ''; s += 'a';", "TAppendStringVarExpr"},
+      {u"var s := ''; var t := 'b'; s := s + 'a' + t + ';';", "TAppendStringVarExpr"},
+      {u"var s := ''; var t := 'b'; s := t + s + 'a';", "TAssignExpr"},
+      {u"var s := ''; var t := 'b'; s := (s + 'a') + (t + s);", "TAppendStringVarExpr"},
+      {u"var s := ''; var t := 'b'; s := t + (s + 'a');", "TAssignExpr"},
       {u"var f: Float; f := 3;", "TAssignConstToFloatVarExpr"},
       {u"var b: Boolean; b := 1 < 2;", "TAssignConstToBoolVarExpr"},
       {u"var x := 1; var y := 2; x := y * 2;", "TAssignExpr"},
@@ -52,6 +57,148 @@ TEST(TypedNodes, AssignmentsAndOperatorsAreSpecialised) {
     TProgramExpr* last = LastStatement(*prog);
     ASSERT_TRUE(last);
     EXPECT_EQ(UnicodeString(last->Class().name).ToUtf8(), c.LastClass);
+  }
+}
+
+// An Integer variable against a constant: the node reads the cell in place
+// and holds the constant, for a global and for a routine's local alike, and
+// keeps wrapping arithmetic. Sums are the assigned value; comparisons are
+// specialised as the condition of the statement that holds them. Any other
+// operand shape keeps the general node.
+TEST(TypedNodes, VariableAndConstantOperatorsReadTheCellInPlace) {
+  struct TOpCase {
+    const char16_t* Expr;  // over x
+    const char* NodeClass;
+    int64_t X;
+    int64_t Expected;  // a comparison: 1 for True
+  };
+  const TOpCase cases[] = {
+      {u"x + 3", "TAddIntVarConstExpr", 4, 7},
+      {u"x - 3", "TSubIntVarConstExpr", 4, 1},
+      {u"x + (2 * 3)", "TAddIntVarConstExpr", 4, 10},
+      {u"x - -1", "TSubIntVarConstExpr", 4, 5},
+      {u"x + 1", "TAddIntVarConstExpr", INT64_MAX, INT64_MIN},
+      {u"x - 1", "TSubIntVarConstExpr", INT64_MIN, INT64_MAX},
+      {u"x = 3", "TRelEqualIntVarConstExpr", 3, 1},
+      {u"x = 3", "TRelEqualIntVarConstExpr", 4, 0},
+      {u"x <> 3", "TRelNotEqualIntVarConstExpr", 4, 1},
+      {u"x <> 3", "TRelNotEqualIntVarConstExpr", 3, 0},
+      {u"x < 3", "TRelLessIntVarConstExpr", 2, 1},
+      {u"x < 3", "TRelLessIntVarConstExpr", 3, 0},
+      {u"x <= 3", "TRelLessEqualIntVarConstExpr", 3, 1},
+      {u"x <= 3", "TRelLessEqualIntVarConstExpr", 4, 0},
+      {u"x > 3", "TRelGreaterIntVarConstExpr", 4, 1},
+      {u"x > 3", "TRelGreaterIntVarConstExpr", 3, 0},
+      {u"x >= 3", "TRelGreaterEqualIntVarConstExpr", 3, 1},
+      {u"x >= 3", "TRelGreaterEqualIntVarConstExpr", 2, 0},
+      {u"x < -5", "TRelLessIntVarConstExpr", -6, 1},
+      {u"x < (2 - 7)", "TRelLessIntVarConstExpr", -5, 0},
+      // Other shapes: a constant on the left, two variables, a product.
+      {u"3 + x", "TAddIntExpr", 4, 7},
+      {u"x + x", "TAddIntExpr", 4, 8},
+      {u"3 < x", "TRelLessIntExpr", 4, 1},
+      {u"x < x", "TRelLessIntExpr", 4, 0},
+      {u"x * 3", "TMultIntExpr", 4, 12},
+  };
+  TCompileWorld w;
+  for (const TOpCase& c : cases) {
+    SCOPED_TRACE(UnicodeString(c.Expr).ToUtf8() + " with x = " + std::to_string(c.X));
+    const bool comparison = std::string(c.NodeClass).find("Rel") != std::string::npos;
+    // The least Integer has no literal: it is a constant expression.
+    const UnicodeString x = c.X == INT64_MIN ? UnicodeString(u"(-9223372036854775807 - 1)")
+                                             : UnicodeString::FromUtf8(std::to_string(c.X));
+    const UnicodeString expr(c.Expr);
+    UnicodeString source(u"var x: Integer; var r: Integer;\nfunction F(x: Integer): Integer; begin ");
+    if (comparison) {
+      source.Append(u"Result := 0; if ");
+      source.Append(expr);
+      source.Append(u" then Result := 1;");
+    } else {
+      source.Append(u"Result := ");
+      source.Append(expr);
+      source.Append(u";");
+    }
+    source.Append(u" end;\nvar l := F(");
+    source.Append(x);
+    source.Append(u");\nx := ");
+    source.Append(x);
+    if (comparison) {
+      source.Append(u"; r := 0;\nif ");
+      source.Append(expr);
+      source.Append(u" then r := 1;");
+    } else {
+      source.Append(u";\nr := ");
+      source.Append(expr);
+      source.Append(u";");
+    }
+    Ref<TzymMainProgram> prog = w.Compile(source.view());
+    ASSERT_EQ(TCompileWorld::Messages(*prog), "");
+    TProgramExpr* last = LastStatement(*prog);
+    ASSERT_TRUE(last);
+    const TExprBase* node = nullptr;
+    if (comparison) {
+      ASSERT_TRUE(IsExactly<TIfThenExpr>(*last));
+      node = static_cast<TIfThenExpr*>(last)->CondExpr.get();
+    } else {
+      ASSERT_TRUE(IsExactly<TAssignExpr>(*last));
+      node = static_cast<TAssignExpr*>(last)->Value.get();
+    }
+    EXPECT_EQ(UnicodeString(node->Class().name).ToUtf8(), c.NodeClass);
+    TCompiledRun run(*prog);
+    EXPECT_EQ(run.Global(u"r").ToInt64(), c.Expected);
+    EXPECT_EQ(run.Global(u"l").ToInt64(), c.Expected);
+  }
+}
+
+// The loops specialise their conditions too, and still stop where they should.
+TEST(TypedNodes, LoopConditionsOverAVariableAndAConstant) {
+  const TNodeCase cases[] = {
+      {u"var i := 0; while i < 5 do i := i + 2;", "TRelLessIntVarConstExpr"},
+      {u"var i := 0; repeat i := i + 2; until i >= 5;", "TRelGreaterEqualIntVarConstExpr"},
+  };
+  TCompileWorld w;
+  for (const TNodeCase& c : cases) {
+    SCOPED_TRACE(UnicodeString(c.Source).ToUtf8());
+    Ref<TzymMainProgram> prog = w.Compile(c.Source);
+    ASSERT_EQ(TCompileWorld::Messages(*prog), "");
+    TProgramExpr* last = LastStatement(*prog);
+    ASSERT_TRUE(last && last->Class().InheritsFrom(TLoopExpr::StaticClass()));
+    EXPECT_EQ(UnicodeString(static_cast<TLoopExpr*>(last)->CondExpr->Class().name).ToUtf8(), c.LastClass);
+    TCompiledRun run(*prog);
+    EXPECT_EQ(run.Global(u"i").ToInt64(), 6);
+  }
+}
+
+// A concatenation chain that starts with its target appends the rest: the
+// operands keep their order and the target's own value, also where the target
+// appears again to the right.
+TEST(TypedNodes, ConcatenationChainsAppendToTheirTarget) {
+  struct TChainCase {
+    const char16_t* Source;
+    const char16_t* Result;
+  };
+  const TChainCase cases[] = {
+      {u"s := s + 'a' + t + ';';", u"<ab;"},
+      {u"s := s + t + s;", u"<b<"},
+      {u"s := s + s + s;", u"<<<"},
+      {u"s := s + 'x' + 'y' + 'z' + t;", u"<xyzb"},
+      {u"s := s + v + 'a';", u"<7a"},
+      {u"s := s + Tag(t) + Tag(s);", u"<[b][<]"},
+      {u"s := (s + 'a') + (t + s);", u"<ab<"},
+      {u"s := 'a' + s + t;", u"a<b"},
+      {u"s := s + ''; s := s + '' + '';", u"<"},
+      {u"var i: Integer; for i := 1 to 3 do s := s + Tag(s) + ',';", u"<[<],[<[<],],[<[<],[<[<],],],"},
+  };
+  TCompileWorld w;
+  for (const TChainCase& c : cases) {
+    SCOPED_TRACE(UnicodeString(c.Source).ToUtf8());
+    UnicodeString source(u"var s := '<'; var t := 'b'; var v: Variant := 7;\n"
+                         u"function Tag(x: String): String; begin Result := '[' + x + ']'; end;\n");
+    source.Append(UnicodeString(c.Source));
+    Ref<TzymMainProgram> prog = w.Compile(source.view());
+    ASSERT_EQ(TCompileWorld::Messages(*prog), "");
+    TCompiledRun run(*prog);
+    EXPECT_EQ(run.Global(u"s").ToString().ToUtf8(), UnicodeString(c.Result).ToUtf8());
   }
 }
 

@@ -46,12 +46,16 @@ struct BoundCase {
   int32_t cell;           // the element's cell when in bounds
 };
 
-// array [1..3] of Integer at cells 20..22.
+// array [1..3] of Integer at cells 20..22; each index is given as a
+// constant and as an Integer variable (cell 40), which is read in place.
 TEST(AccessExprs, StaticArrayBounds) {
   TDataFixture f;
   auto* arr = f.Static(f.Integer.get(), 1, 3);
   auto v = TVarExpr::Create(f.Var(arr, 20));
   f.Init(*v);
+  auto iv = TVarExpr::Create(f.Var(f.Integer.get(), 40));
+  f.Init(*iv);
+  ASSERT_TRUE(IsExactly<TIntVarExpr>(*iv));
   BoundCase cases[] = {
       {1, u"", 20},
       {3, u"", 22},
@@ -64,15 +68,20 @@ TEST(AccessExprs, StaticArrayBounds) {
       {(int64_t(1) << 32), u"Lower bound exceeded! Index 0", 0},
   };
   for (auto& c : cases) {
-    auto el = TStaticArrayExpr::Create(NullPos, arr, v, f.Int(c.index));
-    EXPECT_EQ(UnicodeString(el->ClassName()), u"TStaticArrayExpr");
-    UnicodeString err = f.ErrorOf([&] { el->AssignInteger(*f.Exec, c.index); });
-    EXPECT_EQ(err, c.error) << c.index;
-    if (err.IsEmpty()) {
-      EXPECT_EQ(f.Cell(c.cell).AsInt(), c.index);
-      EXPECT_EQ(el->EvaluateInteger(*f.Exec), c.index);
-    } else {
-      EXPECT_EQ(f.ErrorOf([&] { el->EvaluateInteger(*f.Exec); }), c.error);
+    f.Cell(40).SetInt(c.index);
+    for (const Ref<TTypedExpr>& index : {f.Int(c.index), Ref<TTypedExpr>(iv)}) {
+      SCOPED_TRACE(UnicodeString(index->ClassName()).ToUtf8());
+      auto el = TStaticArrayExpr::Create(NullPos, arr, v, index);
+      EXPECT_EQ(UnicodeString(el->ClassName()), u"TStaticArrayExpr");
+      if (!*c.error) f.Cell(c.cell).SetInt(0);
+      UnicodeString err = f.ErrorOf([&] { el->AssignInteger(*f.Exec, c.index); });
+      EXPECT_EQ(err, c.error) << c.index;
+      if (err.IsEmpty()) {
+        EXPECT_EQ(f.Cell(c.cell).AsInt(), c.index);
+        EXPECT_EQ(el->EvaluateInteger(*f.Exec), c.index);
+      } else {
+        EXPECT_EQ(f.ErrorOf([&] { el->EvaluateInteger(*f.Exec); }), c.error);
+      }
     }
   }
 }

@@ -2,6 +2,7 @@
 // Simplify, compound assignments, in-place updates, block copies, swaps and
 // data initialisation.
 #include "data_fixture.h"
+#include "exec/dynarray.h"
 
 using namespace zym;
 using namespace zym::testing;
@@ -288,6 +289,52 @@ TEST(AssignExprs, InitDataWritesTheTypesDefault) {
   const uint16_t kinds[] = {varString, varDouble, varBoolean, varDouble, varBoolean};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(f.Cell(i).VType(), kinds[i]) << i;
   EXPECT_EQ(f.Cell(3).AsFloat(), 0.0);
+}
+
+// Defaults without counted payloads are kept as an image that each run
+// copies over whatever the cells held; a larger type, and one whose default
+// is a fresh object or that has none, fill as they always did.
+TEST(AssignExprs, InitDataKeepsAnImageOfPlainDefaults) {
+  TAssignFixture f;
+  auto* inner = f.Record({{u"x", f.Float.get()}, {u"ok", f.Boolean.get()}});
+  auto* pair = f.Static(inner, 0, 1);
+  auto* rec = f.Record({{u"s", f.String.get()}, {u"n", f.Integer.get()}, {u"pts", pair},
+                        {u"v", f.VariantType.get()}});
+  auto* big = f.Static(f.Float.get(), 1, TInitDataExpr::kMaxImage + 1);
+  auto* noDefault = f.Own(MakeRef<TTypeSymbol>(UnicodeString(u"NoDefault"), nullptr));
+  f.Exec->Stack.Reserve(TInitDataExpr::kMaxImage + 1);
+  struct {
+    TTypeSymbol* type;
+    bool image;
+  } cases[] = {{f.Integer.get(), true}, {f.String.get(), true}, {f.VariantType.get(), true},
+               {rec, true},             {pair, true},           {big, false}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(UnicodeString(c.type->Name()).ToUtf8());
+    const int32_t size = c.type->Size();
+    TData expected(size);
+    c.type->FillDefault(TDataPtr{expected.Cells(), expected.Block()});
+    auto node = MakeRef<TInitDataExpr>(NullPos, TVarExpr::Create(f.Var(c.type, 0)));
+    EXPECT_EQ(node->HasImage(), c.image);
+    for (int round = 0; round < 2; ++round) {
+      for (int32_t i = 0; i < size; ++i) f.Cell(i).SetString(UnicodeString(u"old ") + u"text");
+      node->Execute(*f.Exec);
+      EXPECT_TRUE(SameCells(f.Exec->Stack.Cells, expected.Cells(), size)) << round;
+    }
+  }
+  // Each run gives a dynamic array an array of its own.
+  InstallDynamicArrayFactory();
+  auto* dyn = f.Own(MakeRef<TDynamicArraySymbol>(u"TInts", f.Integer.get(), f.Integer.get()));
+  auto fresh = MakeRef<TInitDataExpr>(NullPos, TVarExpr::Create(f.Var(dyn, 0)));
+  EXPECT_FALSE(fresh->HasImage());
+  fresh->Execute(*f.Exec);
+  Variant first = f.Cell(0);
+  fresh->Execute(*f.Exec);
+  ASSERT_TRUE(first.IsInterface() && f.Cell(0).IsInterface());
+  EXPECT_NE(first.u.obj, f.Cell(0).u.obj);
+
+  auto none = MakeRef<TInitDataExpr>(NullPos, TVarExpr::Create(f.Var(noDefault, 0)));
+  EXPECT_FALSE(none->HasImage());
+  EXPECT_THROW(none->Execute(*f.Exec), EAssertionFailed);
 }
 
 // The variant forms follow the variant arithmetic: the kind of the result

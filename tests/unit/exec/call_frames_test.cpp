@@ -97,6 +97,32 @@ TEST(CallFrames, ExceptionInsideNestedCallsLeavesTheExecutionBalanced) {
   }
 }
 
+// Each routine of the chain copies the counted text into a local of its own
+// before it calls the next; when the innermost one raises, every frame's
+// locals are cleared on the way out, so the text is held by its owner alone.
+TEST(CallFrames, ExceptionClearsTheLocalsOfEveryUnwoundFrame) {
+  TCallWorld w;
+  auto fail = w.Script(u"Fail", w.Integer.get(), {w.P(u"s", w.String.get())});
+  w.Add(fail, w.Assign(w.Node(w.Local(fail, w.String.get())), w.Node(fail.Param(0))));
+  w.Add(fail, w.Stmt([](TzymExecution&) { throw EConvertError(UnicodeString(u"deep")); }));
+  auto mid = w.Script(u"Mid", w.Integer.get(), {w.P(u"s", w.String.get())});
+  TDataSymbol* midCopy = w.Local(mid, w.String.get());
+  w.Add(mid, w.Assign(w.Node(midCopy), w.Node(mid.Param(0))));
+  w.Add(mid, w.Assign(w.Node(mid.Result()), w.CallFrom(mid, fail, {w.Node(midCopy)})));
+
+  UnicodeString text = UnicodeString(u"counted ") + u"text";
+  auto call = w.Call(mid, {MakeRef<TLit>(w.String.get(), Variant::Str(text))});
+  TExecSnapshot before = TExecSnapshot::Of(*w.Exec);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(TCallWorld::MessageOf([&] { call->EvaluateInteger(*w.Exec); }), u"deep");
+    before.ExpectSame(*w.Exec);
+    for (int32_t i = 0; i < 32; ++i) EXPECT_TRUE(w.Exec->Stack.Cells[before.Top + i].IsEmpty()) << i;
+    w.Exec->ForgetFailurePoint();
+  }
+  // The literal node holds one count besides `text`.
+  EXPECT_EQ(text.Rep()->refs.load(), 2);
+}
+
 // While a routine runs, the call stack's first entry is its call and the
 // program that made it; the routine is its executing program.
 TEST(CallFrames, CallStackEntriesNameTheCallAndTheCaller) {

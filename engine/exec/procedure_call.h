@@ -1,0 +1,51 @@
+// The run of a script routine's body, in line for the call nodes.
+#pragma once
+
+#include "exec/execution.h"
+#include "exec/program.h"
+
+namespace zym {
+
+// The body's cells go on top of the frame; the flow status of the caller
+// is kept across the body.
+[[gnu::always_inline]] inline void TzymProcedure::RunBody(TzymExecution& exec) const {
+  if (EntryChecks || ExitChecks) [[unlikely]] {
+    RunChecked(exec);
+    return;
+  }
+  exec.ActiveProgram = this;
+  const int32_t cells = CellCount();
+  exec.Stack.Reserve(cells);
+  const TFlowStatus saved = exec.FlowStatus;
+  exec.FlowStatus = fsNone;
+  try {
+    exec.StepHook(InitBlock.get());
+    if (InitBlock->Count()) InitBlock->Execute(exec);
+    exec.StepHook(MainBlock.get());
+    MainBlock->Execute(exec);
+  } catch (...) {
+    exec.FlowStatus = saved;
+    exec.Stack.Drop(cells);
+    throw;
+  }
+  exec.FlowStatus = saved;
+  exec.Stack.Drop(cells);
+}
+
+[[gnu::always_inline]] inline void TzymProcedure::RunBodyInFrame(TzymExecution& exec) const {
+  exec.ActiveProgram = this;
+  const TFlowStatus saved = exec.FlowStatus;
+  exec.FlowStatus = fsNone;
+  try {
+    exec.StepHook(InitBlock.get());
+    if (InitBlock->Count()) InitBlock->Execute(exec);
+    exec.StepHook(MainBlock.get());
+    MainBlock->Execute(exec);
+  } catch (...) {
+    exec.FlowStatus = saved;
+    throw;
+  }
+  exec.FlowStatus = saved;
+}
+
+}  // namespace zym
