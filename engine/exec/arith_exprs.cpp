@@ -31,7 +31,7 @@ TIntegerBinOpExpr::TIntegerBinOpExpr(TzymProgram& prog, Ref<TTypedExpr> left, Re
 
 Ref<TProgramExpr> TIntegerBinOpExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
   if (!HasConstantValue()) {
-    if (Ref<TTypedExpr> fast = MakeIntVarConstOp(prog, exec, *this)) return fast;
+    if (Ref<TTypedExpr> fast = MakeIntOperandForm(prog, exec, *this)) return fast;
     return Ref<TProgramExpr>(this);
   }
   return UnifiedConstant(TConstIntExpr::Create, prog, prog.TypInteger, Variant::Int(EvaluateInteger(exec)));
@@ -85,7 +85,7 @@ TBooleanBinOpExpr::TBooleanBinOpExpr(TzymProgram& prog, Ref<TTypedExpr> left, Re
 
 Ref<TProgramExpr> TBooleanBinOpExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
   if (!HasConstantValue()) {
-    if (Ref<TTypedExpr> fast = MakeIntVarConstOp(prog, exec, *this)) return fast;
+    if (Ref<TTypedExpr> fast = MakeIntOperandForm(prog, exec, *this)) return fast;
     return Ref<TProgramExpr>(this);
   }
   return UnifiedConstant(TConstBooleanExpr::Create, prog, prog.TypBoolean, Variant::Bool(EvaluateBoolean(exec)));

@@ -7,57 +7,123 @@ namespace {
 int64_t WrappingAdd(int64_t a, int64_t b) noexcept { return int64_t(uint64_t(a) + uint64_t(b)); }
 int64_t WrappingSub(int64_t a, int64_t b) noexcept { return int64_t(uint64_t(a) - uint64_t(b)); }
 
-template <class T>
-Ref<TTypedExpr> Make(TzymProgram& prog, const TBinaryOpExpr& op, int64_t value) {
-  return MakeRef<T>(prog, op.Left, op.Right, value);
+const TIntVarExpr* IntVar(const Ref<TTypedExpr>& node) {
+  ZYM_ASSERT(node && IsExactly<TIntVarExpr>(*node), "zymExprs");
+  return static_cast<const TIntVarExpr*>(node.get());
 }
 
 }  // namespace
 
-#define ZYM_INT_VAR_CONST_BODY(T, Base, Result, Evaluate, EXPR)                                                 \
-  T::T(TzymProgram& prog, Ref<TTypedExpr> var, Ref<TTypedExpr> constant, int64_t value)                   \
-      : Base(prog, std::move(var), std::move(constant)), Constant(value) {                               \
-    ZYM_ASSERT(IsExactly<TIntVarExpr>(*Left), "zymExprs");                                                \
-    var_ = static_cast<const TIntVarExpr*>(Left.get());                                                   \
-  }                                                                                                       \
-  Result T::Evaluate(TzymExecution& exec) const {                                                         \
-    const int64_t v = var_->Cell(exec).IntRef();                                                          \
-    return EXPR;                                                                                          \
+#define ZYM_INT_VAR_CONST_BODY(T, Base, Result, Evaluate, EXPR)                             \
+  T::T(TzymProgram& prog, Ref<TTypedExpr> var, Ref<TTypedExpr> constant, int64_t value)     \
+      : Base(prog, std::move(var), std::move(constant)), Constant(value), var_(IntVar(Left)) {} \
+  Result T::Evaluate(TzymExecution& exec) const {                                           \
+    const int64_t v = var_->Cell(exec).IntRef();                                            \
+    const int64_t c = Constant;                                                             \
+    return EXPR;                                                                            \
   }
 
-ZYM_INT_VAR_CONST_BODY(TAddIntVarConstExpr, TIntegerBinOpExpr, int64_t, EvaluateInteger, WrappingAdd(v, Constant))
-ZYM_INT_VAR_CONST_BODY(TSubIntVarConstExpr, TIntegerBinOpExpr, int64_t, EvaluateInteger, WrappingSub(v, Constant))
-ZYM_INT_VAR_CONST_BODY(TRelEqualIntVarConstExpr, TBooleanBinOpExpr, bool, EvaluateBoolean, v == Constant)
-ZYM_INT_VAR_CONST_BODY(TRelNotEqualIntVarConstExpr, TBooleanBinOpExpr, bool, EvaluateBoolean, v != Constant)
-ZYM_INT_VAR_CONST_BODY(TRelLessIntVarConstExpr, TBooleanBinOpExpr, bool, EvaluateBoolean, v < Constant)
-ZYM_INT_VAR_CONST_BODY(TRelLessEqualIntVarConstExpr, TBooleanBinOpExpr, bool, EvaluateBoolean, v <= Constant)
-ZYM_INT_VAR_CONST_BODY(TRelGreaterIntVarConstExpr, TBooleanBinOpExpr, bool, EvaluateBoolean, v > Constant)
-ZYM_INT_VAR_CONST_BODY(TRelGreaterEqualIntVarConstExpr, TBooleanBinOpExpr, bool, EvaluateBoolean, v >= Constant)
+#define ZYM_INT_VAR_VAR_BODY(T, Base, Result, Evaluate, EXPR)                  \
+  T::T(TzymProgram& prog, Ref<TTypedExpr> left, Ref<TTypedExpr> right)         \
+      : Base(prog, std::move(left), std::move(right)), left_(IntVar(Left)), right_(IntVar(Right)) {} \
+  Result T::Evaluate(TzymExecution& exec) const {                              \
+    const int64_t v = left_->Cell(exec).IntRef();                              \
+    const int64_t c = right_->Cell(exec).IntRef();                             \
+    return EXPR;                                                               \
+  }
+
+ZYM_INT_VAR_CONST_BODY(TAddIntVarConstExpr, TIntegerBinOpExpr, int64_t, EvaluateInteger, WrappingAdd(v, c))
+ZYM_INT_VAR_CONST_BODY(TSubIntVarConstExpr, TIntegerBinOpExpr, int64_t, EvaluateInteger, WrappingSub(v, c))
+ZYM_INT_VAR_CONST_BODY(TRelEqualIntVarConstExpr, TBooleanBinOpExpr, bool, EvaluateBoolean, v == c)
+ZYM_INT_VAR_CONST_BODY(TRelNotEqualIntVarConstExpr, TBooleanBinOpExpr, bool, EvaluateBoolean, v != c)
+ZYM_INT_VAR_CONST_BODY(TRelLessIntVarConstExpr, TBooleanBinOpExpr, bool, EvaluateBoolean, v < c)
+ZYM_INT_VAR_CONST_BODY(TRelLessEqualIntVarConstExpr, TBooleanBinOpExpr, bool, EvaluateBoolean, v <= c)
+ZYM_INT_VAR_CONST_BODY(TRelGreaterIntVarConstExpr, TBooleanBinOpExpr, bool, EvaluateBoolean, v > c)
+ZYM_INT_VAR_CONST_BODY(TRelGreaterEqualIntVarConstExpr, TBooleanBinOpExpr, bool, EvaluateBoolean, v >= c)
+
+ZYM_INT_VAR_VAR_BODY(TAddIntVarVarExpr, TIntegerBinOpExpr, int64_t, EvaluateInteger, WrappingAdd(v, c))
+ZYM_INT_VAR_VAR_BODY(TSubIntVarVarExpr, TIntegerBinOpExpr, int64_t, EvaluateInteger, WrappingSub(v, c))
+ZYM_INT_VAR_VAR_BODY(TRelEqualIntVarVarExpr, TBooleanBinOpExpr, bool, EvaluateBoolean, v == c)
+ZYM_INT_VAR_VAR_BODY(TRelNotEqualIntVarVarExpr, TBooleanBinOpExpr, bool, EvaluateBoolean, v != c)
+ZYM_INT_VAR_VAR_BODY(TRelLessIntVarVarExpr, TBooleanBinOpExpr, bool, EvaluateBoolean, v < c)
+ZYM_INT_VAR_VAR_BODY(TRelLessEqualIntVarVarExpr, TBooleanBinOpExpr, bool, EvaluateBoolean, v <= c)
+ZYM_INT_VAR_VAR_BODY(TRelGreaterIntVarVarExpr, TBooleanBinOpExpr, bool, EvaluateBoolean, v > c)
+ZYM_INT_VAR_VAR_BODY(TRelGreaterEqualIntVarVarExpr, TBooleanBinOpExpr, bool, EvaluateBoolean, v >= c)
 
 #undef ZYM_INT_VAR_CONST_BODY
+#undef ZYM_INT_VAR_VAR_BODY
 
-Ref<TTypedExpr> MakeIntVarConstOp(TzymProgram& prog, TzymExecution& exec, const TBinaryOpExpr& op) {
-  if (!IsExactly<TIntVarExpr>(*op.Left) || !op.Right->HasConstantValue()) return nullptr;
-  using TMaker = Ref<TTypedExpr> (*)(TzymProgram&, const TBinaryOpExpr&, int64_t);
-  TMaker make = nullptr;
-  if (IsExactly<TAddIntExpr>(op))
-    make = Make<TAddIntVarConstExpr>;
-  else if (IsExactly<TSubIntExpr>(op))
-    make = Make<TSubIntVarConstExpr>;
-  else if (IsExactly<TRelEqualIntExpr>(op))
-    make = Make<TRelEqualIntVarConstExpr>;
-  else if (IsExactly<TRelNotEqualIntExpr>(op))
-    make = Make<TRelNotEqualIntVarConstExpr>;
-  else if (IsExactly<TRelLessIntExpr>(op))
-    make = Make<TRelLessIntVarConstExpr>;
-  else if (IsExactly<TRelLessEqualIntExpr>(op))
-    make = Make<TRelLessEqualIntVarConstExpr>;
-  else if (IsExactly<TRelGreaterIntExpr>(op))
-    make = Make<TRelGreaterIntVarConstExpr>;
-  else if (IsExactly<TRelGreaterEqualIntExpr>(op))
-    make = Make<TRelGreaterEqualIntVarConstExpr>;
-  if (!make) return nullptr;
-  Ref<TTypedExpr> node = make(prog, op, op.Right->EvaluateInteger(exec));
+namespace {
+
+enum TIntOp { ioNone, ioAdd, ioSub, ioEqual, ioNotEqual, ioLess, ioLessEqual, ioGreater, ioGreaterEqual };
+
+TIntOp IntOpOf(const TBinaryOpExpr& op) {
+  if (IsExactly<TAddIntExpr>(op)) return ioAdd;
+  if (IsExactly<TSubIntExpr>(op)) return ioSub;
+  if (IsExactly<TRelEqualIntExpr>(op)) return ioEqual;
+  if (IsExactly<TRelNotEqualIntExpr>(op)) return ioNotEqual;
+  if (IsExactly<TRelLessIntExpr>(op)) return ioLess;
+  if (IsExactly<TRelLessEqualIntExpr>(op)) return ioLessEqual;
+  if (IsExactly<TRelGreaterIntExpr>(op)) return ioGreater;
+  if (IsExactly<TRelGreaterEqualIntExpr>(op)) return ioGreaterEqual;
+  return ioNone;
+}
+
+template <class T>
+Ref<TTypedExpr> WithConstant(TzymProgram& prog, const TBinaryOpExpr& op, int64_t value) {
+  return MakeRef<T>(prog, op.Left, op.Right, value);
+}
+
+template <class T>
+Ref<TTypedExpr> OverVariables(TzymProgram& prog, const TBinaryOpExpr& op) {
+  return MakeRef<T>(prog, op.Left, op.Right);
+}
+
+Ref<TTypedExpr> VarConstForm(TzymProgram& prog, const TBinaryOpExpr& op, TIntOp kind, int64_t c) {
+  switch (kind) {
+    case ioAdd: return WithConstant<TAddIntVarConstExpr>(prog, op, c);
+    case ioSub: return WithConstant<TSubIntVarConstExpr>(prog, op, c);
+    case ioEqual: return WithConstant<TRelEqualIntVarConstExpr>(prog, op, c);
+    case ioNotEqual: return WithConstant<TRelNotEqualIntVarConstExpr>(prog, op, c);
+    case ioLess: return WithConstant<TRelLessIntVarConstExpr>(prog, op, c);
+    case ioLessEqual: return WithConstant<TRelLessEqualIntVarConstExpr>(prog, op, c);
+    case ioGreater: return WithConstant<TRelGreaterIntVarConstExpr>(prog, op, c);
+    case ioGreaterEqual: return WithConstant<TRelGreaterEqualIntVarConstExpr>(prog, op, c);
+    case ioNone: break;
+  }
+  return nullptr;
+}
+
+Ref<TTypedExpr> VarVarForm(TzymProgram& prog, const TBinaryOpExpr& op, TIntOp kind) {
+  switch (kind) {
+    case ioAdd: return OverVariables<TAddIntVarVarExpr>(prog, op);
+    case ioSub: return OverVariables<TSubIntVarVarExpr>(prog, op);
+    case ioEqual: return OverVariables<TRelEqualIntVarVarExpr>(prog, op);
+    case ioNotEqual: return OverVariables<TRelNotEqualIntVarVarExpr>(prog, op);
+    case ioLess: return OverVariables<TRelLessIntVarVarExpr>(prog, op);
+    case ioLessEqual: return OverVariables<TRelLessEqualIntVarVarExpr>(prog, op);
+    case ioGreater: return OverVariables<TRelGreaterIntVarVarExpr>(prog, op);
+    case ioGreaterEqual: return OverVariables<TRelGreaterEqualIntVarVarExpr>(prog, op);
+    case ioNone: break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Ref<TTypedExpr> MakeIntOperandForm(TzymProgram& prog, TzymExecution& exec, const TBinaryOpExpr& op) {
+  const TIntOp kind = IntOpOf(op);
+  if (kind == ioNone || !op.Left || !op.Right) return nullptr;
+  const bool leftVar = IsExactly<TIntVarExpr>(*op.Left);
+  Ref<TTypedExpr> node;
+  if (op.Right->HasConstantValue()) {
+    if (!leftVar) return nullptr;
+    const int64_t c = op.Right->EvaluateInteger(exec);
+    node = VarConstForm(prog, op, kind, c);
+  } else if (leftVar && IsExactly<TIntVarExpr>(*op.Right)) {
+    node = VarVarForm(prog, op, kind);
+  }
+  if (!node) return nullptr;
   node->SetExprType(op.ExprType());
   static_cast<TBinaryOpExpr&>(*node).Pos = op.Pos;
   return node;
@@ -65,13 +131,17 @@ Ref<TTypedExpr> MakeIntVarConstOp(TzymProgram& prog, TzymExecution& exec, const 
 
 void SpecialiseCondition(TzymProgram& prog, TzymExecution& exec, Ref<TTypedExpr>& cond) {
   if (!cond || !cond->Class().InheritsFrom(TBooleanBinOpExpr::StaticClass())) return;
-  if (Ref<TTypedExpr> fast = MakeIntVarConstOp(prog, exec, static_cast<const TBinaryOpExpr&>(*cond)))
+  if (Ref<TTypedExpr> fast = MakeIntOperandForm(prog, exec, static_cast<const TBinaryOpExpr&>(*cond)))
     cond = std::move(fast);
 }
 
 int IntegerStepSign(const TExprBase& node) noexcept {
-  if (IsExactly<TAddIntExpr>(node) || IsExactly<TAddIntVarConstExpr>(node)) return 1;
-  if (IsExactly<TSubIntExpr>(node) || IsExactly<TSubIntVarConstExpr>(node)) return -1;
+  if (IsExactly<TAddIntExpr>(node) || IsExactly<TAddIntVarConstExpr>(node) ||
+      IsExactly<TAddIntVarVarExpr>(node))
+    return 1;
+  if (IsExactly<TSubIntExpr>(node) || IsExactly<TSubIntVarConstExpr>(node) ||
+      IsExactly<TSubIntVarVarExpr>(node))
+    return -1;
   return 0;
 }
 

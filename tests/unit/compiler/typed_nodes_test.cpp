@@ -60,12 +60,12 @@ TEST(TypedNodes, AssignmentsAndOperatorsAreSpecialised) {
   }
 }
 
-// An Integer variable against a constant: the node reads the cell in place
-// and holds the constant, for a global and for a routine's local alike, and
-// keeps wrapping arithmetic. Sums are the assigned value; comparisons are
-// specialised as the condition of the statement that holds them. Any other
-// operand shape keeps the general node.
-TEST(TypedNodes, VariableAndConstantOperatorsReadTheCellInPlace) {
+// Integer operators over variables and constants: a variable's cell is read
+// in place and a constant is held, for globals and for a routine's locals
+// alike, with wrapping arithmetic. Sums are the assigned value; comparisons
+// are specialised as the condition of the statement that holds them. Any
+// other operand shape keeps the general node. y is 10 throughout.
+TEST(TypedNodes, OperandFormsReadVariablesInPlaceAndHoldConstants) {
   struct TOpCase {
     const char16_t* Expr;  // over x
     const char* NodeClass;
@@ -93,12 +93,30 @@ TEST(TypedNodes, VariableAndConstantOperatorsReadTheCellInPlace) {
       {u"x >= 3", "TRelGreaterEqualIntVarConstExpr", 2, 0},
       {u"x < -5", "TRelLessIntVarConstExpr", -6, 1},
       {u"x < (2 - 7)", "TRelLessIntVarConstExpr", -5, 0},
-      // Other shapes: a constant on the left, two variables, a product.
+      {u"x + y", "TAddIntVarVarExpr", 4, 14},
+      {u"x - y", "TSubIntVarVarExpr", 4, -6},
+      {u"x + x", "TAddIntVarVarExpr", 4, 8},
+      {u"x + y", "TAddIntVarVarExpr", INT64_MAX, INT64_MIN + 9},
+      {u"x = y", "TRelEqualIntVarVarExpr", 10, 1},
+      {u"x = y", "TRelEqualIntVarVarExpr", 4, 0},
+      {u"x <> y", "TRelNotEqualIntVarVarExpr", 4, 1},
+      {u"x <> y", "TRelNotEqualIntVarVarExpr", 10, 0},
+      {u"x < y", "TRelLessIntVarVarExpr", 9, 1},
+      {u"x < y", "TRelLessIntVarVarExpr", 10, 0},
+      {u"x <= y", "TRelLessEqualIntVarVarExpr", 10, 1},
+      {u"x <= y", "TRelLessEqualIntVarVarExpr", 11, 0},
+      {u"x > y", "TRelGreaterIntVarVarExpr", 11, 1},
+      {u"x > y", "TRelGreaterIntVarVarExpr", 10, 0},
+      {u"x >= y", "TRelGreaterEqualIntVarVarExpr", 10, 1},
+      {u"x >= y", "TRelGreaterEqualIntVarVarExpr", 9, 0},
+      // Other shapes: a constant on the left, an expression and a constant,
+      // a product, a comparison of an expression.
       {u"3 + x", "TAddIntExpr", 4, 7},
-      {u"x + x", "TAddIntExpr", 4, 8},
+      {u"x * 2 + 3", "TAddIntExpr", 4, 11},
+      {u"(x + y) - 1", "TSubIntExpr", 4, 13},
       {u"3 < x", "TRelLessIntExpr", 4, 1},
-      {u"x < x", "TRelLessIntExpr", 4, 0},
       {u"x * 3", "TMultIntExpr", 4, 12},
+      {u"x * 2 < 9", "TRelLessIntExpr", 4, 1},
   };
   TCompileWorld w;
   for (const TOpCase& c : cases) {
@@ -108,7 +126,8 @@ TEST(TypedNodes, VariableAndConstantOperatorsReadTheCellInPlace) {
     const UnicodeString x = c.X == INT64_MIN ? UnicodeString(u"(-9223372036854775807 - 1)")
                                              : UnicodeString::FromUtf8(std::to_string(c.X));
     const UnicodeString expr(c.Expr);
-    UnicodeString source(u"var x: Integer; var r: Integer;\nfunction F(x: Integer): Integer; begin ");
+    UnicodeString source(u"var x: Integer; var y: Integer := 10; var r: Integer;\n"
+                         u"function F(x, y: Integer): Integer; begin ");
     if (comparison) {
       source.Append(u"Result := 0; if ");
       source.Append(expr);
@@ -120,7 +139,7 @@ TEST(TypedNodes, VariableAndConstantOperatorsReadTheCellInPlace) {
     }
     source.Append(u" end;\nvar l := F(");
     source.Append(x);
-    source.Append(u");\nx := ");
+    source.Append(u", 10);\nx := ");
     source.Append(x);
     if (comparison) {
       source.Append(u"; r := 0;\nif ");
