@@ -73,6 +73,7 @@ struct TOutcome {
   bool Errors = false;       // the compile found errors
   std::string Unpositioned;  // the first compile message without a position
   std::string Messages;      // the compile messages, one a line
+  std::string RunMessages;   // the run-time messages of the run, one a line
 };
 
 // An engine whose include files and units come from a table of texts.
@@ -120,7 +121,7 @@ class TFuzzEngine {
                               static_cast<TScriptMessage*>(m)->Pos().SourceFile;
       if (!positioned && out.Unpositioned.empty()) out.Unpositioned = text;
     }
-    if (!out.Errors && runMs > 0) out.Raised = Run(*program, runMs);
+    if (!out.Errors && runMs > 0) out.Raised = Run(*program, runMs, out.RunMessages);
     program->Close();
     return out;
   }
@@ -128,7 +129,7 @@ class TFuzzEngine {
  private:
   // Runs the program phase by phase; the time-out guards the unit
   // initialisations and finalisations as well as the body.
-  static std::string Run(IzymProgram& program, int ms) {
+  static std::string Run(IzymProgram& program, int ms, std::string& messages) {
     try {
       Ref<IzymProgramExecution> exec = program.NewExecution();
       WatchRun(exec.get(), ms);
@@ -141,6 +142,7 @@ class TFuzzEngine {
         exec->FinishProgram();
         UnwatchRun(exec.get());
       }
+      messages = exec->Msgs().Describe().ToUtf8();
       exec->Close();
     } catch (const std::exception& e) {
       return std::string("the run raised: ") + e.what();
@@ -304,6 +306,21 @@ TEST(CompileFuzz, HostileInputsGiveMessagesOrCompile) {
       EXPECT_NE(out.Messages.find(c.Error), std::string::npos) << out.Messages.substr(0, 2000);
     }
   }
+}
+
+// Within the recursion limit, calls whose bodies hold deeply nested
+// expressions take far more native stack each than ordinary ones; the run
+// ends with a message before the stack runs out.
+TEST(CompileFuzz, DeepExpressionsInDeepRecursionEndTheRunWithAMessage) {
+  TFuzzEngine engine;
+  const std::u16string source = u"var x := 1;\nfunction F(n: Integer): Integer;\nbegin\n  if n = 0 then exit 0;\n"
+                                u"  Result := F(n - 1)" + Repeat(u" + x", 3000) + u";\nend;\nPrintLn(F(1000));";
+  const TOutcome out = engine.Check(source, {}, 5000);
+  ASSERT_FALSE(out.Errors) << out.Messages;
+  EXPECT_EQ(out.Raised, "");
+  EXPECT_EQ(out.RunMessages.rfind("Runtime Error: Maximal recursion exceeded (", 0), 0u) << out.RunMessages.substr(0, 300);
+  EXPECT_NE(out.RunMessages.find("calls exhausted the native stack) in F [line: 5, column: 13]"), std::string::npos)
+      << out.RunMessages.substr(0, 300);
 }
 
 // ---------------------------------------------------------------- the mutation fuzzer
