@@ -26,6 +26,7 @@
 #include "exec/execution.h"
 #include "exec/guardian.h"
 #include "exec/program.h"
+#include "exec/script_errors.h"
 #include "front/engine.h"
 
 using namespace zym;
@@ -127,23 +128,41 @@ class TFuzzEngine {
   }
 
  private:
+  // Guards a phase of a run with the time-out, however the phase ends.
+  class TPhaseWatch {
+   public:
+    TPhaseWatch(IzymProgramExecution* exec, int ms) : exec_(exec) { WatchRun(exec_, ms); }
+    ~TPhaseWatch() { UnwatchRun(exec_); }
+    TPhaseWatch(const TPhaseWatch&) = delete;
+    TPhaseWatch& operator=(const TPhaseWatch&) = delete;
+
+   private:
+    IzymProgramExecution* exec_;
+  };
+
   // Runs the program phase by phase; the time-out guards the unit
-  // initialisations and finalisations as well as the body.
+  // initialisations and finalisations as well as the body. A failing
+  // finalisation goes to the caller of FinishProgram, as a script error;
+  // releasing the execution then ends it.
   static std::string Run(IzymProgram& program, int ms, std::string& messages) {
     try {
       Ref<IzymProgramExecution> exec = program.NewExecution();
-      WatchRun(exec.get(), ms);
-      exec->BeginProgram();
-      UnwatchRun(exec.get());
+      {
+        TPhaseWatch watch(exec.get(), ms);
+        exec->BeginProgram();
+      }
       if (exec->ProgramState() == psRunning) exec->RunBody(ms);
       const TRunState s = exec->ProgramState();
       if (s == psRunning || s == psStopRequested) {
-        WatchRun(exec.get(), ms);
-        exec->FinishProgram();
-        UnwatchRun(exec.get());
+        try {
+          TPhaseWatch watch(exec.get(), ms);
+          exec->FinishProgram();
+        } catch (const EScriptError& e) {
+          messages += "finalization: " + e.Message().ToUtf8() + "\n";
+        }
       }
-      messages = exec->Msgs().Describe().ToUtf8();
-      exec->Close();
+      messages += exec->Msgs().Describe().ToUtf8();
+      if (exec->ProgramState() == psReadyToRun) exec->Close();
     } catch (const std::exception& e) {
       return std::string("the run raised: ") + e.what();
     } catch (...) {
@@ -162,6 +181,7 @@ struct THostileCase {
   const char* Name;
   std::u16string Source;
   const char* Error;  // a text the messages hold ("" any); null: compiles cleanly
+  const char* Run = nullptr;  // a text the messages of its run hold
 };
 
 std::u16string BinaryGarbage(size_t length, uint32_t seed) {
@@ -247,6 +267,10 @@ std::vector<THostileCase> HostileCases() {
       // a constant whose value had another type, used by a statement
       {"a constant of a refused value", u"const Wrong: Integer = 'text'; var x := Wrong + 1;",
        "Incompatible types: Cannot assign \"String\" to \"Integer\""},
+      // a unit finalization that fails at run time: FinishProgram hands
+      // the error to its caller
+      {"a failing finalization", u"uses FailFin; PrintLn(1);", nullptr,
+       "finalization: Invalid argument to time encode"},
       // a main source that is a unit, used by the unit it uses: an unknown
       // name was looked up around the cycle of their tables
       {"a unit cycle through the main source", u"unit CycleB; interface uses CycleA; implemtation end.",
@@ -279,6 +303,7 @@ TFiles HostileFiles() {
     files[u"twice" + Utf16(std::to_string(i)) + u".inc"] = next + next;
   }
   files[u"twice40.inc"] = u"r := r + 1;";
+  files[u"FailFin"] = u"unit FailFin; interface implementation finalization PrintLn(EncodeTime(24, 0, 0, 0)); end.";
   files[u"CycleA"] = u"unit CycleA; interface uses CycleB; implementation end.";
   files[u"CycleB"] = u"unit CycleB; interface uses CycleA; implementation end.";
   files[u"bits.inc"] = u"r := 0b" + std::u16string(65, u'1') + u";";
@@ -299,6 +324,7 @@ TEST(CompileFuzz, HostileInputsGiveMessagesOrCompile) {
     const TOutcome out = engine.Check(c.Source, files, 1000);
     EXPECT_EQ(out.Raised, "");
     EXPECT_EQ(out.Unpositioned, "");
+    if (c.Run) EXPECT_NE(out.RunMessages.find(c.Run), std::string::npos) << out.RunMessages;
     if (!c.Error) {
       EXPECT_FALSE(out.Errors) << out.Messages.substr(0, 2000);
     } else {
