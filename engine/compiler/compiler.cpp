@@ -84,7 +84,12 @@ void TzymCompiler::ExpectSemicolon() { Require(ttSEMI, u"\";\" expected."); }
 
 bool TzymCompiler::SimplifyEnabled() const { return Options.Optimize && !Msgs->ErrorsFound(); }
 
-TzymCompiler::TNesting::TNesting(TzymCompiler& c) : c_(c) {
+TzymCompiler::TNesting::TNesting(TzymCompiler& c, int32_t levels) : c_(c) {
+  for (int32_t i = 0; i < levels; ++i) Deeper();
+}
+
+void TzymCompiler::TNesting::Deeper() {
+  ++levels_;
   if (++c_.nesting_ > kMaxNesting) c_.StopFmt(c_.CurPos(), kNestingTooDeep, {kMaxNesting});
 }
 

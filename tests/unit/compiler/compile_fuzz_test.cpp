@@ -191,6 +191,13 @@ std::u16string BinaryGarbage(size_t length, uint32_t seed) {
   return s;
 }
 
+// "0..0, 0..0, ..." with n ranges
+std::u16string Ranges(int n) {
+  std::u16string s;
+  for (int i = 0; i < n; ++i) s += i ? u", 0..0" : u"0..0";
+  return s;
+}
+
 // "e0, e1, ..., e<n-1>"
 std::u16string Elements(int n) {
   std::u16string s;
@@ -220,6 +227,12 @@ std::vector<THostileCase> HostileCases() {
       {"static array types", u"type T = " + Repeat(u"array [0..1] of ", 100000) + u"Integer;", tooDeep},
       {"record types", u"type T = " + Repeat(u"record a: ", 100000) + u"Integer;" + Repeat(u" end;", 100000),
        tooDeep},
+      // each index range of an array is one more array nested in its type,
+      // which showing or comparing the type walks down
+      {"array index ranges", u"var a: array [" + Ranges(100000) + u"] of Integer; var s: String := a;", tooDeep},
+      {"array index ranges within the limit",
+       u"var a: array [" + Ranges(900) + u"] of Integer; var b: array [" + Ranges(900) + u"] of Integer; a := b;",
+       nullptr},
       {"anonymous records", u"var v: " + Repeat(u"record a: ", 100000) + u"Integer;" + Repeat(u" end;", 100000),
        tooDeep},
       {"routine types", u"type T = " + Repeat(u"function(f: ", 100000) + u"Integer" + Repeat(u"): Integer", 100000) +
