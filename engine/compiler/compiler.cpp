@@ -399,7 +399,14 @@ Ref<TProgramExpr> TzymCompiler::ParseRootBlock(const TTokenTypes& ends, TTokenTy
     bool terminated = false;
     TTokenType ended = ttNone;
     const bool beginBlock = Tok->NextIs(ttBEGIN);
-    Ref<TProgramExpr> stmt = ParseRootStatement(terminated, ended);
+    Ref<TProgramExpr> stmt;
+    try {
+      stmt = ParseRootStatement(terminated, ended);
+    } catch (const EDataSizeExceeded& e) {
+      // Cells allocated past the limit (a huge array, then more data): the
+      // allocators know no position, so the fault stops where reading is.
+      Stop(CurPos(), e.Message());
+    }
     if (stmt) {
       if (!jumped && stmt->Class().InheritsFrom(TNoResultExpr::StaticClass()) &&
           static_cast<TNoResultExpr&>(*stmt).IsFlowJump())

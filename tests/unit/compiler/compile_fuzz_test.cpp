@@ -290,6 +290,10 @@ std::vector<THostileCase> HostileCases() {
        "Circular referencing units detected!"},
       {"a main unit that uses itself", u"unit Me; interface uses Me; implementation end.",
        "Circular referencing units detected!"},
+      // cells allocated past the limit where no type is being built
+      {"data past the cell limit",
+       u"type T = array [5..$7FFFFFFF] of Integer;\nvar big: T;\nvar short: array [0..1] of Integer;\nshort := [1, 2, 3];",
+       "Syntax Error: Maximal data size exceeded [line: 4, column: 19]"},
       // a literal the conversion refuses
       {"a character code beyond 64 bits", u"var s := #656565656565656565656565;",
        "Syntax Error: '656565656565656565656565' is not a valid integer value [line: 1, column: 35]"},
@@ -651,12 +655,18 @@ size_t TokenEnd(const std::u16string& s, size_t at) {
 
 class TMutator {
  public:
+  static constexpr size_t kMaxText = size_t(1) << 20;
+
   TMutator(uint32_t seed, const std::vector<TSeed>& seeds) : rng_(seed), seeds_(seeds) {}
 
-  // One mutation of `s` half of the time, else two to four.
+  // One mutation of `s` half of the time, else two to four. Repeating what
+  // was repeated grows a text exponentially; it is cut at a megabyte.
   void Mutate(std::u16string& s) {
     const int count = Below(2) ? 1 : 2 + int(Below(3));
-    for (int i = 0; i < count; ++i) MutateOnce(s);
+    for (int i = 0; i < count; ++i) {
+      MutateOnce(s);
+      if (s.size() > kMaxText) s.resize(kMaxText);
+    }
   }
 
   size_t Below(size_t n) { return n ? size_t(rng_() % n) : 0; }
