@@ -84,7 +84,12 @@ void TzymCompiler::ExpectSemicolon() { Require(ttSEMI, u"\";\" expected."); }
 
 bool TzymCompiler::SimplifyEnabled() const { return Options.Optimize && !Msgs->ErrorsFound(); }
 
-TzymCompiler::TNesting::TNesting(TzymCompiler& c) : c_(c) {
+TzymCompiler::TNesting::TNesting(TzymCompiler& c, int32_t levels) : c_(c) {
+  for (int32_t i = 0; i < levels; ++i) Deeper();
+}
+
+void TzymCompiler::TNesting::Deeper() {
+  ++levels_;
   if (++c_.nesting_ > kMaxNesting) c_.StopFmt(c_.CurPos(), kNestingTooDeep, {kMaxNesting});
 }
 
@@ -394,7 +399,14 @@ Ref<TProgramExpr> TzymCompiler::ParseRootBlock(const TTokenTypes& ends, TTokenTy
     bool terminated = false;
     TTokenType ended = ttNone;
     const bool beginBlock = Tok->NextIs(ttBEGIN);
-    Ref<TProgramExpr> stmt = ParseRootStatement(terminated, ended);
+    Ref<TProgramExpr> stmt;
+    try {
+      stmt = ParseRootStatement(terminated, ended);
+    } catch (const EDataSizeExceeded& e) {
+      // Cells allocated past the limit (a huge array, then more data): the
+      // allocators know no position, so the fault stops where reading is.
+      Stop(CurPos(), e.Message());
+    }
     if (stmt) {
       if (!jumped && stmt->Class().InheritsFrom(TNoResultExpr::StaticClass()) &&
           static_cast<TNoResultExpr&>(*stmt).IsFlowJump())

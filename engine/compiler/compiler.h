@@ -452,13 +452,17 @@ class TzymCompiler {
   // Counts reader recursion; past kMaxNesting the compile stops.
   class TNesting {
    public:
-    explicit TNesting(TzymCompiler& c);
-    ~TNesting() { --c_.nesting_; }
+    explicit TNesting(TzymCompiler& c, int32_t levels = 1);
+    ~TNesting() { c_.nesting_ -= levels_; }
     TNesting(const TNesting&) = delete;
     TNesting& operator=(const TNesting&) = delete;
+    // One level more for as long as this guard lives: each further index
+    // range of an array is one more array nested in the type.
+    void Deeper();
 
    private:
     TzymCompiler& c_;
+    int32_t levels_ = 0;
   };
 
   // Height bookkeeping of operator nodes (see kMaxExprHeight). Only nodes

@@ -276,10 +276,12 @@ TTypeSymbol* TzymCompiler::ParseArrayType(const UnicodeString& name, TTypeContex
   bool valid = true;
   bool indexed = false;
   TScriptPos indexPos;
+  TNesting furtherRanges(*this, 0);
   if (Tok->Accept(ttALEFT)) {
     indexed = true;
     indexPos = Tok->LastTestPos();
     do {
+      if (!ranges.empty()) furtherRanges.Deeper();
       TArrayRange range;
       if (ParseArrayRange(range, valid))
         ranges.push_back(range);

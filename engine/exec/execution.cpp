@@ -114,6 +114,15 @@ void TzymExecution::EnterCallSlow(const TExprBase* callExpr) {
     NoteFailurePoint(callExpr);
     throw EScriptStackOverflow(Format(kMaxRecursionExceeded, {int64_t(Stack.Params.MaxRecursionDepth)}));
   }
+  char probe;
+  const uintptr_t here = reinterpret_cast<uintptr_t>(&probe);
+  if (callStack_.Count() == 1) {
+    nativeStackBase_ = here;
+  } else if ((nativeStackBase_ > here ? nativeStackBase_ - here : here - nativeStackBase_) > kNativeStackBudget)
+      [[unlikely]] {
+    NoteFailurePoint(callExpr);
+    throw EScriptStackOverflow(Format(kNativeStackExhausted, {int64_t(callStack_.Count() - 1)}));
+  }
   callStack_.Push(TzymExprLocation{callExpr, ActiveProgram});
   if (Debugging && debugger_) debugger_->DebugEnterCall(*this, callExpr);
 }

@@ -144,6 +144,12 @@ class TzymExecution : public IzymExecution {
  public:
   static constexpr const char16_t* kScriptWasStopped = u"Script was stopped.";
   static constexpr const char16_t* kMaxRecursionExceeded = u"Maximal recursion exceeded (%d calls)";
+  static constexpr const char16_t* kNativeStackExhausted =
+      u"Maximal recursion exceeded (%d calls exhausted the native stack)";
+  // Native stack the script calls may take, counted from the outermost one.
+  // Within MaxRecursionDepth calls, a body with deeply nested expressions
+  // takes far more per call than an ordinary one.
+  static constexpr uintptr_t kNativeStackBudget = uintptr_t(4) << 20;
   static constexpr const char16_t* kAssertionFailed = u"Assertion failed%s%s";
 
   TzymExecution();
@@ -249,6 +255,7 @@ class TzymExecution : public IzymExecution {
   static constexpr uint8_t kDebugBit = 0x80;
 
   TCompactStack<TzymExprLocation> callStack_;
+  uintptr_t nativeStackBase_ = 0;  // where the outermost script call stands
   std::atomic<uint8_t> state_{psReadyToRun};
   const TExprBase* failurePoint_ = nullptr;
   TzymExprLocationArray failureCallStack_;

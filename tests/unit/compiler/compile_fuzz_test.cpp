@@ -26,6 +26,7 @@
 #include "exec/execution.h"
 #include "exec/guardian.h"
 #include "exec/program.h"
+#include "exec/script_errors.h"
 #include "front/engine.h"
 
 using namespace zym;
@@ -73,6 +74,7 @@ struct TOutcome {
   bool Errors = false;       // the compile found errors
   std::string Unpositioned;  // the first compile message without a position
   std::string Messages;      // the compile messages, one a line
+  std::string RunMessages;   // the run-time messages of the run, one a line
 };
 
 // An engine whose include files and units come from a table of texts.
@@ -120,28 +122,47 @@ class TFuzzEngine {
                               static_cast<TScriptMessage*>(m)->Pos().SourceFile;
       if (!positioned && out.Unpositioned.empty()) out.Unpositioned = text;
     }
-    if (!out.Errors && runMs > 0) out.Raised = Run(*program, runMs);
+    if (!out.Errors && runMs > 0) out.Raised = Run(*program, runMs, out.RunMessages);
     program->Close();
     return out;
   }
 
  private:
+  // Guards a phase of a run with the time-out, however the phase ends.
+  class TPhaseWatch {
+   public:
+    TPhaseWatch(IzymProgramExecution* exec, int ms) : exec_(exec) { WatchRun(exec_, ms); }
+    ~TPhaseWatch() { UnwatchRun(exec_); }
+    TPhaseWatch(const TPhaseWatch&) = delete;
+    TPhaseWatch& operator=(const TPhaseWatch&) = delete;
+
+   private:
+    IzymProgramExecution* exec_;
+  };
+
   // Runs the program phase by phase; the time-out guards the unit
-  // initialisations and finalisations as well as the body.
-  static std::string Run(IzymProgram& program, int ms) {
+  // initialisations and finalisations as well as the body. A failing
+  // finalisation goes to the caller of FinishProgram, as a script error;
+  // releasing the execution then ends it.
+  static std::string Run(IzymProgram& program, int ms, std::string& messages) {
     try {
       Ref<IzymProgramExecution> exec = program.NewExecution();
-      WatchRun(exec.get(), ms);
-      exec->BeginProgram();
-      UnwatchRun(exec.get());
+      {
+        TPhaseWatch watch(exec.get(), ms);
+        exec->BeginProgram();
+      }
       if (exec->ProgramState() == psRunning) exec->RunBody(ms);
       const TRunState s = exec->ProgramState();
       if (s == psRunning || s == psStopRequested) {
-        WatchRun(exec.get(), ms);
-        exec->FinishProgram();
-        UnwatchRun(exec.get());
+        try {
+          TPhaseWatch watch(exec.get(), ms);
+          exec->FinishProgram();
+        } catch (const EScriptError& e) {
+          messages += "finalization: " + e.Message().ToUtf8() + "\n";
+        }
       }
-      exec->Close();
+      messages += exec->Msgs().Describe().ToUtf8();
+      if (exec->ProgramState() == psReadyToRun) exec->Close();
     } catch (const std::exception& e) {
       return std::string("the run raised: ") + e.what();
     } catch (...) {
@@ -160,12 +181,20 @@ struct THostileCase {
   const char* Name;
   std::u16string Source;
   const char* Error;  // a text the messages hold ("" any); null: compiles cleanly
+  const char* Run = nullptr;  // a text the messages of its run hold
 };
 
 std::u16string BinaryGarbage(size_t length, uint32_t seed) {
   std::mt19937 rng(seed);
   std::u16string s(length, u'\0');
   for (char16_t& c : s) c = char16_t(rng());  // NULs and lone surrogates included
+  return s;
+}
+
+// "0..0, 0..0, ..." with n ranges
+std::u16string Ranges(int n) {
+  std::u16string s;
+  for (int i = 0; i < n; ++i) s += i ? u", 0..0" : u"0..0";
   return s;
 }
 
@@ -198,6 +227,12 @@ std::vector<THostileCase> HostileCases() {
       {"static array types", u"type T = " + Repeat(u"array [0..1] of ", 100000) + u"Integer;", tooDeep},
       {"record types", u"type T = " + Repeat(u"record a: ", 100000) + u"Integer;" + Repeat(u" end;", 100000),
        tooDeep},
+      // each index range of an array is one more array nested in its type,
+      // which showing or comparing the type walks down
+      {"array index ranges", u"var a: array [" + Ranges(100000) + u"] of Integer; var s: String := a;", tooDeep},
+      {"array index ranges within the limit",
+       u"var a: array [" + Ranges(900) + u"] of Integer; var b: array [" + Ranges(900) + u"] of Integer; a := b;",
+       nullptr},
       {"anonymous records", u"var v: " + Repeat(u"record a: ", 100000) + u"Integer;" + Repeat(u" end;", 100000),
        tooDeep},
       {"routine types", u"type T = " + Repeat(u"function(f: ", 100000) + u"Integer" + Repeat(u"): Integer", 100000) +
@@ -245,12 +280,20 @@ std::vector<THostileCase> HostileCases() {
       // a constant whose value had another type, used by a statement
       {"a constant of a refused value", u"const Wrong: Integer = 'text'; var x := Wrong + 1;",
        "Incompatible types: Cannot assign \"String\" to \"Integer\""},
+      // a unit finalization that fails at run time: FinishProgram hands
+      // the error to its caller
+      {"a failing finalization", u"uses FailFin; PrintLn(1);", nullptr,
+       "finalization: Invalid argument to time encode"},
       // a main source that is a unit, used by the unit it uses: an unknown
       // name was looked up around the cycle of their tables
       {"a unit cycle through the main source", u"unit CycleB; interface uses CycleA; implemtation end.",
        "Circular referencing units detected!"},
       {"a main unit that uses itself", u"unit Me; interface uses Me; implementation end.",
        "Circular referencing units detected!"},
+      // cells allocated past the limit where no type is being built
+      {"data past the cell limit",
+       u"type T = array [5..$7FFFFFFF] of Integer;\nvar big: T;\nvar short: array [0..1] of Integer;\nshort := [1, 2, 3];",
+       "Syntax Error: Maximal data size exceeded [line: 4, column: 19]"},
       // a literal the conversion refuses
       {"a character code beyond 64 bits", u"var s := #656565656565656565656565;",
        "Syntax Error: '656565656565656565656565' is not a valid integer value [line: 1, column: 35]"},
@@ -277,6 +320,7 @@ TFiles HostileFiles() {
     files[u"twice" + Utf16(std::to_string(i)) + u".inc"] = next + next;
   }
   files[u"twice40.inc"] = u"r := r + 1;";
+  files[u"FailFin"] = u"unit FailFin; interface implementation finalization PrintLn(EncodeTime(24, 0, 0, 0)); end.";
   files[u"CycleA"] = u"unit CycleA; interface uses CycleB; implementation end.";
   files[u"CycleB"] = u"unit CycleB; interface uses CycleA; implementation end.";
   files[u"bits.inc"] = u"r := 0b" + std::u16string(65, u'1') + u";";
@@ -297,6 +341,7 @@ TEST(CompileFuzz, HostileInputsGiveMessagesOrCompile) {
     const TOutcome out = engine.Check(c.Source, files, 1000);
     EXPECT_EQ(out.Raised, "");
     EXPECT_EQ(out.Unpositioned, "");
+    if (c.Run) EXPECT_NE(out.RunMessages.find(c.Run), std::string::npos) << out.RunMessages;
     if (!c.Error) {
       EXPECT_FALSE(out.Errors) << out.Messages.substr(0, 2000);
     } else {
@@ -304,6 +349,21 @@ TEST(CompileFuzz, HostileInputsGiveMessagesOrCompile) {
       EXPECT_NE(out.Messages.find(c.Error), std::string::npos) << out.Messages.substr(0, 2000);
     }
   }
+}
+
+// Within the recursion limit, calls whose bodies hold deeply nested
+// expressions take far more native stack each than ordinary ones; the run
+// ends with a message before the stack runs out.
+TEST(CompileFuzz, DeepExpressionsInDeepRecursionEndTheRunWithAMessage) {
+  TFuzzEngine engine;
+  const std::u16string source = u"var x := 1;\nfunction F(n: Integer): Integer;\nbegin\n  if n = 0 then exit 0;\n"
+                                u"  Result := F(n - 1)" + Repeat(u" + x", 3000) + u";\nend;\nPrintLn(F(1000));";
+  const TOutcome out = engine.Check(source, {}, 5000);
+  ASSERT_FALSE(out.Errors) << out.Messages;
+  EXPECT_EQ(out.Raised, "");
+  EXPECT_EQ(out.RunMessages.rfind("Runtime Error: Maximal recursion exceeded (", 0), 0u) << out.RunMessages.substr(0, 300);
+  EXPECT_NE(out.RunMessages.find("calls exhausted the native stack) in F [line: 5, column: 13]"), std::string::npos)
+      << out.RunMessages.substr(0, 300);
 }
 
 // ---------------------------------------------------------------- the mutation fuzzer
@@ -595,12 +655,18 @@ size_t TokenEnd(const std::u16string& s, size_t at) {
 
 class TMutator {
  public:
+  static constexpr size_t kMaxText = size_t(1) << 20;
+
   TMutator(uint32_t seed, const std::vector<TSeed>& seeds) : rng_(seed), seeds_(seeds) {}
 
-  // One mutation of `s` half of the time, else two to four.
+  // One mutation of `s` half of the time, else two to four. Repeating what
+  // was repeated grows a text exponentially; it is cut at a megabyte.
   void Mutate(std::u16string& s) {
     const int count = Below(2) ? 1 : 2 + int(Below(3));
-    for (int i = 0; i < count; ++i) MutateOnce(s);
+    for (int i = 0; i < count; ++i) {
+      MutateOnce(s);
+      if (s.size() > kMaxText) s.resize(kMaxText);
+    }
   }
 
   size_t Below(size_t n) { return n ? size_t(rng_() % n) : 0; }
