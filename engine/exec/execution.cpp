@@ -114,10 +114,10 @@ void TzymExecution::EnterCallSlow(const TExprBase* callExpr) {
     NoteFailurePoint(callExpr);
     throw EScriptStackOverflow(Format(kMaxRecursionExceeded, {int64_t(Stack.Params.MaxRecursionDepth)}));
   }
-  char probe;
-  const uintptr_t here = reinterpret_cast<uintptr_t>(&probe);
+  const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   if (callStack_.Count() == 1) {
     nativeStackBase_ = here;
+    nativeStackLimit_ = here > kNativeStackBudget ? here - kNativeStackBudget : 0;
   } else if ((nativeStackBase_ > here ? nativeStackBase_ - here : here - nativeStackBase_) > kNativeStackBudget)
       [[unlikely]] {
     NoteFailurePoint(callExpr);
@@ -357,6 +357,7 @@ void TzymProgramExecution::AddFailureError(const UnicodeString& text) {
 
 void TzymProgramExecution::BeginProgram() {
   TKeepAlive keep(this);
+  ResetNativeStackLimit();  // this run may stand on another thread's stack
   switch (ProgramState()) {
     case psReadyToRun:
       break;
@@ -416,6 +417,7 @@ void TzymProgramExecution::BeginProgram() {
 
 void TzymProgramExecution::RunBody(int32_t timeoutMilliseconds) {
   TKeepAlive keep(this);
+  ResetNativeStackLimit();  // this run may stand on another thread's stack
   if (ProgramState() != psRunning) {
     msgs_.AppendRuntimeError(UnicodeString(kRunningExpected));
     return;

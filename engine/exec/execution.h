@@ -186,12 +186,18 @@ class TzymExecution : public IzymExecution {
 
   // Call stack of (call expression, calling program) pairs.
   void EnterCall(const TExprBase* callExpr) {
-    if (callStack_.Count() >= Stack.Params.MaxRecursionDepth || Debugging) [[unlikely]] {
+    // The native stack grows downward; below the limit the slow path tells
+    // whether the budget is spent (and sets the limit at the outermost call).
+    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (callStack_.Count() >= Stack.Params.MaxRecursionDepth || Debugging || here < nativeStackLimit_)
+        [[unlikely]] {
       EnterCallSlow(callExpr);
       return;
     }
     callStack_.Push(TzymExprLocation{callExpr, ActiveProgram});
   }
+  // The next script call measures the native stack from where it stands.
+  void ResetNativeStackLimit() noexcept { nativeStackLimit_ = UINTPTR_MAX; }
   void LeaveCall() {
     if (Debugging) [[unlikely]] {
       LeaveCallSlow();
@@ -256,6 +262,9 @@ class TzymExecution : public IzymExecution {
 
   TCompactStack<TzymExprLocation> callStack_;
   uintptr_t nativeStackBase_ = 0;  // where the outermost script call stands
+  // nativeStackBase_ less the budget; the largest value until the outermost
+  // call set it, so that the first call takes the slow path.
+  uintptr_t nativeStackLimit_ = UINTPTR_MAX;
   std::atomic<uint8_t> state_{psReadyToRun};
   const TExprBase* failurePoint_ = nullptr;
   TzymExprLocationArray failureCallStack_;
