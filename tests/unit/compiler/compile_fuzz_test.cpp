@@ -793,6 +793,7 @@ TEST(CompileFuzz, SeedsCompileAndRunCleanly) {
     const TOutcome out = engine.Check(seed.Main, seed.Files, 2000);
     EXPECT_FALSE(out.Errors) << out.Messages;
     EXPECT_EQ(out.Raised, "");
+    EXPECT_EQ(out.RunMessages, "");
   }
 }
 
