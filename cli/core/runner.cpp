@@ -18,6 +18,7 @@
 #include "core/surface.h"
 #include "cli/core/interrupt.h"
 #include "exec/execution.h"
+#include "exec/script_errors.h"
 #include "front/engine.h"
 #include "front/result_types.h"
 #include "lexer/source_reader.h"
@@ -231,7 +232,22 @@ int RunCommandLine(const TParsedCommandLine& command, const TRunnerStreams& stre
 
       Ref<IzymProgramExecution> exec = program->NewExecution();
       SetInterruptTarget(StopExecution, exec.get());
-      exec->RunWholeWith(std::span<const Variant>(params), o.timeoutMs.value_or(0));
+      // A finalization that raises leaves FinishProgram to its caller with
+      // the run unfinished: it is reported like any run-time error, and a
+      // second FinishProgram (which does not run it again) ends the run.
+      bool finished = true;
+      try {
+        exec->RunWholeWith(std::span<const Variant>(params), o.timeoutMs.value_or(0));
+      } catch (const EScriptError& e) {
+        exec->Msgs().AppendRuntimeError(e.Pos, e.Message());
+        finished = false;
+      } catch (const Exception& e) {
+        exec->Msgs().AppendRuntimeError(e.Message());
+        finished = false;
+      } catch (const std::exception& e) {
+        exec->Msgs().AppendRuntimeError(UnicodeString::FromUtf8(e.what()));
+        finished = false;
+      }
       SetInterruptTarget(nullptr, nullptr);
       console.Finish();
       // The picture is saved however the run ended, so nothing drawn is lost.
@@ -240,6 +256,7 @@ int RunCommandLine(const TParsedCommandLine& command, const TRunnerStreams& stre
         WriteText(streams.err, exec->Msgs().Describe());
         code = kExitRunError;
       }
+      if (!finished) exec->FinishProgram();
       exec->Close();
     }
     program->Close();

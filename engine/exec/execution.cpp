@@ -373,6 +373,7 @@ void TzymProgramExecution::BeginProgram() {
       return;
   }
   TzymMainProgram& prog = *owner_;
+  finalBlockRan_ = false;
   SetProgramState(psRunning);
   try {
     msgs_.Clear();
@@ -459,7 +460,13 @@ void TzymProgramExecution::FinishProgram() {
   TKeepAlive keep(this);
   TRunState s = ProgramState();
   if (s != psRunning && s != psStopRequested) throw Exception(UnicodeString(kNotStarted));
-  if (owner_->FinalBlock) owner_->FinalBlock->Execute(*this);
+  // A final block that raises goes to the caller and the run stays as it
+  // was; it is not run a second time when the run is finished again (by
+  // the host, or when the execution is released).
+  if (owner_->FinalBlock && !finalBlockRan_) {
+    finalBlockRan_ = true;
+    owner_->FinalBlock->Execute(*this);
+  }
   SetProgramState(psEnding);
   try {
     FinishCore();

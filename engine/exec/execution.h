@@ -367,6 +367,7 @@ class TzymProgramExecution final : public IzymProgramExecution, public TFlowStat
   std::unique_ptr<TzymProgramInfoBase> info_;
   Ref<TzymResult> output_;
   Ref<TRefCountedObject> runFileSystem_;
+  bool finalBlockRan_ = false;  // this run's FinalBlock was started
   Ref<IzymEnvironment> environment_;
   Ref<IzymLocalizer> localizer_;
 };

@@ -1040,6 +1040,37 @@ TEST(ExecutionLifecycle, ReleasingABegunExecutionFinishesItFirst) {
   }
 }
 
+// A final block that raises goes to FinishProgram's caller and leaves the
+// run as it was; finishing it again (or releasing it) ends the run without
+// running the final block a second time. The next run runs it again.
+TEST(ExecutionLifecycle, AFailingFinalBlockRunsOncePerRun) {
+  for (bool release : {false, true}) {
+    TRunWorld w;
+    int finals = 0;
+    w.Prog->FinalBlock = MakeRef<TBlockFinalExpr>(NullPos);
+    w.Prog->FinalBlock->AddStatement(MakeRef<TTestStmt>(NullPos, [&](TzymExecution&) {
+      ++finals;
+      throw Exception(UnicodeString(u"final"));
+    }));
+    auto exec = w.NewExec();
+    exec->BeginProgram();
+    EXPECT_THROW(exec->FinishProgram(), Exception);
+    EXPECT_EQ(exec->ProgramState(), psRunning);
+    if (release) {
+      exec = nullptr;
+      EXPECT_EQ(finals, 1);
+      continue;
+    }
+    exec->FinishProgram();
+    EXPECT_EQ(exec->ProgramState(), psReadyToRun);
+    EXPECT_EQ(finals, 1);
+    exec->BeginProgram();
+    EXPECT_THROW(exec->FinishProgram(), Exception);
+    EXPECT_EQ(finals, 2);
+    exec->FinishProgram();
+  }
+}
+
 TEST(ExecutionLifecycle, ReleasingTheLastReferenceWhileRunningWaitsForTheRunToUnwind) {
   TRunWorld w;
   int finals = 0, after = 0;
