@@ -13,7 +13,7 @@
 #include "exec/constants.h"
 #include "exec/data_exprs.h"
 #include "exec/op_exprs.h"
-#include "exec/special_exprs.h"
+#include "exec/intrinsic_exprs.h"
 #include "symbols/types.h"
 #include "util/textcompare.h"
 

@@ -296,7 +296,7 @@ class TzymCompiler {
   // Every routine of that name at the routine's nesting level in scope.
   void CollectCandidates(TFuncSymbol* routine, std::vector<TFuncSymbol*>& candidates);
   void WarnDeprecated(TFuncSymbol* routine, const TScriptPos& pos);
-  // ---------------------------------------------------------------- special functions (special_functions.cpp)
+  // ---------------------------------------------------------------- special functions (intrinsics.cpp)
 
   // A call of a special function; its name, at `pos`, is consumed. A
   // typed node for functions with a result, else the statement.

@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "exec/array_method_exprs.h"
-#include "exec/special_exprs.h"
-#include "special_test_world.h"
+#include "exec/intrinsic_exprs.h"
+#include "intrinsic_test_world.h"
 
 namespace zym::testing {
 namespace {

@@ -1,5 +1,5 @@
 // The functions the compiler compiles itself instead of looking their names
-// up: each call becomes a dedicated node (special_functions.cpp). Their
+// up: each call becomes a dedicated node (intrinsics.cpp). Their
 // names cannot be declared.
 #pragma once
 

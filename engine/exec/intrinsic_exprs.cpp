@@ -1,4 +1,4 @@
-#include "exec/special_exprs.h"
+#include "exec/intrinsic_exprs.h"
 
 #include "exec/execution.h"
 #include "exec/constants.h"

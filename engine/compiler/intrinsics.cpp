@@ -6,7 +6,7 @@
 // (False for the tests, Integer 0 for the rest); a missing parenthesis and
 // an argument without a type stop the compile. Argument faults are reported
 // at the argument's first token.
-#include "compiler/special_functions.h"
+#include "compiler/intrinsics.h"
 
 #include <array>
 #include <limits>
@@ -18,7 +18,7 @@
 #include "exec/magic_call_exprs.h"
 #include "exec/object_exprs.h"
 #include "exec/op_exprs.h"
-#include "exec/special_exprs.h"
+#include "exec/intrinsic_exprs.h"
 #include "symbols/class_symbols.h"
 #include "symbols/func_symbols.h"
 #include "symbols/symbol_table.h"

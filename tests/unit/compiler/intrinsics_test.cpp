@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "compiler/special_functions.h"
-#include "exec/special_exprs.h"
-#include "special_test_world.h"
+#include "compiler/intrinsics.h"
+#include "exec/intrinsic_exprs.h"
+#include "intrinsic_test_world.h"
 
 namespace zym::testing {
 namespace {
