@@ -6,32 +6,8 @@
 
 namespace zym {
 
-// The body's cells go on top of the frame; the flow status of the caller
-// is kept across the body.
-[[gnu::always_inline]] inline void TzymProcedure::RunBody(TzymExecution& exec) const {
-  if (EntryChecks || ExitChecks) [[unlikely]] {
-    RunChecked(exec);
-    return;
-  }
-  exec.ActiveProgram = this;
-  const int32_t cells = CellCount();
-  exec.Stack.Reserve(cells);
-  const TFlowStatus saved = exec.FlowStatus;
-  exec.FlowStatus = fsNone;
-  try {
-    exec.StepHook(InitBlock.get());
-    if (InitBlock->Count()) InitBlock->Execute(exec);
-    exec.StepHook(MainBlock.get());
-    MainBlock->Execute(exec);
-  } catch (...) {
-    exec.FlowStatus = saved;
-    exec.Stack.Drop(cells);
-    throw;
-  }
-  exec.FlowStatus = saved;
-  exec.Stack.Drop(cells);
-}
-
+// The body on a frame whose local cells are already reserved; the flow
+// status of the caller is kept across the body.
 [[gnu::always_inline]] inline void TzymProcedure::RunBodyInFrame(TzymExecution& exec) const {
   exec.ActiveProgram = this;
   const TFlowStatus saved = exec.FlowStatus;
@@ -46,6 +22,24 @@ namespace zym {
     throw;
   }
   exec.FlowStatus = saved;
+}
+
+// The body's cells go on top of the frame for the run of the body.
+[[gnu::always_inline]] inline void TzymProcedure::RunBody(TzymExecution& exec) const {
+  if (EntryChecks || ExitChecks) [[unlikely]] {
+    RunChecked(exec);
+    return;
+  }
+  exec.ActiveProgram = this;
+  const int32_t cells = CellCount();
+  exec.Stack.Reserve(cells);
+  try {
+    RunBodyInFrame(exec);
+  } catch (...) {
+    exec.Stack.Drop(cells);
+    throw;
+  }
+  exec.Stack.Drop(cells);
 }
 
 }  // namespace zym
