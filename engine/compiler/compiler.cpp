@@ -323,7 +323,12 @@ Ref<TProgramExpr> TzymCompiler::ReadSourceFile(TSourceFile* file, TzymSourceKind
   }
   if (!deferred) LinesRead += LineCount(file->Code);
   if (kind == skMain) CompileDeferredImplementations();
-  if (block && SimplifyEnabled()) block = FoldStatement(std::move(block), block->Position());
+  if (block && SimplifyEnabled()) {
+    // The position is taken before the block moves: the order in which
+    // arguments are evaluated is the compiler's.
+    const TScriptPos pos = block->Position();
+    block = FoldStatement(std::move(block), pos);
+  }
   return block;
 }
 

@@ -512,7 +512,8 @@ void TzymCompiler::ParseProcBody(TFuncSymbol* routine) {
   if (SimplifyEnabled()) {
     if (block->Class().InheritsFrom(TBlockExprBase::StaticClass()))
       body->FoldInitialAssignments(static_cast<TBlockExprBase&>(*block));
-    block = FoldStatement(std::move(block), block->Position());
+    const TScriptPos pos = block->Position();  // before the block moves
+    block = FoldStatement(std::move(block), pos);
   }
   body->MainBlock = std::move(block);
 

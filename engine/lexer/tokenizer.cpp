@@ -17,6 +17,8 @@ constexpr char16_t kInvalidIntegerFmt[] = u"Invalid integer constant \"%s\"";
 constexpr char16_t kInvalidHexFmt[] = u"Invalid hexadezimal constant \"%s\"";
 constexpr char16_t kInvalidFloatFmt[] = u"Invalid floating point constant \"%s\"";
 constexpr char16_t kInvalidCharFmt[] = u"Invalid char constant \"%s\"";
+// A NUL inside the text: the text ends only at its own end.
+constexpr char16_t kInvalidCharacter[] = u"Invalid character";
 
 // Unicode's largest code point; codes above the BMP become surrogate pairs.
 constexpr int64_t kMaxCodePoint = 1114111;
@@ -320,13 +322,24 @@ void TTokenizer::ScanToken() {
 
       if (t->move_ == TTransition::mvError) [[unlikely]] {
         sync();
-        HandleError(static_cast<const TErrorTransition*>(t), c);
+        if (c == 0 && !AtTextEnd(i)) msgs_->AddErrorStopFmt(src_.ScanPos, kFoundCodeFmt, {UnicodeString(kInvalidCharacter), 0});
+        const auto* error = static_cast<const TErrorTransition*>(t);
+        HandleError(error, c);
         if (sources_.empty()) {
           DropToken();
           return;
         }
         EndSource();
         reload();
+        // What was open at the end of an included file (a comment, a
+        // string) ended with it; the including file goes on with a new token.
+        if (!error->Message().IsEmpty()) {
+          state = rules_->InitialState();
+          buffer_.Clear();
+          current_->Kind = ttNone;
+          current_->Pos = NullPos;
+          current_->TokenText.Truncate();
+        }
         continue;
       }
 
@@ -372,7 +385,8 @@ void TTokenizer::HandleError(const TErrorTransition* t, char16_t c) {
   const UnicodeString& msg = t->Message();
   if (msg.IsEmpty()) return;
   if (c == 0) {
-    msgs_->AddError(src_.ScanPos, msg);
+    const bool atStart = t->AtTokenStart() && current_ && current_->Pos.Column != 0;
+    msgs_->AddError(atStart ? current_->Pos : src_.ScanPos, msg);
     return;
   }
   if (c < 32) msgs_->AddErrorStopFmt(src_.ScanPos, kFoundCodeFmt, {msg, int(c)});

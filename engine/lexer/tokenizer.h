@@ -156,15 +156,20 @@ class TConsumeTransition : public TSeekTransition {
 };
 
 // A lexical error at the character; an empty message means end of input.
+// An error that stands at the token's start (a comment still open at the
+// end of its file) is reported where the token began rather than where the
+// scan stopped.
 class TErrorTransition : public TTransition {
   ZYM_CLASS(TErrorTransition, TTransition)
  public:
-  explicit TErrorTransition(UnicodeString message) noexcept
-      : TTransition(mvError, nullptr, 0, actNone), message_(std::move(message)) {}
+  explicit TErrorTransition(UnicodeString message, bool atTokenStart = false) noexcept
+      : TTransition(mvError, nullptr, 0, actNone), message_(std::move(message)), atTokenStart_(atTokenStart) {}
   const UnicodeString& Message() const noexcept { return message_; }
+  bool AtTokenStart() const noexcept { return atTokenStart_; }
 
  private:
   UnicodeString message_;
+  bool atTokenStart_;
 };
 
 class TState {
@@ -200,7 +205,9 @@ class TTokenizerRules : public TRefCountedObject {
 
   // Completes the rules once all states are built: NonNameKinds becomes the
   // union of the two sets, and the character-0 entry of every state becomes
-  // the end of input unless it already holds an error.
+  // the end of input unless it already holds an error. Character 0 only
+  // ends the input at the end of the text: the tokenizer refuses a NUL
+  // inside it.
   void Seal();
   bool Sealed() const noexcept { return endOfInput_ != nullptr; }
   const TErrorTransition* EndOfInput() const noexcept { return endOfInput_.get(); }
@@ -351,6 +358,8 @@ class TTokenizer {
   void ScanToken();
   bool PerformAction(TScanAction action);
   void HandleError(const TErrorTransition* t, char16_t c);
+  // True when the scan index stands on the NUL that ends the text.
+  bool AtTextEnd(int32_t index) const noexcept { return index >= src_.SourceText.Length() - 1; }
   void EndSource();
   TTokenRecord* TakeRecord();
   void ReleaseRecord(TTokenRecord* t);
