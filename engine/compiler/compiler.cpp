@@ -6,6 +6,7 @@
 
 #include "exec/flow_exprs.h"
 #include "exec/operator_registry.h"
+#include "lexer/source_reader.h"
 #include "symbols/symbol_table.h"
 #include "symbols/unit_symbols.h"
 
@@ -133,6 +134,7 @@ void TzymCompiler::BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& s
   SystemOperators = setup.SystemOperators;
   FileSystem = setup.FileSystem;
   ScriptPaths = setup.ScriptPaths;
+  MaxSourceSize = setup.MaxSourceSize;
   OnNeedUnit = setup.OnNeedUnit;
   CompileAbs = setup.CompileAbs;
   prog.Compiler = this;
@@ -206,8 +208,6 @@ void TzymCompiler::CompileInto(TzymMainProgram& prog, const UnicodeString& sourc
 
 // ---------------------------------------------------------------- source files
 
-namespace {
-
 // Restores the reader's tokenizer and section when a source file ends,
 // also when an error unwinds it.
 class TSourceScope {
@@ -231,6 +231,8 @@ class TSourceScope {
   TzymSourceSection savedSection_;
   std::unique_ptr<TTokenizer> tok_;
 };
+
+namespace {
 
 // Lines of the text the tokenizer read: the text always ends with one
 // appended line break, which is not a line of the script.
@@ -269,8 +271,23 @@ Ref<TProgramExpr> TzymCompiler::ParseSourceFile(TSourceFile* file, TzymSourceKin
   }
 }
 
+void TzymCompiler::CheckSourceSize(const UnicodeString& name, const UnicodeString& text, const TScriptPos& pos) {
+  if (MaxSourceSize > 0 && text.Length() > MaxSourceSize) Msgs->AddErrorStop(pos, SourceTooLargeMessage(name, MaxSourceSize));
+}
+
 Ref<TProgramExpr> TzymCompiler::ReadSourceFile(TSourceFile* file, TzymSourceKind kind) {
+  if (kind == skMain || kind == skRecompile) CheckSourceSize(file->FileName, file->Code, TScriptPos(file, 1, 1));
   TSourceScope scope(*this, Rules->NewTokenizer(Msgs));
+  try {
+    return ReadOpenedSource(file, kind, scope);
+  } catch (const std::bad_alloc&) {
+    // Out of memory stops where the scan stood; what the unwinding freed
+    // leaves room to record it.
+    Msgs->AddErrorStop(Tok->ScanPos(), kOutOfMemory);
+  }
+}
+
+Ref<TProgramExpr> TzymCompiler::ReadOpenedSource(TSourceFile* file, TzymSourceKind kind, TSourceScope& scope) {
   Tok->OpenSource(file);
   InstallSwitchHooks(*Tok);
   // The main source shares the program's defined symbols; a unit starts

@@ -39,6 +39,8 @@
 
 namespace zym {
 
+class TSourceScope;
+
 class TDataSymbol;
 class TTypeSymbol;
 class TSymbolTable;
@@ -131,6 +133,10 @@ class TzymCompiler {
   // Reads one source file; answers the block of its top-level statements.
   Ref<TProgramExpr> ParseSourceFile(TSourceFile* file, TzymSourceKind kind);
   Ref<TProgramExpr> ReadSourceFile(TSourceFile* file, TzymSourceKind kind);
+  Ref<TProgramExpr> ReadOpenedSource(TSourceFile* file, TzymSourceKind kind, TSourceScope& scope);
+  // Stops at `pos` when `text` (of the source `name`) is longer than the
+  // configured limit.
+  void CheckSourceSize(const UnicodeString& name, const UnicodeString& text, const TScriptPos& pos);
   // Declarations and statements until one of `ends` (consumed and reported
   // in `endToken`) or the end of the tokens.
   Ref<TProgramExpr> ParseRootBlock(const TTokenTypes& ends, TTokenType& endToken);
@@ -427,6 +433,7 @@ class TzymCompiler {
   // Where unit sources are found.
   IzymFileSystem* FileSystem = nullptr;
   std::vector<UnicodeString> ScriptPaths;
+  int32_t MaxSourceSize = 0;  // characters of one source; 0 or less: no limit
   std::function<Ref<IzymUnit>(const UnicodeString& name, UnicodeString& text)> OnNeedUnit;
   // The configuration's hooks the switches call.
   std::function<bool(const UnicodeString& name, UnicodeString& text)> OnInclude;

@@ -70,6 +70,8 @@ void ReadReporting(TzymCompileMessageList& msgs, bool positioned, Read&& read) {
     msgs.AddError(positioned ? e.Pos() : NullPos, e.Message());
   } catch (const Exception& e) {
     msgs.AddError(NullPos, e.Message());
+  } catch (const std::bad_alloc&) {
+    msgs.AddError(NullPos, UnicodeString(TZymScript::kOutOfMemory));
   } catch (const std::exception& e) {
     msgs.AddError(NullPos, UnicodeString::FromUtf8(e.what()));
   }
@@ -108,6 +110,7 @@ void TZymScript::FillSetup(TzymCompileRequest& setup, TzymMainProgram& program) 
     setup.FileSystem = RuntimeHooks().NewOSFileSystem();
   setup.SystemScope = program.SystemScope.get();
   setup.Localizer = config.Localizer();
+  setup.MaxSourceSize = config.MaxSourceSize();
 }
 
 // Every unit a filter of the chain depends on must be listed.

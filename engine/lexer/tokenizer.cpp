@@ -155,10 +155,7 @@ void TTokenizer::OpenSource(TSourceFile* file) {
   ZYM_ASSERT(file != nullptr, "zymTokenizer");
   if (src_.DefaultPos.SourceFile) sources_.push_back(std::move(src_));
   src_ = TTokenizerSourceInfo();
-  src_.SourceText.Reserve(file->Code.Length() + 3);
-  src_.SourceText.Append(file->Code);
-  src_.SourceText.Append(u"\r\n");
-  src_.SourceText.Append(u'\0');
+  src_.SourceText = file->Code;
   src_.DefaultPos = TScriptPos(file, 0, 0);
   src_.LastTestPos = src_.DefaultPos;
   src_.ScanPos = TScriptPos(file, 1, 1);
@@ -303,7 +300,7 @@ void TTokenizer::ScanToken() {
   const char16_t* text;
   int32_t i, line, col;
   auto reload = [&] {
-    text = src_.SourceText.data();
+    text = ScanText();
     i = src_.Index;
     line = src_.ScanPos.Line;
     col = src_.ScanPos.Column;
@@ -322,7 +319,16 @@ void TTokenizer::ScanToken() {
 
       if (t->move_ == TTransition::mvError) [[unlikely]] {
         sync();
-        if (c == 0 && !AtTextEnd(i)) msgs_->AddErrorStopFmt(src_.ScanPos, kFoundCodeFmt, {UnicodeString(kInvalidCharacter), 0});
+        if (c == 0 && !src_.InTail) {
+          // The code's own terminator: the scan goes on into the tail.
+          // Any other NUL is refused where it stands.
+          if (i < src_.SourceText.Length())
+            msgs_->AddErrorStopFmt(src_.ScanPos, kFoundCodeFmt, {UnicodeString(kInvalidCharacter), 0});
+          src_.InTail = true;
+          src_.Index = 0;
+          reload();
+          continue;
+        }
         const auto* error = static_cast<const TErrorTransition*>(t);
         HandleError(error, c);
         if (sources_.empty()) {

@@ -258,13 +258,16 @@ class TTokenBuffer {
 };
 
 // Scanning state of one source file; saved whole while an included file
-// is read.
+// is read. The scan reads the file's code where it is (shared, never
+// copied) and, at the code's terminating NUL, goes on into the tail CR, LF,
+// NUL that ends every text, so a source costs no second copy of itself.
 struct TTokenizerSourceInfo {
-  UnicodeString SourceText;  // the code followed by CR, LF, NUL
+  UnicodeString SourceText;  // the file's code
   TScriptPos DefaultPos;     // line 0, column 0 of this file
   TScriptPos LastTestPos;    // last token a test looked at
   TScriptPos ScanPos;        // next character to scan
-  int32_t Index = 0;         // of the next character in SourceText
+  int32_t Index = 0;         // of the next character in SourceText, or in the tail
+  bool InTail = false;       // the scan has passed the code
 };
 
 struct TTokenizerConditionalInfo {
@@ -358,8 +361,9 @@ class TTokenizer {
   void ScanToken();
   bool PerformAction(TScanAction action);
   void HandleError(const TErrorTransition* t, char16_t c);
-  // True when the scan index stands on the NUL that ends the text.
-  bool AtTextEnd(int32_t index) const noexcept { return index >= src_.SourceText.Length() - 1; }
+  // The CR, LF, NUL that follow the code of every source.
+  static constexpr char16_t kTextTail[] = u"\r\n";
+  const char16_t* ScanText() const noexcept { return src_.InTail ? kTextTail : src_.SourceText.data(); }
   void EndSource();
   TTokenRecord* TakeRecord();
   void ReleaseRecord(TTokenRecord* t);
