@@ -10,6 +10,7 @@
 #include "front/host_components.h"
 #include "util/datetime.h"
 #include "util/format.h"
+#include "util/formatsettings.h"
 
 namespace zym {
 
@@ -140,6 +141,8 @@ Ref<IzymProgram> TZymScript::Compile(const UnicodeString& source) {
   program->SetTimeoutMilliseconds(config.TimeoutMilliseconds());
   program->RuntimeFileSystem = config.RuntimeFileSystem();
   program->Formats = config.Formats();
+  // Constants folded while compiling convert as the program's runs will.
+  TConversionFormats formats(program->Formats);
   // Once the program exists, running out of memory is one of its messages:
   // where the reading stood when it happened there (the reader records
   // it), else at the start of the source.
@@ -184,6 +187,7 @@ void TZymScript::CompileInto(IzymProgram* target, const UnicodeString& source) {
   const double start = Now();
   TzymCompileMessageList& msgs = program.Msgs();
   SetMessageFilters(msgs, config);
+  TConversionFormats formats(program.Formats);
 
   // Positions may point into replaced text here, so running out of memory
   // is reported without one.
