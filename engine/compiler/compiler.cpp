@@ -19,6 +19,7 @@ TzymCompiler::~TzymCompiler() { ClearState(); }
 void TzymCompiler::ClearState() {
   heights_.clear();
   varNodes_.clear();
+  overloads_.clear();
   loops_.clear();
   loopExits_.clear();
   finallies_.clear();

@@ -30,6 +30,7 @@
 
 #include "compiler/compile_setup.h"
 #include "compiler/file_system.h"
+#include "compiler/overload_index.h"
 #include "exec/execution.h"
 #include "exec/expr_base.h"
 #include "exec/program.h"
@@ -568,6 +569,23 @@ class TzymCompiler {
     Ref<TDataExpr> Node;
   };
   std::unordered_map<TVarKey, TVarEntry, TVarKeyHash> varNodes_;
+
+  // The routines of a name in a table, for the overload checks (see
+  // OverloadsOf); keyed by the table and the case-folded name.
+  struct TOverloadKey {
+    const TSymbolTable* Table;
+    std::u16string Name;
+    bool operator==(const TOverloadKey&) const = default;
+  };
+  struct TOverloadKeyHash {
+    size_t operator()(const TOverloadKey& k) const noexcept {
+      return std::hash<const void*>()(k.Table) * 31 + std::hash<std::u16string>()(k.Name);
+    }
+  };
+  std::unordered_map<TOverloadKey, TOverloadIndex, TOverloadKeyHash> overloads_;
+  // The index of the routines named `name` in `table`, brought up to date
+  // (rebuilt when the table changed since it was last kept).
+  TOverloadIndex& OverloadsOf(TSymbolTable* table, const UnicodeString& name);
 
   // Statement state: the loops being read with whether each can end, the
   // finally parts (true) and loops inside them (false), and whether an

@@ -238,6 +238,7 @@ void TSymbolTable::VerifySymbols(TzymCompileMessageList& msgs) {
 
 void TSymbolTable::AddSymbol(TSymbol* sym) {
   ZYM_ASSERT(sym && !sealed_, "zymSymbols");
+  ++generation_;
   if (sorted_) {
     // Merged into the name order when positions are next asked for.
     tail_.push_back(sym);
@@ -277,6 +278,7 @@ bool TSymbolTable::HasFunctions() const {
 
 bool TSymbolTable::RemoveSymbol(TSymbol* sym) {
   ZYM_ASSERT(!sealed_, "zymSymbols");
+  ++generation_;
   // An addition not merged yet, most often the last one (a record made
   // visible while its members are read, then taken out again).
   if (!tail_.empty()) {
@@ -325,6 +327,7 @@ bool TSymbolTable::RemoveSymbol(TSymbol* sym) {
 
 void TSymbolTable::Clear() {
   ZYM_ASSERT(!sealed_, "zymSymbols");
+  ++generation_;
   Settle();
   symbols_.ReleaseAll();
   sorted_ = false;

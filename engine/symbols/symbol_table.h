@@ -115,6 +115,9 @@ class TSymbolTable : public TRefCountedObject {
   TReverseRange ReverseSymbols() const { return {Settled().begin(), Settled().end()}; }
 
   bool Sorted() const noexcept { return sorted_; }
+  // Changes with every addition and removal: whoever indexes the table's
+  // symbols can tell whether the index still holds.
+  uint32_t Generation() const noexcept { return generation_; }
   bool HasHelpers() const noexcept { return hasHelpers_; }
   bool HasOperators() const noexcept { return hasOperators_; }
   TStackAllocator* Allocator() const noexcept { return allocator_; }
@@ -171,6 +174,7 @@ class TSymbolTable : public TRefCountedObject {
   bool sealed_ = false;
   bool hasHelpers_ = false;
   bool hasOperators_ = false;
+  uint32_t generation_ = 0;
 };
 
 // A table that keeps declaration order whatever its size.
