@@ -20,7 +20,15 @@ bool SameFile(const UnicodeString& a, const UnicodeString& b) { return SameTextF
 
 }  // namespace
 
-TzymDebugger::TzymDebugger() { frames_.reserve(64); }
+// One frame always stands, so that a step never finds the array empty.
+TzymDebugger::TzymDebugger() : frames_(64), count_(1), top_(frames_.data()) {}
+
+void TzymDebugger::PushFrame(const TExprBase* call, const TzymProgram* prog) {
+  if (size_t(count_) == frames_.size()) [[unlikely]]
+    frames_.resize(frames_.size() * 2);
+  top_ = &frames_[size_t(count_++)];
+  *top_ = TFrameRec{call, prog, 0, nullptr, nullptr};
+}
 
 TzymDebugger::~TzymDebugger() = default;
 
@@ -83,15 +91,18 @@ void TzymDebugger::Resolve() {
     entry->Bits[size_t(b.Line)] = 1;
   }
   hasBreakpoints_ = !bits_.empty();
+  UpdateAttention();
+}
+
+void TzymDebugger::FindBits(const TSourceFile* file) {
+  lastFile_ = file;
+  lastBits_ = nullptr;
+  for (const TFileBits& f : bits_)
+    if (f.File == file) lastBits_ = &f;
 }
 
 bool TzymDebugger::BreakpointAt(const TScriptPos& pos) {
-  if (pos.SourceFile != lastFile_) {
-    lastFile_ = pos.SourceFile;
-    lastBits_ = nullptr;
-    for (const TFileBits& f : bits_)
-      if (f.File == pos.SourceFile) lastBits_ = &f;
-  }
+  if (pos.SourceFile != lastFile_) FindBits(pos.SourceFile);
   return lastBits_ && pos.Line > 0 && size_t(pos.Line) < lastBits_->Bits.size() && lastBits_->Bits[size_t(pos.Line)];
 }
 
@@ -105,10 +116,12 @@ void TzymDebugger::DebugBegin(TzymExecution& exec) {
     LoadProgram(program);
     main = &program;
   }
-  frames_.clear();
-  frames_.push_back(TFrameRec{nullptr, main, 0, nullptr, nullptr});
+  count_ = 0;
+  PushFrame(nullptr, main);
+  flowState_ = FlowStateOf(exec);
   lastStep_ = nullptr;
   mode_ = breakOnEntry_ ? dcStepInto : dcContinue;
+  UpdateAttention();
   entryPending_ = breakOnEntry_;
   stepDepth_ = 0;
   guardDepth_ = -1;
@@ -118,23 +131,28 @@ void TzymDebugger::DebugBegin(TzymExecution& exec) {
 
 void TzymDebugger::DebugEnd(TzymExecution& exec) {
   if (exec_ != &exec) return;
-  frames_.clear();
+  count_ = 1;
+  top_ = frames_.data();
+  *top_ = TFrameRec{};
   inspector_.reset();
   exec_ = nullptr;
+  flowState_ = nullptr;
   mode_ = dcContinue;
   guardDepth_ = -1;
+  UpdateAttention();
 }
 
 // The caller's running block is kept with its frame, for the values of
 // its block-local variables while the callee runs.
-void TzymDebugger::DebugEnterCall(TzymExecution& exec, const TExprBase* callExpr) {
-  if (frames_.empty()) return;
-  if (TzymFlowState* state = FlowStateOf(exec)) frames_.back().BlockTable = state->CurrentBlockTable;
-  frames_.push_back(TFrameRec{callExpr, nullptr, 0, nullptr, nullptr});
+void TzymDebugger::DebugEnterCall(TzymExecution&, const TExprBase* callExpr) {
+  TFrameRec& caller = *top_;
+  caller.Last = lastStep_;
+  if (flowState_) caller.BlockTable = flowState_->CurrentBlockTable;
+  PushFrame(callExpr, nullptr);
 }
 
 void TzymDebugger::DebugLeaveCall(TzymExecution&, const TzymExprLocation&) {
-  if (frames_.size() > 1) frames_.pop_back();
+  if (count_ > 1) top_ = &frames_[size_t(--count_ - 1)];
 }
 
 // Every statement comes here while the debugger is attached: the frame
@@ -143,24 +161,34 @@ void TzymDebugger::DebugLeaveCall(TzymExecution&, const TzymExprLocation&) {
 // kind of call). Without a breakpoint, a step command or a pause request
 // nothing more is done.
 void TzymDebugger::DebugStep(TzymExecution& exec, const TExprBase* expr) {
-  if (frames_.empty()) [[unlikely]]
-    frames_.push_back(TFrameRec{nullptr, exec.ActiveProgram, 0, nullptr, nullptr});
-  TFrameRec& top = frames_.back();
-  if (!top.Prog) {
-    top.Prog = exec.ActiveProgram;
-    top.Base = exec.Stack.FrameBase;
-  }
-  top.Last = expr;
+  if (!top_->Prog) [[unlikely]]
+    LearnFrame(exec, *top_);
   lastStep_ = expr;
+  if (attention_ == kWatchPause) {
+    if (!pauseRequested_.load(std::memory_order_relaxed)) [[likely]]
+      return;
+  } else if (attention_ == kWatchLines || !StepMayEndHere()) {
+    // Running to a breakpoint, or a step that cannot end in this frame:
+    // only a statement on a breakpoint line needs a closer look.
+    const TScriptPos pos = expr->Position();
+    if (pos.SourceFile != lastFile_) [[unlikely]]
+      FindBits(pos.SourceFile);
+    const bool marked = lastBits_ && uint32_t(pos.Line) < lastBits_->Bits.size() && lastBits_->Bits[size_t(pos.Line)];
+    if (!marked && !pauseRequested_.load(std::memory_order_relaxed)) return;
+  }
   if (paused_) return;  // script code the host runs while paused
-  if (mode_ == dcContinue && !hasBreakpoints_ && !pauseRequested_.load(std::memory_order_relaxed)) return;
   CheckStep(exec, expr);
+}
+
+void TzymDebugger::LearnFrame(TzymExecution& exec, TFrameRec& top) {
+  top.Prog = exec.ActiveProgram;
+  top.Base = exec.Stack.FrameBase;
 }
 
 void TzymDebugger::CheckStep(TzymExecution& exec, const TExprBase* expr) {
   if (!IsSteppedStatement(expr)) return;
   const TScriptPos pos = expr->Position();
-  const int32_t depth = int32_t(frames_.size()) - 1;
+  const int32_t depth = count_ - 1;
   // Other statements on the line of the last pause, in its frame, do not
   // pause again; the statement itself does (a loop came round to it).
   bool guarded = false;
@@ -179,21 +207,7 @@ void TzymDebugger::CheckStep(TzymExecution& exec, const TExprBase* expr) {
     return;
   }
   if (guarded) return;
-  bool stepDone = false;
-  switch (mode_) {
-    case dcStepInto:
-      stepDone = true;
-      break;
-    case dcStepOver:
-      stepDone = depth <= stepDepth_;
-      break;
-    case dcStepOut:
-      stepDone = depth < stepDepth_;
-      break;
-    default:
-      break;
-  }
-  if (stepDone) {
+  if (mode_ != dcContinue && StepMayEndHere()) {
     PauseAt(exec, expr, entryPending_ ? prEntry : prStep);
   } else if (hasBreakpoints_ && BreakpointAt(pos)) {
     PauseAt(exec, expr, prBreakpoint);
@@ -202,9 +216,10 @@ void TzymDebugger::CheckStep(TzymExecution& exec, const TExprBase* expr) {
 
 void TzymDebugger::PauseAt(TzymExecution& exec, const TExprBase* expr, TDebugPauseReason reason) {
   const TScriptPos pos = expr->Position();
-  const int32_t depth = int32_t(frames_.size()) - 1;
+  const int32_t depth = count_ - 1;
   entryPending_ = false;
   mode_ = dcContinue;
+  UpdateAttention();
   TDebugPause pause{reason, pos, depth};
   TDebugCommand command;
   paused_ = true;
@@ -225,6 +240,7 @@ void TzymDebugger::PauseAt(TzymExecution& exec, const TExprBase* expr, TDebugPau
     case dcStepOver:
     case dcStepOut:
       mode_ = command;
+      UpdateAttention();
       break;
     case dcStop:
       // The step hook sees the request as soon as this returns.
@@ -238,14 +254,15 @@ void TzymDebugger::PauseAt(TzymExecution& exec, const TExprBase* expr, TDebugPau
 // ---------------------------------------------------------------- frames and values
 
 const TzymDebugger::TFrameRec* TzymDebugger::FrameAt(int32_t frame) const {
-  if (frame < 0 || frame >= int32_t(frames_.size())) return nullptr;
-  return &frames_[frames_.size() - 1 - size_t(frame)];
+  if (frame < 0 || frame >= count_) return nullptr;
+  return &frames_[size_t(count_ - 1 - frame)];
 }
 
 std::vector<TDebugFrame> TzymDebugger::CallStack() const {
   std::vector<TDebugFrame> out;
+  if (!exec_) return out;
   auto called = RuntimeHooks().CalledRoutine;
-  for (size_t i = frames_.size(); i-- > 0;) {
+  for (size_t i = size_t(count_); i-- > 0;) {
     const TFrameRec& rec = frames_[i];
     TDebugFrame f;
     f.IsMain = i == 0;
@@ -257,10 +274,8 @@ std::vector<TDebugFrame> TzymDebugger::CallStack() const {
     }
     // A caller stands at the call it made; the innermost frame at the
     // statement about to run.
-    if (i + 1 < frames_.size() && frames_[i + 1].Call)
-      f.Pos = frames_[i + 1].Call->Position();
-    else if (rec.Last)
-      f.Pos = rec.Last->Position();
+    const TExprBase* at = i + 1 == size_t(count_) ? lastStep_ : frames_[i + 1].Call ? frames_[i + 1].Call : rec.Last;
+    if (at) f.Pos = at->Position();
     out.push_back(std::move(f));
   }
   return out;
@@ -285,10 +300,11 @@ TDebugFrameScope TzymDebugger::ScopeOf(int32_t frame) {
   // Each enclosing level is seen in its innermost active frame.
   scope.Bases.assign(size_t(rec->Prog->NestingLevel()) + 1, -1);
   scope.Bases[0] = 0;
-  for (const TFrameRec* r = rec; r >= frames_.data(); --r) {
-    if (!r->Prog) continue;
-    const size_t level = size_t(r->Prog->NestingLevel());
-    if (level < scope.Bases.size() && scope.Bases[level] < 0) scope.Bases[level] = r->Base;
+  for (size_t i = size_t(count_ - 1 - frame) + 1; i-- > 0;) {
+    const TFrameRec& r = frames_[i];
+    if (!r.Prog) continue;
+    const size_t level = size_t(r.Prog->NestingLevel());
+    if (level < scope.Bases.size() && scope.Bases[level] < 0) scope.Bases[level] = r.Base;
   }
   return scope;
 }

@@ -118,7 +118,7 @@ class TzymDebugger : public IDebugger {
 
   // While paused. Frame 0 is the innermost. Values and their accessors
   // stay valid until the run goes on.
-  int32_t FrameCount() const noexcept { return int32_t(frames_.size()); }
+  int32_t FrameCount() const noexcept { return exec_ ? count_ : 0; }
   std::vector<TDebugFrame> CallStack() const;
   // Parameters (with Result and Self) and then the locals in scope of
   // frame `frame`; none for the main program and for host routines.
@@ -149,7 +149,7 @@ class TzymDebugger : public IDebugger {
     const TExprBase* Call = nullptr;     // the call node; none for the main program
     const TzymProgram* Prog = nullptr;   // the body run, known from its first statement
     int32_t Base = 0;                    // its frame base
-    const TExprBase* Last = nullptr;     // the last statement it stepped
+    const TExprBase* Last = nullptr;     // the last statement it stepped before its call
     TSymbolTable* BlockTable = nullptr;  // its innermost block when it made the next call
   };
   // The per-file line bits of the active breakpoints.
@@ -158,9 +158,28 @@ class TzymDebugger : public IDebugger {
     std::vector<uint8_t> Bits;
   };
 
+  // The frames as a plain array: a call pushes one without allocating
+  // once the array has grown to the deepest recursion met.
+  void PushFrame(const TExprBase* call, const TzymProgram* prog);
+  // What a step looks at beyond the frame bookkeeping: only the pause
+  // request; the breakpoint lines; the step command too.
+  enum : uint8_t { kWatchPause, kWatchLines, kWatchStep };
+  void UpdateAttention() noexcept {
+    attention_ = mode_ != dcContinue ? kWatchStep : hasBreakpoints_ ? kWatchLines : kWatchPause;
+  }
+  // Whether the step command may end at a statement of the innermost frame.
+  bool StepMayEndHere() const noexcept {
+    const int32_t depth = count_ - 1;
+    return mode_ == dcStepInto || (mode_ == dcStepOver && depth <= stepDepth_) ||
+           (mode_ == dcStepOut && depth < stepDepth_);
+  }
+
   // Decides whether the step pauses and runs the pause.
   [[gnu::noinline]] void CheckStep(TzymExecution& exec, const TExprBase* expr);
   bool BreakpointAt(const TScriptPos& pos);
+  [[gnu::noinline]] void FindBits(const TSourceFile* file);
+  // The first statement of a frame: its body and base.
+  [[gnu::noinline]] static void LearnFrame(TzymExecution& exec, TFrameRec& top);
   void Resolve();
   void PauseAt(TzymExecution& exec, const TExprBase* expr, TDebugPauseReason reason);
   // The frame record of call-stack entry `frame` (0 = innermost).
@@ -176,7 +195,11 @@ class TzymDebugger : public IDebugger {
   TzymExecution* exec_ = nullptr;
   Ref<TzymMainProgram> program_;
   TDebugStatementLines lines_;
-  std::vector<TFrameRec> frames_;
+  std::vector<TFrameRec> frames_;  // sized ahead; count_ are in use
+  int32_t count_;
+  TFrameRec* top_;  // the innermost, frames_[count_ - 1]
+  TzymFlowState* flowState_ = nullptr;  // of the execution, for block tables
+  uint8_t attention_ = kWatchPause;
   const TExprBase* lastStep_ = nullptr;
 
   // Stepping: the command and where it was given.

@@ -243,6 +243,59 @@ TEST_F(DebuggerTest, StepOverALoopOnOneLineRunsItWholeButStopsAtALoopBodyOnItsOw
   EXPECT_EQ(Output, "26\r\n");
 }
 
+TEST_F(DebuggerTest, ABreakpointInsideACallStopsAStepOverThatCall) {
+  Compile(kNestedCalls);
+  std::vector<TDebugCommand> commands = {dcStepOver, dcStepOver, dcStepOut};
+  size_t next = 0;
+  OnPause = [&](TzymDebugger&, const TDebugPause&) { return next < commands.size() ? commands[next++] : dcContinue; };
+  Debugger->SetBreakOnEntry(true);
+  Debugger->SetBreakpoint(UnicodeString(), 3);
+  Run();
+  std::vector<std::pair<int32_t, int32_t>> got;
+  for (const TSeen& s : Seen) got.emplace_back(s.Line, s.Depth);
+  // Over Outer from line 10 meets the breakpoint in Inner; over from there
+  // returns to Outer; out of Outer lands in the main program.
+  EXPECT_EQ(got, (std::vector<std::pair<int32_t, int32_t>>{{10, 0}, {3, 2}, {8, 1}, {11, 0}}));
+  ASSERT_EQ(Seen.size(), 4u);
+  EXPECT_EQ(Seen[1].Reason, prBreakpoint);
+  EXPECT_EQ(Seen[2].Reason, prStep);
+}
+
+TEST_F(DebuggerTest, NestedRoutinesSeeTheirParentsFrameAndBlocksTheirOwnVariables) {
+  Compile(
+      "procedure Outer(x: Integer);\n"   // 1
+      "var y: Integer;\n"                // 2
+      "begin\n"                          // 3
+      "  procedure Inner;\n"             // 4
+      "  begin\n"                        // 5
+      "    PrintLn(x + y);\n"            // 6
+      "  end;\n"                         // 7
+      "  y := 5;\n"                      // 8
+      "  begin\n"                        // 9
+      "    var t := 3;\n"                // 10
+      "    Inner;\n"                     // 11
+      "    PrintLn(t);\n"                // 12
+      "  end;\n"                         // 13
+      "end;\n"                           // 14
+      "Outer(2);\n");                    // 15
+  std::vector<std::string> seen;
+  OnPause = [&](TzymDebugger& d, const TDebugPause&) {
+    std::string names;
+    for (const TDebugValue& v : d.Locals(0)) names += Utf8(v.Name) + "=" + Utf8(v.Text) + " ";
+    seen.push_back(names + "| x=" + Utf8(d.Evaluate(u"x").Text) + " y=" + Utf8(d.Evaluate(u"y").Text) +
+                   " outer:" + Find(d.Locals(1), "t"));
+    return dcContinue;
+  };
+  Debugger->SetBreakpoint(UnicodeString(), 6);
+  Debugger->SetBreakpoint(UnicodeString(), 12);
+  Run();
+  EXPECT_EQ(Lines(), (std::vector<int32_t>{6, 12}));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "| x=2 y=5 outer:3");
+  EXPECT_EQ(seen[1], "x=2 y=5 t=3 | x=2 y=5 outer:<missing t>");
+  EXPECT_EQ(Output, "7\r\n3\r\n");
+}
+
 TEST_F(DebuggerTest, BreakpointsInAUnitAreSetByItsSourceName) {
   Units.emplace_back("Geometry",
                      "unit Geometry;\n"                            // 1
