@@ -272,8 +272,11 @@ Ref<TTypedExpr> TzymCompiler::ParseInTest(Ref<TTypedExpr> left, const TScriptPos
     return Fold(std::move(result), pos);
   }
   Ref<TTypedExpr> right = ParseExpression(nullptr);
-  // Membership in dynamic arrays and class operators come with those
-  // types; any data node is refused here.
+  TTypeSymbol* rightType = right->ExprType() ? right->ExprType()->WithoutAlias() : nullptr;
+  if (rightType && IsExactly<TDynamicArraySymbol>(*rightType) && right->Class().InheritsFrom(TDataExpr::StaticClass()))
+    return ArrayMembership(std::move(left), std::move(right), pos);
+  // Class operators come with the class types; any other data node is
+  // refused here.
   if (right->Class().InheritsFrom(TDataExpr::StaticClass())) Stop(pos, u"\"[\" or class expected");
   Error(pos, u"Object expected");
   return CreateConstant(prog, prog.TypBoolean, Variant::Bool(false));
