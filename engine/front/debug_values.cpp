@@ -386,7 +386,18 @@ TDebugValue TDebugInspector::Evaluate(std::u16string_view text, const TDebugFram
     const std::u16string_view name = r.Name();
     TSymbol* sym = scope.Innermost ? scope.Innermost->Lookup(name) : nullptr;
     if (!sym) throw Exception(Format(kDebugNotInScope, {UnicodeString(name)}));
-    TDebugValue v = ValueOfSymbol(sym, scope);
+    TDebugValue v;
+    if (sym->IsOfClass(TFieldSymbol::StaticClass())) {
+      // A bare field name inside a method is a member of Self.
+      TSymbol* self = scope.Innermost->Lookup(u"Self");
+      if (!self || !self->IsOfClass(TDataSymbol::StaticClass()))
+        throw Exception(Format(kDebugNoValue, {UnicodeString(name)}));
+      TDebugValue owner = ValueOfSymbol(self, scope);
+      if (owner.IsError || !owner.Info) throw Exception(owner.Text);
+      v = Describe(sym->Name(), sym->SymType(), owner.Info->Member(name));
+    } else {
+      v = ValueOfSymbol(sym, scope);
+    }
     if (v.IsError) throw Exception(v.Text);
     for (;;) {
       if (r.Accept(u'.')) {

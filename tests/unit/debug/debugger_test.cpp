@@ -332,29 +332,106 @@ TEST_F(DebuggerTest, BreakpointsInAUnitAreSetByItsSourceName) {
 }
 
 TEST_F(DebuggerTest, AnExceptionUnwindsThroughAPausedFrameIntoTheCallersHandler) {
-  Compile(
-      "procedure Fail(n: Integer);\n"            // 1
-      "var a: array[1..2] of Integer;\n"         // 2
-      "begin\n"                                  // 3
-      "  PrintLn(a[n]);\n"                       // 4
-      "  PrintLn('not reached');\n"              // 5
-      "end;\n"                                   // 6
-      "try\n"                                    // 7
-      "  Fail(5);\n"                             // 8
-      "except\n"                                 // 9
-      "  PrintLn('caught');\n"                   // 10
-      "end;\n"                                   // 11
-      "PrintLn('after');\n");                    // 12
-  std::vector<size_t> depths;
-  OnPause = [&](TzymDebugger& d, const TDebugPause&) {
-    depths.push_back(d.CallStack().size());
-    return dcStepOver;
+  // Line 4 fails: a run-time error of the engine, or a script's raise.
+  struct {
+    const char* name;
+    const char* failing;
+    const char* handler;
+    const char* output;
+  } cases[] = {
+      {"run-time error", "  PrintLn(a[n]);\n", "  PrintLn('caught');\n", "caught\r\nafter\r\n"},
+      {"raise", "  if n > 0 then raise Exception.Create('boom ' + IntToStr(n));\n", "  on E: Exception do PrintLn(E.Message);\n",
+       "boom 5\r\nafter\r\n"},
   };
-  Debugger->SetBreakpoint(UnicodeString(), 4);
+  for (const auto& c : cases) {
+    Seen.clear();
+    Compile(std::string("procedure Fail(n: Integer);\n"  // 1
+                        "var a: array[1..2] of Integer;\n"  // 2
+                        "begin\n") +                        // 3
+            c.failing +                                      // 4
+            "  PrintLn('not reached');\n"                   // 5
+            "end;\n"                                        // 6
+            "try\n"                                         // 7
+            "  Fail(5);\n"                                  // 8
+            "except\n" +                                    // 9
+            c.handler +                                      // 10
+            "end;\n"                                        // 11
+            "PrintLn('after');\n");                         // 12
+    std::vector<size_t> depths;
+    OnPause = [&](TzymDebugger& d, const TDebugPause&) {
+      depths.push_back(d.CallStack().size());
+      return dcStepOver;
+    };
+    Debugger->ClearBreakpoints();
+    Debugger->SetBreakpoint(UnicodeString(), 4);
+    Run();
+    EXPECT_EQ(Lines(), (std::vector<int32_t>{4, 10, 12})) << c.name;
+    EXPECT_EQ(depths, (std::vector<size_t>{2, 1, 1})) << c.name;
+    EXPECT_EQ(Output, c.output) << c.name;
+    EXPECT_EQ(Errors, "") << c.name;
+  }
+}
+
+TEST_F(DebuggerTest, ObjectsShowTheirClassAndExpandToTheirFields) {
+  Compile(
+      "type TNode = class\n"              // 1
+      "  Value: Integer;\n"               // 2
+      "  Name: String;\n"                 // 3
+      "  Next: TNode;\n"                  // 4
+      "end;\n"                            // 5
+      "var n := TNode.Create;\n"          // 6
+      "var none: TNode;\n"                // 7
+      "n.Value := 4; n.Name := 'a';\n"    // 8
+      "n.Next := TNode.Create;\n"         // 9
+      "n.Next.Value := 9;\n"              // 10
+      "PrintLn(n.Value);\n");             // 11
+  std::vector<TDebugValue> globals, fields, next;
+  std::string watch;
+  OnPause = [&](TzymDebugger& d, const TDebugPause&) {
+    globals = d.Globals();
+    if (const TDebugValue* v = FindValue(globals, "n")) fields = d.Expand(*v);
+    if (const TDebugValue* v = FindValue(fields, "Next")) next = d.Expand(*v);
+    watch = Utf8(d.Evaluate(u"n.Next.Value").Text);
+    return dcContinue;
+  };
+  Debugger->SetBreakpoint(UnicodeString(), 11);
   Run();
-  EXPECT_EQ(Lines(), (std::vector<int32_t>{4, 10, 12}));
-  EXPECT_EQ(depths, (std::vector<size_t>{2, 1, 1}));
-  EXPECT_EQ(Output, "caught\r\nafter\r\n");
+  ASSERT_EQ(Seen.size(), 1u);
+  EXPECT_EQ(Find(globals, "n"), "TNode");
+  EXPECT_EQ(Find(globals, "none"), "nil");
+  ASSERT_NE(FindValue(globals, "none"), nullptr);
+  EXPECT_FALSE(FindValue(globals, "none")->Expandable);
+  EXPECT_TRUE(FindValue(globals, "n")->Expandable);
+  ASSERT_EQ(fields.size(), 3u);
+  EXPECT_EQ(Find(fields, "Value") + " " + Find(fields, "Name") + " " + Find(fields, "Next"), "4 'a' TNode");
+  EXPECT_EQ(Find(next, "Value") + " " + Find(next, "Next"), "9 nil");
+  EXPECT_EQ(watch, "9");
+}
+
+TEST_F(DebuggerTest, AMethodFrameShowsSelfAndItsFieldsByName) {
+  Compile(
+      "type TCounter = class\n"                     // 1
+      "  Count: Integer;\n"                         // 2
+      "  procedure Bump(by: Integer);\n"            // 3
+      "end;\n"                                      // 4
+      "procedure TCounter.Bump(by: Integer);\n"     // 5
+      "begin\n"                                     // 6
+      "  Count := Count + by;\n"                    // 7
+      "end;\n"                                      // 8
+      "var c := TCounter.Create;\n"                 // 9
+      "c.Bump(2);\n"                                // 10
+      "c.Bump(3);\n");                              // 11
+  std::vector<std::string> seen;
+  OnPause = [&](TzymDebugger& d, const TDebugPause&) {
+    std::vector<TDebugValue> locals = d.Locals(0);
+    seen.push_back(Utf8(d.CallStack()[0].Routine) + " by=" + Find(locals, "by") + " Self=" + Find(locals, "Self") +
+                   " Count=" + Utf8(d.Evaluate(u"Count").Text) + " Self.Count=" + Utf8(d.Evaluate(u"Self.Count").Text));
+    return dcContinue;
+  };
+  Debugger->SetBreakpoint(UnicodeString(), 7);
+  Run();
+  EXPECT_EQ(seen, (std::vector<std::string>{"TCounter.Bump by=2 Self=TCounter Count=0 Self.Count=0",
+                                            "TCounter.Bump by=3 Self=TCounter Count=2 Self.Count=2"}));
   EXPECT_EQ(Errors, "");
 }
 
