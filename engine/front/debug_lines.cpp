@@ -62,13 +62,6 @@ void TDebugStatementLines::Add(const TScriptPos& pos) {
   Entry(pos.SourceFile).Lines.push_back(pos.Line);
 }
 
-void TDebugStatementLines::Learn(const TScriptPos& pos) {
-  if (!pos.SourceFile || pos.Line <= 0) return;
-  std::vector<int32_t>& lines = Entry(pos.SourceFile).Lines;
-  auto at = std::lower_bound(lines.begin(), lines.end(), pos.Line);
-  if (at == lines.end() || *at != pos.Line) lines.insert(at, pos.Line);
-}
-
 void TDebugStatementLines::Collect(TzymMainProgram& program) {
   Clear();
   pending_.push_back(&program);
@@ -77,13 +70,13 @@ void TDebugStatementLines::Collect(TzymMainProgram& program) {
     WalkTable(unit->Table());
     WalkTable(unit->ImplementationTable());
   }
+  if (program.FinalBlock) WalkTree(program.FinalBlock.get(), false);
   // Bodies found while walking are walked in turn; each once.
   while (!pending_.empty()) {
     const TzymProgram* prog = pending_.back();
     pending_.pop_back();
     WalkProgram(*prog);
   }
-  if (program.FinalBlock) WalkTree(program.FinalBlock.get(), false);
   for (TFileLines& f : files_) {
     std::sort(f.Lines.begin(), f.Lines.end());
     f.Lines.erase(std::unique(f.Lines.begin(), f.Lines.end()), f.Lines.end());

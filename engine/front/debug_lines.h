@@ -27,8 +27,6 @@ class TDebugStatementLines {
   // tree.
   void Collect(TzymMainProgram& program);
   void Clear();
-  // Adds a line seen at run time (a body the walk did not reach).
-  void Learn(const TScriptPos& pos);
 
   // The first statement line of `file` at or after `line`, or 0.
   int32_t NextStatementLine(const TSourceFile* file, int32_t line) const;

@@ -331,6 +331,37 @@ TEST_F(DebuggerTest, BreakpointsInAUnitAreSetByItsSourceName) {
   EXPECT_EQ(Output, "6\r\n");
 }
 
+TEST_F(DebuggerTest, AUnitsInitializationAndFinalizationStopAtTheirBreakpoints) {
+  Units.emplace_back("Sections",
+                     "unit Sections;\n"           // 1
+                     "interface\n"                // 2
+                     "var Count: Integer;\n"      // 3
+                     "implementation\n"           // 4
+                     "initialization\n"           // 5
+                     "  Count := 2;\n"            // 6
+                     "finalization\n"             // 7
+                     "  PrintLn('final');\n"      // 8
+                     "end.\n");                   // 9
+  Compile("uses Sections;\nPrintLn(Count);\n");
+  UnicodeString unitFile;
+  for (int32_t i = 0; i < Program->SourceFiles().Count(); ++i)
+    if (Program->SourceFiles().Kinds(i) == skUnit) unitFile = Program->SourceFiles().Items(i)->FileName;
+  std::vector<std::string> counts;
+  OnPause = [&](TzymDebugger& d, const TDebugPause&) {
+    counts.push_back(Find(d.Globals(), "Count"));
+    return dcContinue;
+  };
+  Debugger->SetBreakpoint(unitFile, 5);
+  Debugger->SetBreakpoint(unitFile, 8);
+  Debugger->SetBreakpoint(UnicodeString(), 2);
+  Run();
+  std::vector<std::pair<std::string, int32_t>> got;
+  for (const TSeen& s : Seen) got.emplace_back(s.File == "*MainModule*" ? "main" : "unit", s.Line);
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, int32_t>>{{"unit", 6}, {"main", 2}, {"unit", 8}}));
+  EXPECT_EQ(counts, (std::vector<std::string>{"0", "2", "2"}));
+  EXPECT_EQ(Output, "2\r\nfinal\r\n");
+}
+
 TEST_F(DebuggerTest, AnExceptionUnwindsThroughAPausedFrameIntoTheCallersHandler) {
   // Line 4 fails: a run-time error of the engine, or a script's raise.
   struct {
