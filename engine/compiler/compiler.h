@@ -63,6 +63,7 @@ class TClassSymbol;
 class TMethodSymbol;
 class TCompositeTypeSymbol;
 class TPropertySymbol;
+class TFieldSymbol;
 
 // Where the reader stands in the source it reads.
 enum TzymSourceSection : uint8_t {
@@ -308,8 +309,17 @@ class TzymCompiler {
   // After "interface" in a type declaration.
   TTypeSymbol* ParseInterfaceDecl(const UnicodeString& name);
   // A method header inside a class (the keyword consumed).
-  TMethodSymbol* ParseMethodDecl(const TScriptPos& pos, TClassSymbol* owner, bool classMethod,
+  TMethodSymbol* ParseMethodDecl(const TScriptPos& pos, TCompositeTypeSymbol* owner, bool classMethod,
                                  TzymVisibility visibility, TRoutineKind kind);
+  // After "helper" (`kind` the token before it: none, record, class or
+  // interface): the helped type and the members.
+  TTypeSymbol* ParseHelperDecl(const UnicodeString& name, TTokenType kind);
+  // A member of a record that is no field, its first token `t` consumed.
+  void ParseRecordMember(TRecordSymbol* record, TTokenType t, TzymVisibility visibility, const TScriptPos& at);
+  // The member `name` of a helper that applies to `type`, or none.
+  TSymbol* FindHelperMember(TTypeSymbol* type, std::u16string_view name);
+  // The node of a field of the object or record `base`.
+  Ref<TDataExpr> FieldNode(const TScriptPos& pos, Ref<TTypedExpr> base, TFieldSymbol* field);
   // After "Type" in a routine header: ".Method" and the rest of the header;
   // answers the method the body that follows implements.
   TMethodSymbol* ParseMethodImpl(TCompositeTypeSymbol* owner, TRoutineKind kind, bool classMethod);
