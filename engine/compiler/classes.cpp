@@ -308,6 +308,8 @@ TTypeSymbol* TzymCompiler::ParseClassDecl(const UnicodeString& name, bool isStat
             ParseClassConst(cls, visibility);
           } else if (TTokenType k = Tok->AcceptIn({ttFUNCTION, ttPROCEDURE, ttMETHOD})) {
             ParseMethodDecl(at, cls, true, visibility, RoutineKindOf(k));
+          } else if (Tok->Accept(ttOPERATOR)) {
+            ParseClassOperator(cls);
           } else {
             Stop(CurPos(), u"PROCEDURE or FUNCTION expected");
           }

@@ -453,6 +453,10 @@ Ref<TProgramExpr> TzymCompiler::ParseRootStatement(bool& terminated, TTokenType&
   if (Tok->NextIn({ttPROCEDURE, ttFUNCTION, ttCONSTRUCTOR, ttDESTRUCTOR, ttMETHOD, ttCLASS}) &&
       ParseRoutineDeclaration(pos))
     return nullptr;
+  if (Tok->Accept(ttOPERATOR)) {
+    ParseOperatorDecl();
+    return nullptr;
+  }
   if (TTokenType t = Tok->NextIn(kDeclarationStarts)) {
     // Routine, class and operator declarations come with the readers
     // of those constructs; until then they stop here.

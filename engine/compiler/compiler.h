@@ -328,6 +328,20 @@ class TzymCompiler {
   void ParseClassVar(TCompositeTypeSymbol* owner, TzymVisibility visibility);
   void ParseClassConst(TCompositeTypeSymbol* owner, TzymVisibility visibility);
 
+  // ---------------------------------------------------------------- declared operators (operator_decls.cpp)
+
+  // After "class operator" in a class.
+  void ParseClassOperator(TClassSymbol* cls);
+  // After "operator" at the top level: a global operator overload.
+  void ParseOperatorDecl();
+  // The call of a script operator's routine with both operands.
+  Ref<TTypedExpr> BuildOperatorCall(TOperatorSymbol* op, const TScriptPos& pos, Ref<TTypedExpr>& left,
+                                    Ref<TTypedExpr>& right);
+  // `target op= value` (or `value in target`) through a class operator of
+  // the target's class; none when the class has no such operator.
+  Ref<TProgramExpr> BuildClassOperatorCall(TTokenType token, const TScriptPos& pos, Ref<TTypedExpr> target,
+                                           Ref<TTypedExpr> value);
+
   // ---------------------------------------------------------------- members of objects (members.cpp)
 
   // The class, meta-class or interface a node's type names, for member

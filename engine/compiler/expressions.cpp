@@ -118,8 +118,7 @@ Ref<TTypedExpr> TzymCompiler::BuildOperatorExpr(TTokenType token, const TScriptP
                                                 Ref<TTypedExpr>& right) {
   if (!left || !right) return nullptr;
   TOperatorSymbol* op = FindOperator(token, left->ExprType(), right->ExprType());
-  // Operators implemented by script routines need routine calls, which
-  // this reader does not build yet; they count as no operator.
+  if (op && !op->BinaryNodeClass() && op->ImplRoutine()) return BuildOperatorCall(op, pos, left, right);
   if (!op || !op->BinaryNodeClass()) return nullptr;
   Ref<TBinaryOpExpr> node = op->BinaryNodeClass()(*Program, std::move(left), std::move(right));
   node->Pos = pos;
@@ -272,8 +271,13 @@ Ref<TTypedExpr> TzymCompiler::ParseInTest(Ref<TTypedExpr> left, const TScriptPos
     return Fold(std::move(result), pos);
   }
   Ref<TTypedExpr> right = ParseExpression(nullptr);
-  // Membership in dynamic arrays and class operators come with those
-  // types; any data node is refused here.
+  // A class's `in` operator is called on the right operand.
+  if (ClassOfType(right->ExprType()) && left->ExprType()) {
+    if (Ref<TProgramExpr> call = BuildClassOperatorCall(ttIN, pos, right, left))
+      return Ref<TTypedExpr>(static_cast<TTypedExpr*>(call.get()));
+  }
+  // Membership in dynamic arrays comes with that type; any other data node
+  // is refused here.
   if (right->Class().InheritsFrom(TDataExpr::StaticClass())) Stop(pos, u"\"[\" or class expected");
   Error(pos, u"Object expected");
   return CreateConstant(prog, prog.TypBoolean, Variant::Bool(false));
