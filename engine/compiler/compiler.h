@@ -176,6 +176,16 @@ class TzymCompiler {
   // A var declaration; answers its initialising assignment, or none.
   Ref<TProgramExpr> ParseVarDecl();
   void ParseConstDecl();
+  // typed_constants.cpp: the elements of an array constant up to `closing`
+  // (its opening token consumed), each checked against `elementType` when
+  // one is given.
+  Ref<TTypedExpr> ReadArrayValue(TTokenType closing, TTypeSymbol* elementType);
+  // "(Field: value; ...)": the cells of a record constant, the fields not
+  // given keeping their defaults.
+  TData ParseRecordConstant(TRecordSymbol* record);
+  // A value for `type`: a nested array or record constant where
+  // parentheses open one, else an expression.
+  Ref<TTypedExpr> ReadElementValue(TTypeSymbol* type);
   void ParseResourceStringDecl();
   void ParseNameList(std::vector<UnicodeString>& names, std::vector<TScriptPos>& positions, uint8_t flags);
   static bool HiddenInEnclosingScope(TSymbolTable* table, std::u16string_view name);
@@ -391,6 +401,8 @@ class TzymCompiler {
   // The pseudo-method `name` (at `pos`, consumed) of the array value
   // `array`, with its optional argument list.
   Ref<TProgramExpr> ParseArrayMethod(const UnicodeString& name, const TScriptPos& pos, Ref<TTypedExpr> array);
+  // `left in array` for a dynamic array: whether IndexOf finds the value.
+  Ref<TTypedExpr> ArrayMembership(Ref<TTypedExpr> left, Ref<TTypedExpr> array, const TScriptPos& pos);
 
   // ---------------------------------------------------------------- routines (routines.cpp)
 
@@ -647,6 +659,9 @@ class TzymCompiler {
   std::vector<TLoopExitable> loopExits_;
   std::vector<bool> finallies_;
   bool inHandler_ = false;
+  // Elements of typed constants found not to fit their type: a constant
+  // with such an element is not evaluated.
+  int32_t constantFaults_ = 0;
   // Old-value references are allowed while postconditions are read.
   bool readingPostconditions_ = false;
 };

@@ -276,8 +276,10 @@ Ref<TTypedExpr> TzymCompiler::ParseInTest(Ref<TTypedExpr> left, const TScriptPos
     if (Ref<TProgramExpr> call = BuildClassOperatorCall(ttIN, pos, right, left))
       return Ref<TTypedExpr>(static_cast<TTypedExpr*>(call.get()));
   }
-  // Membership in dynamic arrays comes with that type; any other data node
-  // is refused here.
+  TTypeSymbol* rightType = right->ExprType() ? right->ExprType()->WithoutAlias() : nullptr;
+  if (rightType && IsExactly<TDynamicArraySymbol>(*rightType) && right->Class().InheritsFrom(TDataExpr::StaticClass()))
+    return ArrayMembership(std::move(left), std::move(right), pos);
+  // Any other data node is refused here.
   if (right->Class().InheritsFrom(TDataExpr::StaticClass())) Stop(pos, u"\"[\" or class expected");
   Error(pos, u"Object expected");
   return CreateConstant(prog, prog.TypBoolean, Variant::Bool(false));
