@@ -285,6 +285,10 @@ TTypeSymbol* TzymCompiler::ParseClassDecl(const UnicodeString& name, bool isStat
                                            ttDESTRUCTOR, ttMETHOD, ttCLASS,    ttPRIVATE,   ttPROTECTED,
                                            ttPUBLIC,  ttPUBLISHED};
     while (Tok->HasMore()) {
+      if (Tok->NextIs(ttALEFT)) {
+        ParseAttributes();
+        continue;
+      }
       const TScriptPos at = CurPos();
       TTokenType t = Tok->AcceptIn(kMemberStarts);
       switch (t) {
@@ -337,6 +341,7 @@ TTypeSymbol* TzymCompiler::ParseClassDecl(const UnicodeString& name, bool isStat
       if (!Tok->NextIs(ttEND)) ExpectSemicolon();
     }
     Require(ttEND, u"END expected");
+    CheckDanglingAttributes();
   }
 
   for (TInterfaceSymbol* intf : interfaces) {
@@ -887,6 +892,7 @@ TTypeSymbol* TzymCompiler::ParseHelperDecl(const UnicodeString& name, TTokenType
     break;
   }
   Require(ttEND, u"END expected");
+  CheckDanglingAttributes();
   return helper;
 }
 
@@ -957,6 +963,7 @@ TTypeSymbol* TzymCompiler::ParseInterfaceDecl(const UnicodeString& name) {
     intf->AddMethod(method.get());
   }
   Require(ttEND, u"END expected");
+  CheckDanglingAttributes();
   return intf;
 }
 

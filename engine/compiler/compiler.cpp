@@ -22,6 +22,7 @@ void TzymCompiler::ClearState() {
   loopExits_.clear();
   finallies_.clear();
   inHandler_ = false;
+  pendingAttributes_.clear();
   nesting_ = 0;
   includesRead_ = 0;
   Tok = nullptr;

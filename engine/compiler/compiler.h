@@ -338,6 +338,16 @@ class TzymCompiler {
   void ParseClassVar(TCompositeTypeSymbol* owner, TzymVisibility visibility);
   void ParseClassConst(TCompositeTypeSymbol* owner, TzymVisibility visibility);
 
+  // `new` and its class (the keyword consumed): a construction through
+  // the class's default constructor; `base`, when set, is the class the
+  // constructed one must descend from.
+  Ref<TTypedExpr> ParseNewObject(const TScriptPos& pos, TClassSymbol* base);
+  // The attributes in front of a type declaration, queued; then handed to
+  // the declared symbol, or reported when nothing takes them.
+  void ParseAttributes();
+  void AttachAttributes(TSymbol* symbol);
+  void CheckDanglingAttributes();
+
   // ---------------------------------------------------------------- declared operators (operator_decls.cpp)
 
   // After "class operator" in a class.
@@ -659,6 +669,8 @@ class TzymCompiler {
   std::vector<TLoopExitable> loopExits_;
   std::vector<bool> finallies_;
   bool inHandler_ = false;
+  // Attributes read and not yet attached (position, constructor call).
+  std::vector<std::pair<TScriptPos, Ref<TTypedExpr>>> pendingAttributes_;
   // Elements of typed constants found not to fit their type: a constant
   // with such an element is not evaluated.
   int32_t constantFaults_ = 0;

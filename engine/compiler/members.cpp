@@ -14,6 +14,7 @@
 #include "exec/object_exprs.h"
 #include "exec/op_exprs.h"
 #include "exec/script_obj.h"
+#include "exec/symbol_attributes.h"
 #include "symbols/class_symbols.h"
 #include "symbols/symbol_table.h"
 #include "symbols/types.h"
@@ -354,6 +355,75 @@ Ref<TProgramExpr> TzymCompiler::ParseInherited(const TScriptPos& pos, TzymAccess
   if (member->IsOfClass(TPropertySymbol::StaticClass()) && self)
     return ParsePropertyAccess(static_cast<TPropertySymbol*>(member), self, pos, access, current->IsClassMethod());
   Stop(pos, kNameAfterInherited);
+}
+
+// ---------------------------------------------------------------- new and attributes
+
+Ref<TTypedExpr> TzymCompiler::ParseNewObject(const TScriptPos& pos, TClassSymbol* base) {
+  Ref<TTypedExpr> ref;
+  TClassSymbol* cls = nullptr;
+  if (Tok->Accept(ttBLEFT)) {
+    ref = ParseExpression(nullptr);
+    if (!IsMetaType(ref->ExprType()) || !ref->Class().InheritsFrom(TDataExpr::StaticClass()))
+      Stop(pos, u"Class reference expected");
+    Require(ttBRIGHT, u"\")\" expected.");
+  } else {
+    const TScriptPos namePos = CurPos();
+    if (!Tok->NextIsName()) Stop(namePos, u"Class reference expected");
+    UnicodeString name = Tok->CurrentToken()->TokenText;
+    TSymbol* sym = LookupName(name, namePos);
+    Tok->DropToken();
+    if (sym->IsOfClass(TTypeSymbol::StaticClass()) && sym->DenotesType() &&
+        IsObjectType(static_cast<TTypeSymbol*>(sym))) {
+      ref = ClassRefConstant(ClassOfType(static_cast<TTypeSymbol*>(sym)));
+    } else if (sym->IsOfClass(TDataSymbol::StaticClass()) && IsMetaType(sym->SymType())) {
+      ref = VarNode(static_cast<TDataSymbol*>(sym));
+    } else {
+      Stop(namePos, u"Class reference expected");
+    }
+  }
+  cls = ClassOfType(ref->ExprType());
+  if (cls->IsStatic()) ErrorFmt(pos, kStaticClassInstantiation, {cls->Name()});
+  if (base && !ClassInheritsFrom(cls, base)) ErrorFmt(pos, u"Subclass of %s expected!", {base->Name()});
+  TMethodSymbol* current = Program->EnclosingMethod();
+  const TzymVisibility least = cls->Members()->VisibilityFromScope(current ? current->OwnerType() : nullptr);
+  TMethodSymbol* ctor = cls->FindStandardConstructor(least);
+  if (!ctor) StopFmt(pos, kNoAccessibleMember, {UnicodeString(u"Create")});
+  return ParseMethodCall(ctor, std::move(ref), pos, true, false, nullptr, cls);
+}
+
+void TzymCompiler::ParseAttributes() {
+  TSymbol* attributeClass = SystemScope ? SystemScope->LookupHere(u"TCustomAttribute") : nullptr;
+  TClassSymbol* base = attributeClass && attributeClass->IsOfClass(TTypeSymbol::StaticClass())
+                           ? ClassOfType(static_cast<TTypeSymbol*>(attributeClass))
+                           : nullptr;
+  while (Tok->NextIs(ttALEFT)) {
+    const TScriptPos pos = CurPos();
+    Tok->DropToken();
+    // The class name and its arguments, as after new.
+    TSymbol* sym = Tok->NextIsName() ? Program->CurrentTable->Lookup(Tok->CurrentToken()->TokenText.view()) : nullptr;
+    if (!sym || !sym->IsOfClass(TTypeSymbol::StaticClass()) || !IsObjectType(static_cast<TTypeSymbol*>(sym))) {
+      Error(pos, u"Attribute constructor expected");
+      while (Tok->HasMore() && !Tok->NextIs(ttARIGHT)) Tok->DropToken();
+      Require(ttARIGHT, u"\"]\" expected");
+      continue;
+    }
+    Ref<TTypedExpr> made = ParseNewObject(CurPos(), base);
+    Require(ttARIGHT, u"\"]\" expected");
+    pendingAttributes_.emplace_back(pos, std::move(made));
+  }
+}
+
+void TzymCompiler::AttachAttributes(TSymbol* symbol) {
+  if (pendingAttributes_.empty()) return;
+  if (!MainProgram->Attributes()) MainProgram->SetAttributes(std::make_shared<TzymSymbolAttributes>());
+  for (auto& [pos, made] : pendingAttributes_) MainProgram->Attributes()->Add({pos, std::move(made), symbol});
+  pendingAttributes_.clear();
+}
+
+void TzymCompiler::CheckDanglingAttributes() {
+  for (auto& a : pendingAttributes_) Error(a.first, u"Dangling attribute declaration");
+  pendingAttributes_.clear();
 }
 
 // ---------------------------------------------------------------- casts and operators

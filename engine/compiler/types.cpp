@@ -71,6 +71,7 @@ TTypeSymbol* TzymCompiler::KeepType(Ref<TTypeSymbol> type) {
 // ---------------------------------------------------------------- declarations
 
 bool TzymCompiler::ParseTypeDecl(bool first) {
+  ParseAttributes();
   const TScriptPos pos = CurPos();
   if (!Tok->NextIsName()) Stop(pos, u"Name expected");
   UnicodeString name = Tok->CurrentToken()->TokenText;
@@ -83,12 +84,17 @@ bool TzymCompiler::ParseTypeDecl(bool first) {
   }
   if (SystemScope && SystemScope->LookupHere(name.view())) ErrorFmt(pos, u"Name \"%s\" is reserved", {name});
   TSymbol* existing = Program->CurrentTable->LookupHere(name.view());
+  // Attributes read inside the declaration (a class body's) are not its own.
+  auto attributes = std::move(pendingAttributes_);
+  pendingAttributes_.clear();
   TTypeSymbol* type = ParseType(name, tcDeclaration);
   if (!type->Name().IsEmpty() && type != existing) {
     CheckNewName(name, pos);
     CheckReserved(name);
     Program->CurrentTable->AddSymbol(type);
   }
+  pendingAttributes_ = std::move(attributes);
+  AttachAttributes(type);
   return true;
 }
 
@@ -418,6 +424,7 @@ TRecordSymbol* TzymCompiler::ParseRecordType(const UnicodeString& name, bool all
     if (!Tok->Accept(ttSEMI)) break;
   }
   Require(ttEND, u"END expected");
+  CheckDanglingAttributes();
   if (record->Size() == 0) Error(pos, u"Record has no field members");
   record->SetDeclarationComplete(true);
   return record;
