@@ -178,6 +178,10 @@ class TzymCompiler {
   // "(Field: value; ...)": the cells of a record constant, the fields not
   // given keeping their defaults.
   TData ParseRecordConstant(TRecordSymbol* record);
+  // A constant's value folded whatever the optimisation switch says, so
+  // that a call of a pure routine alone (Sin(Pi / 2)) is a constant; kept
+  // as it is after an error.
+  Ref<TTypedExpr> FoldConstant(Ref<TTypedExpr> value, const TScriptPos& pos);
   // A value for `type`: a nested array or record constant where
   // parentheses open one, else an expression.
   Ref<TTypedExpr> ReadElementValue(TTypeSymbol* type);

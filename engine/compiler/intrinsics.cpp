@@ -85,7 +85,8 @@ Ref<TTypedExpr> TzymCompiler::ParseSpecialArgument(TTypeSymbol* expected) {
   const TScriptPos pos = CurPos();
   Ref<TTypedExpr> arg = ParseExpression(expected);
   if (!arg->ExprType() || (Is<TAnyTypeSymbol>(arg->ExprType()))) Stop(pos, kInvalidOperands);
-  return arg;
+  // Folded as any argument is, so that Length(IntToStr(5)) is a constant.
+  return Fold(std::move(arg), pos);
 }
 
 Ref<TProgramExpr> TzymCompiler::ParseSpecialFunction(const TScriptPos& pos, TSpecialFunction kind) {

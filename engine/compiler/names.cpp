@@ -188,7 +188,7 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
       Require(ttARIGHT, u"\"]\" expected");
       continue;
     }
-    if (type && IsExactly<TDynamicArraySymbol>(*type) && node->Class().InheritsFrom(TDataExpr::StaticClass())) {
+    if (type && IsExactly<TDynamicArraySymbol>(*type)) {
       Tok->DropToken();
       node = ParseDynamicArrayIndexing(std::move(node), pos);
       continue;

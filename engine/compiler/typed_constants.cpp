@@ -19,6 +19,11 @@ bool IsRecordType(TTypeSymbol* t) { return t && Bare(t)->IsOfClass(TRecordSymbol
 
 }  // namespace
 
+Ref<TTypedExpr> TzymCompiler::FoldConstant(Ref<TTypedExpr> value, const TScriptPos& pos) {
+  if (value->HasConstantValue() || Msgs->ErrorsFound()) return value;
+  return SimplifyTyped(value, *Program, *CompileExecution, pos, true);
+}
+
 Ref<TTypedExpr> TzymCompiler::ReadElementValue(TTypeSymbol* type) {
   // Parentheses open an array constant for an array type and a record
   // constant for a record type; anything else is an expression.
@@ -31,7 +36,8 @@ Ref<TTypedExpr> TzymCompiler::ReadElementValue(TTypeSymbol* type) {
     TData data = ParseRecordConstant(static_cast<TRecordSymbol*>(Bare(type)));
     return CreateConstantFromData(*Program, type, data, 0);
   }
-  return ParseExpression(type);
+  const TScriptPos pos = CurPos();
+  return FoldConstant(ParseExpression(type), pos);
 }
 
 Ref<TTypedExpr> TzymCompiler::ReadArrayValue(TTokenType closing, TTypeSymbol* elementType) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "compiler/compiler.h"
+#include "exec/call_exprs.h"
+#include "exec/temp_cell_exprs.h"
 #include "compiler/name_set.h"
 #include "compiler/placeholder_exprs.h"
 #include "exec/constants.h"
@@ -574,6 +576,10 @@ Ref<TTypedExpr> TzymCompiler::ParseEnumerationMember(TEnumerationSymbol* enumera
 
 Ref<TTypedExpr> TzymCompiler::ParseDynamicArrayIndexing(Ref<TTypedExpr> node, const TScriptPos& pos) {
   if (Tok->NextIs(ttARIGHT)) Stop(pos, u"Expression expected");
+  // An array that a call or an array method answers has no cell of its
+  // own to hold it while its element is used: f()[i], f[0][1].
+  if (!node->Class().InheritsFrom(TDataExpr::StaticClass()) || node->Class().InheritsFrom(TFuncExprBase::StaticClass()))
+    node = MakeRef<TTempCellExpr>(std::move(node), Program->ReserveFrameCells(1));
   do {
     const TScriptPos indexPos = CurPos();
     Ref<TTypedExpr> index = ParseExpression(nullptr);
