@@ -186,6 +186,9 @@ class TzymCompiler {
   // that a call of a pure routine alone (Sin(Pi / 2)) is a constant; kept
   // as it is after an error.
   Ref<TTypedExpr> FoldConstant(Ref<TTypedExpr> value, const TScriptPos& pos);
+  // After "record" in an expression: an anonymous record type and its
+  // value, built from the fields' initial values.
+  Ref<TTypedExpr> ParseAnonymousRecord(const TScriptPos& pos);
   // A value for `type`: a nested array or record constant where
   // parentheses open one, else an expression.
   Ref<TTypedExpr> ReadElementValue(TTypeSymbol* type);
@@ -381,6 +384,9 @@ class TzymCompiler {
   // The pseudo-method `name` (at `pos`, consumed) of the array value
   // `array`, with its optional argument list.
   Ref<TProgramExpr> ParseArrayMethod(const UnicodeString& name, const TScriptPos& pos, Ref<TTypedExpr> array);
+  // new_array.cpp: after "new", "T[len, ...]" (none, nothing consumed,
+  // when no "[" follows the name).
+  Ref<TTypedExpr> ParseNewArray(const TScriptPos& pos);
   // `left in array` for a dynamic array: whether IndexOf finds the value.
   Ref<TTypedExpr> ArrayMembership(Ref<TTypedExpr> left, Ref<TTypedExpr> array, const TScriptPos& pos);
 

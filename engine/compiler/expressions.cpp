@@ -350,6 +350,14 @@ Ref<TTypedExpr> TzymCompiler::ParseOperand(TzymAccessKind access, TTypeSymbol* e
     case ttIntVal:
     case ttFloatVal:
       return ParseLiteral();
+    case ttRECORD: {
+      Tok->DropToken();
+      Ref<TTypedExpr> record = ParseAnonymousRecord(pos);
+      if (!Tok->NextIs(ttDOT)) return record;
+      Ref<TProgramExpr> chained = ParseMemberChain(std::move(record), access, expected);
+      if (!chained || !chained->Class().InheritsFrom(TTypedExpr::StaticClass())) Stop(pos, u"Expression expected");
+      return Ref<TTypedExpr>(static_cast<TTypedExpr*>(chained.get()));
+    }
     case ttINHERITED:
     case ttNEW:
     case ttNAME:

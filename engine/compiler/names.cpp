@@ -56,7 +56,10 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
     if (!inherited->Class().InheritsFrom(TTypedExpr::StaticClass())) return inherited;
     return ParseMemberChain(Ref<TTypedExpr>(static_cast<TTypedExpr*>(inherited.get())), access, expected);
   }
-  if (Tok->Accept(ttNEW)) Stop(pos, u"Class reference expected");
+  if (Tok->Accept(ttNEW)) {
+    if (Ref<TTypedExpr> array = ParseNewArray(pos)) return ParseMemberChain(std::move(array), access, expected);
+    Stop(pos, u"Class reference expected");
+  }
   if (readingPostconditions_ && Tok->NextIs(ttOLD)) return ParseOldValue();
   if (!Tok->NextIsName()) Stop(pos, u"Name expected");
   UnicodeString name = Tok->CurrentToken()->TokenText;
