@@ -224,7 +224,7 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
       Require(ttARIGHT, u"\"]\" expected");
       continue;
     }
-    if (type && IsExactly<TDynamicArraySymbol>(*type)) {
+    if (type && (IsExactly<TDynamicArraySymbol>(*type) || IsExactly<TOpenArraySymbol>(*type))) {
       Tok->DropToken();
       node = ParseDynamicArrayIndexing(std::move(node), pos);
       continue;

@@ -585,17 +585,20 @@ Ref<TTypedExpr> TzymCompiler::ParseDynamicArrayIndexing(Ref<TTypedExpr> node, co
     const TScriptPos indexPos = CurPos();
     Ref<TTypedExpr> index = ParseExpression(nullptr);
     TTypeSymbol* base = node->ExprType() ? node->ExprType()->WithoutAlias() : nullptr;
-    if (!base || !IsExactly<TDynamicArraySymbol>(*base) || !node->Class().InheritsFrom(TDataExpr::StaticClass())) {
+    const bool open = base && IsExactly<TOpenArraySymbol>(*base);
+    if (!base || !(IsExactly<TDynamicArraySymbol>(*base) || open) ||
+        !node->Class().InheritsFrom(TDataExpr::StaticClass())) {
       Error(indexPos, u"Too many indices");
       continue;
     }
-    auto* array = static_cast<TDynamicArraySymbol*>(base);
+    auto* array = static_cast<TArraySymbol*>(base);
     if (!index->IsOfType(array->IndexType()) && !index->IsOfType(Program->TypVariant))
       ErrorFmt(indexPos, u"Array index expected \"%s\" but got \"%s\"",
                {TypeNameText(array->IndexType()),
                 index->ExprType() ? TypeNameText(index->ExprType()) : UnicodeString(u"void")});
     Ref<TDataExpr> data(static_cast<TDataExpr*>(node.get()));
-    Ref<TTypedExpr> element = TDynamicArrayExpr::Create(indexPos, array->ElementType(), std::move(data), index);
+    Ref<TTypedExpr> element = open ? TOpenArrayExpr::Create(indexPos, array->ElementType(), std::move(data), index)
+                                   : TDynamicArrayExpr::Create(indexPos, array->ElementType(), std::move(data), index);
     NoteHeight(element, {node.get(), index.get()}, indexPos);
     node = std::move(element);
   } while (Tok->Accept(ttCOMMA));
