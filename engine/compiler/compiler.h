@@ -430,6 +430,10 @@ class TzymCompiler {
   // The cells of a constant value of `type`, evaluated now.
   TData ConstantData(Ref<TTypedExpr> value, TTypeSymbol* type, const TScriptPos& pos);
 
+  // anonymous_routines.cpp: after "procedure" or "function" (`keyword`,
+  // at `pos`) in an expression, the routine as a value.
+  Ref<TTypedExpr> ParseAnonymousRoutine(TTokenType keyword, const TScriptPos& pos);
+
   // ---------------------------------------------------------------- statements (statements.cpp)
 
   Ref<TProgramExpr> ParseStatement();

@@ -350,6 +350,12 @@ Ref<TTypedExpr> TzymCompiler::ParseOperand(TzymAccessKind access, TTypeSymbol* e
     case ttIntVal:
     case ttFloatVal:
       return ParseLiteral();
+    case ttPROCEDURE:
+    case ttFUNCTION: {
+      const TTokenType keyword = Tok->CurrentToken()->Kind;
+      Tok->DropToken();
+      return ParseAnonymousRoutine(keyword, pos);
+    }
     case ttRECORD: {
       Tok->DropToken();
       Ref<TTypedExpr> record = ParseAnonymousRecord(pos);

@@ -164,7 +164,7 @@ Ref<TProgramExpr> TzymCompiler::ParseSpecialFunction(const TScriptPos& pos, TSpe
       else if (arg->IsOfType(prog.TypString))
         typed(MakeRef<TOrdStrExpr>(prog, arg));
       else if (arg->IsOfType(prog.TypVariant))
-        typed(MakeRef<TOrdExpr>(prog, arg));
+        typed(MakeRef<TOrdExpr>(prog, arg, pos));
       else
         Error(argPos, kInvalidOperands);
       break;
