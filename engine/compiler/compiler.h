@@ -433,6 +433,10 @@ class TzymCompiler {
   // anonymous_routines.cpp: after "procedure" or "function" (`keyword`,
   // at `pos`) in an expression, the routine as a value.
   Ref<TTypedExpr> ParseAnonymousRoutine(TTokenType keyword, const TScriptPos& pos);
+  // After "lambda": a head that may leave out what `expected` (a routine
+  // type) gives, then "=> expression" or a body.
+  Ref<TTypedExpr> ParseLambda(const TScriptPos& pos, TTypeSymbol* expected);
+  Ref<TTypedExpr> AnonymousRoutineValue(TFuncSymbol* routine, const TScriptPos& pos);
 
   // ---------------------------------------------------------------- statements (statements.cpp)
 

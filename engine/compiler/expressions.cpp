@@ -356,6 +356,9 @@ Ref<TTypedExpr> TzymCompiler::ParseOperand(TzymAccessKind access, TTypeSymbol* e
       Tok->DropToken();
       return ParseAnonymousRoutine(keyword, pos);
     }
+    case ttLAMBDA:
+      Tok->DropToken();
+      return ParseLambda(pos, expected);
     case ttRECORD: {
       Tok->DropToken();
       Ref<TTypedExpr> record = ParseAnonymousRecord(pos);
@@ -369,8 +372,8 @@ Ref<TTypedExpr> TzymCompiler::ParseOperand(TzymAccessKind access, TTypeSymbol* e
     case ttNAME:
       break;
     default:
-      // Anonymous routines and record literals come with routine and type
-      // declarations; like any other token they cannot start an operand yet.
+      // A name spelled like a keyword the rules do not reserve goes on as
+      // a name; any other token cannot start an operand.
       if (!Tok->NextIsName()) Stop(pos, u"Expression expected");
       break;
   }

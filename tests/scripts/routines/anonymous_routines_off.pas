@@ -16,3 +16,6 @@ while True do begin
   break;
 end;
 var after := 1;
+var g: TFunc := lambda(x) => x + 1;
+var h := lambda: String => 'text';
+var k: TProc := lambda begin PrintLn('body'); end;

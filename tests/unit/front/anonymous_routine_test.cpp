@@ -26,6 +26,15 @@ TEST(AnonymousRoutines, RunAsValuesWhenClosuresAreAllowed) {
        u"procedure Outer; var k: Integer; f: TF; begin k := 5;"
        u"  f := function: Integer begin Result := k * 2; end; PrintLn(f()); end; Outer;",
        u"10\r\n"},
+      // A lambda takes the parameters and the result type of the routine
+      // type expected.
+      {u"type TF = function(x: Integer): Integer;"
+       u"var f: TF := lambda(x: Integer): Integer => x * 2; PrintLn(f(21));"
+       u"var g: TF; g := lambda(x) => x + 1; PrintLn(g(1));"
+       u"var h := lambda: String => 'five'; PrintLn(h());",
+       u"42\r\n2\r\nfive\r\n"},
+      {u"type TP = procedure(s: String); var p: TP := lambda(s) begin PrintLn('<' + s + '>'); end; p('x');",
+       u"<x>\r\n"},
   };
   auto engine = zym::MakeRef<zym::TZymScript>();
   engine->Config().SetCompilerOptions(zym::TCompilerOptions{zym::coOptimize, zym::coAllowClosures});
