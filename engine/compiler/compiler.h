@@ -9,7 +9,10 @@
 // declarations.cpp (var, const, resourcestring, the name checks), types.cpp
 // (type declarations and the types written in the source), expressions.cpp (the expression grammar and operator
 // resolution), names.cpp (names, member chains, casts), statements.cpp
-// (statements and assignments), routines.cpp (procedure and function
+// (statements and assignments), for_in.cpp (the for-in loops),
+// typed_constants.cpp (array and record constants, anonymous record
+// values), new_array.cpp (new T[...]), anonymous_routines.cpp (anonymous
+// routines and lambdas), routines.cpp (procedure and function
 // declarations, their bodies and contracts), assign_convert.cpp (the
 // conversion of a value for an assignment), switches.cpp (the compiler
 // switches and conditional compilation) and include_files.cpp (include
