@@ -362,6 +362,36 @@ TEST_F(DebuggerTest, AUnitsInitializationAndFinalizationStopAtTheirBreakpoints) 
   EXPECT_EQ(Output, "2\r\nfinal\r\n");
 }
 
+TEST_F(DebuggerTest, AnAnonymousRoutineStopsAtItsBreakpointAndSeesItsHolder) {
+  Engine->Config().SetCompilerOptions(TCompilerOptions{coOptimize, coAllowClosures});
+  Compile(
+      "type TF = function(x: Integer): Integer;\n"  // 1
+      "procedure Outer;\n"                          // 2
+      "var k: Integer;\n"                           // 3
+      "    f: TF;\n"                                // 4
+      "begin\n"                                     // 5
+      "  k := 5;\n"                                 // 6
+      "  f := function(x: Integer): Integer\n"      // 7
+      "  begin\n"                                   // 8
+      "\n"                                          // 9
+      "    Result := x * k;\n"                      // 10
+      "  end;\n"                                    // 11
+      "  PrintLn(f(3));\n"                          // 12
+      "end;\n"                                      // 13
+      "Outer;\n");                                  // 14
+  std::string values;
+  OnPause = [&](TzymDebugger& d, const TDebugPause&) {
+    values = Utf8(d.Evaluate(u"x").Text) + " " + Utf8(d.Evaluate(u"k").Text) + " depth " + std::to_string(d.FrameCount());
+    return dcContinue;
+  };
+  Debugger->LoadProgram(*Program->ProgramInstance());
+  EXPECT_EQ(Debugger->SetBreakpoint(UnicodeString(), 9), 10);
+  Run();
+  EXPECT_EQ(Lines(), (std::vector<int32_t>{10}));
+  EXPECT_EQ(values, "3 5 depth 3");
+  EXPECT_EQ(Output, "15\r\n");
+}
+
 TEST_F(DebuggerTest, AnExceptionUnwindsThroughAPausedFrameIntoTheCallersHandler) {
   // Line 4 fails: a run-time error of the engine, or a script's raise.
   struct {
