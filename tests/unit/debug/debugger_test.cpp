@@ -559,6 +559,71 @@ TEST_F(DebuggerTest, APauseRequestFromAnotherThreadPausesTheNextStatement) {
   EXPECT_NE(Utf8(Exec->Msgs().Describe()).find("Script was stopped."), std::string::npos);
 }
 
+// A host unit whose Pump asks the debugger to pause, as a window host's
+// message pump does when the user presses Pause, and whose Twice calls the
+// script's function Square back.
+class HostDebuggerTest : public DebuggerTest {
+ protected:
+  HostDebuggerTest() : Host(MakeRef<TzymUnit>()) {
+    Host->SetUnitName(u"Host");
+    Host->AddFunction(u"Pump", {}, u"", [this](TProgramInfo&) { Debugger->Pause(); });
+    Host->AddFunction(u"Twice", {{u"x", u"Integer"}}, u"Integer", [](TProgramInfo& info) {
+      auto& exec = static_cast<IzymProgramExecution&>(*info.Execution);
+      Ref<IInfo> square = ProgramInfoOf(exec)->Func(u"Square")->Call({Variant::Int(info.ValueAsInteger(u"x"))});
+      info.SetResultInteger(2 * square->ValueAsInteger());
+    });
+    Host->SetScript(Engine.get());
+  }
+  ~HostDebuggerTest() override { Host->SetScript(nullptr); }
+  Ref<TzymUnit> Host;
+};
+
+TEST_F(HostDebuggerTest, APauseRequestedInsideAHostRoutineStopsAtTheNextStatement) {
+  Compile(
+      "var n := 1;\n"   // 1
+      "Pump;\n"         // 2
+      "n := 2;\n"       // 3
+      "PrintLn(n);\n");  // 4
+  std::string n;
+  OnPause = [&](TzymDebugger& d, const TDebugPause&) {
+    n = Find(d.Globals(), "n");
+    return dcContinue;
+  };
+  Run();
+  ASSERT_EQ(Seen.size(), 1u);
+  EXPECT_EQ(Seen[0].Reason, prPauseRequest);
+  EXPECT_EQ(Seen[0].Line, 3);
+  EXPECT_EQ(n, "1");
+  EXPECT_EQ(Output, "2\r\n");
+}
+
+TEST_F(HostDebuggerTest, AScriptRoutineCalledBackByAHostRoutineShowsTheHostFrame) {
+  Compile(
+      "function Square(k: Integer): Integer;\n"  // 1
+      "begin\n"                                  // 2
+      "  Result := k * k;\n"                     // 3
+      "end;\n"                                   // 4
+      "var v := 3;\n"                            // 5
+      "PrintLn(Twice(v));\n");                   // 6
+  std::vector<std::string> stack;
+  std::string k;
+  OnPause = [&](TzymDebugger& d, const TDebugPause&) {
+    for (const TDebugFrame& f : d.CallStack())
+      stack.push_back((f.IsMain ? std::string("main") : Utf8(f.Routine)) + (f.HasData ? "" : "(host)") + ":" +
+                      std::to_string(f.Pos.Line));
+    k = Utf8(d.Evaluate(u"k").Text);
+    EXPECT_TRUE(d.Locals(1).empty()) << "a host routine has no script values";
+    return dcStepOut;
+  };
+  Debugger->SetBreakpoint(UnicodeString(), 3);
+  Run();
+  EXPECT_EQ(stack, (std::vector<std::string>{"Square:3", "Twice(host):6", "main:6"}));
+  EXPECT_EQ(k, "3");
+  EXPECT_EQ(Lines(), (std::vector<int32_t>{3})) << "no statement follows in the main program";
+  EXPECT_EQ(Output, "18\r\n");
+  EXPECT_EQ(Errors, "");
+}
+
 TEST_F(DebuggerTest, RecordsAndArraysAreShownAndExpand) {
   Compile(
       "type TVec = record X, Y: Float; end;\n"                      // 1
