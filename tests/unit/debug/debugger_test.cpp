@@ -172,6 +172,9 @@ TEST_F(DebuggerTest, RecursionShowsEveryActivationWithItsOwnParameters) {
       TDebugFrame frame = d.CallStack()[size_t(f)];
       stack.push_back((frame.IsMain ? std::string("main") : Utf8(frame.Routine)) + ":" +
                       std::to_string(frame.Pos.Line) + ":" + Find(d.Locals(f), "n"));
+      if (!frame.IsMain) {
+        EXPECT_EQ(Utf8(d.Evaluate(u"Result", f).Text), "0");
+      }
     }
     return dcContinue;
   };
