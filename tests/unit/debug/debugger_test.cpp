@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -673,6 +674,33 @@ TEST_F(DebuggerTest, RecordsAndArraysAreShownAndExpand) {
   ASSERT_EQ(dyn.size(), 2u);
   EXPECT_EQ(Find(dyn, "[1]"), "'hi'");
   EXPECT_FALSE(FindValue(globals, "ok")->Expandable);
+}
+
+TEST_F(DebuggerTest, ValuesOfOtherKindsAreShownAsText) {
+  Compile(
+      "type TColor = (Red, Green, Blue);\n"
+      "type TProc = procedure;\n"
+      "procedure Nop; begin end;\n"
+      "var c := Green;\n"
+      "var v: Variant := 2.5;\n"
+      "var e: Variant;\n"
+      "var p: TProc := Nop;\n"
+      "var k := TObject;\n"
+      "var f := 1e300 * 10;\n"
+      "PrintLn(Ord(c));\n");
+  std::vector<TDebugValue> globals;
+  OnPause = [&](TzymDebugger& d, const TDebugPause&) {
+    globals = d.Globals();
+    return dcContinue;
+  };
+  Debugger->SetBreakpoint(UnicodeString(), 10);
+  Run();
+  ASSERT_EQ(Seen.size(), 1u);
+  std::map<std::string, std::string> byName;  // in name order, whatever the table's order
+  for (const TDebugValue& v : globals) byName[Utf8(v.Name)] = Utf8(v.Text) + (v.IsError ? "!" : "");
+  std::string all;
+  for (const auto& [name, text] : byName) all += name + "=" + text + " ";
+  EXPECT_EQ(all, "c=Green e=Unassigned f=1E301 k=TObject p=(routine) v=2.5 ");
 }
 
 TEST_F(DebuggerTest, WatchExpressionsReadNamesMembersAndIndicesInAFrame) {
