@@ -131,10 +131,7 @@ TMainWindow::TMainWindow(IWorkbenchDialogs& dialogs, QSettings* settings, QWidge
     find_->NoteTextChanged();
     UpdateTitle();
   });
-  connect(memSource_, &QsciScintilla::cursorPositionChanged, this, [this] {
-    const auto [line, column] = memSource_->CaretLineColumn();
-    statusPosition_->setText(QStringLiteral("Ln %1, Col %2").arg(line).arg(column));
-  });
+  connect(memSource_, &QsciScintilla::cursorPositionChanged, this, &TMainWindow::UpdateCaretStatus);
   connect(memSource_, &TSourceEditor::FileDropped, this, [this](const QString& path) { OpenFile(path); });
   connect(memResult_, &TResultPane::PositionClicked, this, &TMainWindow::GoToMessage);
 
@@ -161,7 +158,7 @@ void TMainWindow::BuildActions() {
     auto* a = new QAction(QString::fromLatin1(caption), this);
     a->setObjectName(QString::fromLatin1(name));
     a->setShortcut(key);
-    connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
+    if (slot) connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
     addAction(a);
     return a;
   };
@@ -305,8 +302,16 @@ void TMainWindow::MarkMessageLines() {
   }
 }
 
+void TMainWindow::UpdateCaretStatus() {
+  const auto [line, column] = memSource_->CaretLineColumn();
+  statusPosition_->setText(QStringLiteral("Ln %1, Col %2").arg(line).arg(column));
+}
+
 void TMainWindow::GoToMessage(int line, int column) {
   memSource_->GoToLineColumn(line, column);
+  // The editor reports caret moves once it repaints; the status shows the
+  // new place at once.
+  UpdateCaretStatus();
   memSource_->setFocus();
   activateWindow();
 }
