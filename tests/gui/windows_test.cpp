@@ -234,6 +234,8 @@ class WindowsTest : public QObject {
       const QStringList lines = PaneLines(*w_);
       QCOMPARE(lines.size(), 2);
       QVERIFY(lines[1].startsWith(QStringLiteral("Finished: ")));
+      // Nothing about the stop, in the pane or the status bar.
+      QCOMPARE(w_->StatusRunError()->text(), QString());
       QVERIFY(w_->ActRun()->isEnabled());
       QVERIFY(!w_->ActStop()->isEnabled());
       QCOMPARE(w_->Picture().GetPixel(1, 1), PackColor(255, 0, 0));
@@ -524,6 +526,7 @@ class WindowsTest : public QObject {
     QVERIFY(e->marginLineNumbers(0));
     QVERIFY(e->folding() != QsciScintilla::NoFoldStyle);
     QVERIFY(e->autoIndent());
+    QVERIFY(e->SendScintilla(QsciScintillaBase::SCI_GETCARETLINEVISIBLE));
     QCOMPARE(e->braceMatching(), QsciScintilla::SloppyBraceMatch);
     const int zoom = int(e->SendScintilla(QsciScintillaBase::SCI_GETZOOM));
     QTest::keyClick(e, Qt::Key_Plus, Qt::ControlModifier);

@@ -277,9 +277,10 @@ void TMainWindow::RunScript() {
 void TMainWindow::ShowRunOutcome() {
   MarkMessageLines();
   // A run-time error stays out of the result pane (which shows only what
-  // the script wrote); the status bar shows it, as a link to its line.
+  // the script wrote); the status bar shows it, as a link to its line. A
+  // stop the user asked for is no error and shows nothing.
   zym::IzymProgramExecution* run = controller_->CurrentExecution();
-  if (!run || run->Msgs().Count() == 0) return;
+  if (!run || run->Msgs().Count() == 0 || run->ProgramState() == zym::psStopRequested) return;
   QString text = ToQString(run->Msgs().Describe()).trimmed();
   text = text.section(u'\n', 0, 0).trimmed();
   const std::u16string_view view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
