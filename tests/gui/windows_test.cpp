@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -174,6 +175,12 @@ class WindowsTest : public QObject {
     QCOMPARE(w_->Editor()->text().toUtf8(),
              QByteArray(DefaultScriptSource().data(), qsizetype(DefaultScriptSource().size())));
     QVERIFY(!w_->Document().Modified());
+    // It draws its text (dark pixels on its light ground).
+    const QImage shot = w_->Editor()->viewport()->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) dark += qGray(shot.pixel(x, y)) < 100;
+    QVERIFY2(dark > 1000, qPrintable(QString::number(dark)));
     // Its lexer knows the dialect's words.
     const QString words = QString::fromLatin1(w_->Editor()->lexer()->keywords(1));
     for (const char* word : {"xor", "lazy", "ensure", "implies", "sar"})
@@ -519,6 +526,21 @@ class WindowsTest : public QObject {
     TMainWindow w(*dialogs_, &settings);
     QCOMPARE(w.RecentFiles().Items().size(), size_t(1));
     QCOMPARE(QString::fromStdString(w.RecentFiles().Items()[0]), QFileInfo(Path("r1.pas")).absoluteFilePath());
+    // File > Open Recent opens it.
+    QList<QAction*> entries;
+    for (QMenu* m : w.menuBar()->findChildren<QMenu*>())
+      if (m->title() == QStringLiteral("Open &Recent")) entries = m->actions();
+    QCOMPARE(entries.size(), 1);
+    entries[0]->trigger();
+    QCOMPARE(w.Editor()->text(), QStringLiteral("writeln(1);"));
+    QVERIFY(!w.Document().Modified());
+    // A recent file that is gone is said so and leaves the list.
+    QFile::remove(Path("r1.pas"));
+    w.Editor()->setText(QStringLiteral("kept"));
+    entries[0]->trigger();
+    QCOMPARE(w.Editor()->text(), QStringLiteral("kept"));
+    QVERIFY(w.RecentFiles().Items().empty());
+    QCOMPARE(dialogs_->Errors.size(), 1);
   }
 
   void editorExtras() {

@@ -407,8 +407,10 @@ void TMainWindow::RebuildRecentMenu() {
     recentMenu_->addAction(path, this, [this, path] {
       if (!OpenFile(path) && !QFileInfo::exists(path)) {
         recent_.Remove(path.toStdString());
-        RebuildRecentMenu();
         SaveRecent();
+        // Not now: this action is the one being triggered, and rebuilding
+        // the menu deletes it.
+        QMetaObject::invokeMethod(this, &TMainWindow::RebuildRecentMenu, Qt::QueuedConnection);
       }
     });
   }
