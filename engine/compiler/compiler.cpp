@@ -24,6 +24,7 @@ void TzymCompiler::ClearState() {
   loopExits_.clear();
   finallies_.clear();
   inHandler_ = false;
+  pendingAttributes_.clear();
   nesting_ = 0;
   includesRead_ = 0;
   Tok = nullptr;
@@ -176,6 +177,24 @@ Ref<TzymMainProgram> TzymCompiler::Compile(const UnicodeString& source, const Tz
   // they go before the program can.
   ClearState();
   return prog;
+}
+
+void TzymCompiler::ReadMainSource(TSourceFile& file) {
+  Ref<TProgramExpr> block = ParseSourceFile(&file, skMain);
+  if (block) MainProgram->MainBlock = std::move(block);
+  MainProgram->BaseTable->VerifySymbols(*Msgs);
+  // As in Compile: the units' routines must be complete too, and their
+  // initializations and finalizations run around the main block.
+  TUnitMainSymbolList& units = MainProgram->UnitMainList();
+  for (int32_t i = 0; i < units.Count(); ++i) units.Items(i)->VerifyComplete(*Msgs);
+  AssembleUnitBlocks();
+}
+
+void TzymCompiler::ReadIntoSource(TSourceFile& file) {
+  SourceSection = ssScript;
+  Ref<TProgramExpr> block = ParseSourceFile(&file, skRecompile);
+  if (block) MainProgram->MainBlock = std::move(block);
+  MainProgram->BaseTable->VerifySymbols(*Msgs);
 }
 
 void TzymCompiler::CompileInto(TzymMainProgram& prog, const UnicodeString& source, const TzymCompileSetup& setup) {
@@ -476,6 +495,10 @@ Ref<TProgramExpr> TzymCompiler::ParseRootStatement(bool& terminated, TTokenType&
   if (Tok->NextIn({ttPROCEDURE, ttFUNCTION, ttCONSTRUCTOR, ttDESTRUCTOR, ttMETHOD, ttCLASS}) &&
       ParseRoutineDeclaration(pos))
     return nullptr;
+  if (Tok->Accept(ttOPERATOR)) {
+    ParseOperatorDecl();
+    return nullptr;
+  }
   if (TTokenType t = Tok->NextIn(kDeclarationStarts)) {
     // Routine, class and operator declarations come with the readers
     // of those constructs; until then they stop here.

@@ -144,9 +144,8 @@ TFuncSymbol* TzymCompiler::ParseProcDecl(TRoutineKind kind, const TScriptPos& po
     }
     CheckReserved(name);
     TSymbol* found = name.IsEmpty() ? nullptr : Program->CurrentTable->Lookup(name.view());
-    if (found && found->IsOfClass(TCompositeTypeSymbol::StaticClass()))
-      // Type.Method implementations come with the class declarations.
-      StopFmt(namePos, u"Methods of \"%s\" are not supported yet", {found->Name()});
+    if (found && found->IsOfClass(TCompositeTypeSymbol::StaticClass()) && Tok->NextIs(ttDOT))
+      return ParseMethodImpl(static_cast<TCompositeTypeSymbol*>(found), kind, (flags & pfClassMethod) != 0);
     if ((flags & pfClassMethod) || kind == rkConstructor || kind == rkDestructor || kind == rkMethod)
       Stop(namePos, u"Class name expected");
     if (found && found->IsOfClass(TFuncSymbol::StaticClass()) && !found->DenotesType()) {
@@ -292,7 +291,7 @@ void TzymCompiler::ParseParams(TFuncSymbol& routine, TParamsSymbolTable* known) 
     bool hasDefault = false;
     if (Tok->Accept(ttCOLON)) {
       const TScriptPos typePos = CurPos();
-      type = ParseType();
+      type = ParseType(UnicodeString(), tcParameter);
       TTypeSymbol* bare = type->WithoutAlias();
       if (bare->IsOfClass(TOpenArraySymbol::StaticClass()) && !byConst)
         Error(typePos, u"open array parameter must be const");

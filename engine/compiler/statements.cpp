@@ -105,6 +105,8 @@ Ref<TProgramExpr> TzymCompiler::ParseStatementList(const TTokenTypes& terminator
         ParseConstDecl();
       } else if (Tok->Accept(ttRESOURCESTRING)) {
         ParseResourceStringDecl();
+      } else if (Tok->Accept(ttOPERATOR)) {
+        ParseOperatorDecl();
       } else {
         stmt = ParseBlockOrStatement();
       }
@@ -259,9 +261,13 @@ Ref<TProgramExpr> TzymCompiler::BuildAssignment(const TScriptPos& pos, TTokenTyp
       node = TAssignExpr::Create(prog, pos, std::move(target), std::move(value));
     }
   } else {
-    // Compound assignments on class targets go through class operators,
-    // which come with the class declarations.
-    TOperatorSymbol* op = FindOperator(token, targetType, value->ExprType());
+    // Compound assignments on class targets go through class operators.
+    TOperatorSymbol* op = ClassOfType(targetType) ? nullptr : FindOperator(token, targetType, value->ExprType());
+    if (ClassOfType(targetType)) {
+      Ref<TProgramExpr> call = BuildClassOperatorCall(token, pos, target, value);
+      if (!call) Stop(pos, u"Incompatible operands");
+      return MakeRef<TNoResultWrapperExpr>(std::move(call));
+    }
     if (op && op->AssignNodeClass()) {
       node = op->AssignNodeClass()(prog, pos, std::move(target), std::move(value));
     } else {
@@ -455,71 +461,6 @@ Ref<TProgramExpr> TzymCompiler::ParseFor(const TScriptPos& pos) {
   node->DoExpr = ParseBlockOrStatement();
   LeaveLoop();
   return node;
-}
-
-Ref<TProgramExpr> TzymCompiler::ParseForIn(const TScriptPos& pos, Ref<TDataExpr> var) {
-  TzymProgram& prog = *Program;
-  const TScriptPos inPos = CurPos();
-  Ref<TTypedExpr> in = ParseExpression(nullptr);
-
-  if (in->IsOfType(prog.TypString)) {
-    Ref<TForInStrExpr> node;
-    if (var->IsOfType(prog.TypInteger)) {
-      node = MakeRef<TForCharCodeInStrExpr>(pos, var, std::move(in), nullptr);
-    } else {
-      if (!var->IsOfType(prog.TypString) && !var->IsOfType(prog.TypVariant)) Error(inPos, u"Incompatible operands");
-      node = MakeRef<TForCharInStrExpr>(pos, var, std::move(in), nullptr);
-    }
-    EnterLoop(node.get());
-    MarkLoopExit(leBreak);
-    Require(ttDO, u"DO expected");
-    node->DoExpr = ParseBlockOrStatement();
-    LeaveLoop();
-    return node;
-  }
-
-  TTypeSymbol* type = in->ExprType() ? in->ExprType()->WithoutAlias() : nullptr;
-  // Dynamic and open arrays come with array types; the static arrays of
-  // array constants and inferred variables are walked here.
-  if (!type || !IsExactly<TStaticArraySymbol>(*type) || !IsDataNode(in.get())) Stop(inPos, u"Array expected");
-  auto* arrayType = static_cast<TStaticArraySymbol*>(type);
-
-  // A value that is neither a variable nor a constant is evaluated once,
-  // into a hidden variable.
-  Ref<TProgramExpr> copy;
-  Ref<TDataExpr> array(static_cast<TDataExpr*>(in.get()));
-  if (!array->Class().InheritsFrom(TVarExpr::StaticClass()) && !array->HasConstantValue()) {
-    // Nameless, so no name check: several loops may each have one.
-    auto hidden = MakeRef<TDataSymbol>(UnicodeString(), arrayType);
-    Program->CurrentTable->AddSymbol(hidden.get());
-    Ref<TDataExpr> hiddenNode = VarNode(hidden.get());
-    copy = BuildAssignment(inPos, ttASSIGN, hiddenNode, array);
-    array = hiddenNode;
-  }
-  auto indexSym = MakeRef<TDataSymbol>(UnicodeString(), prog.TypInteger);
-  Program->CurrentTable->AddSymbol(indexSym.get());
-  Ref<TDataExpr> index = VarNode(indexSym.get());
-  Program->InitBlock->AddStatement(MakeRef<TInitDataExpr>(inPos, index));
-
-  Ref<TTypedExpr> low = CreateConstant(prog, prog.TypInteger, Variant::Int(arrayType->LowBound()));
-  Ref<TTypedExpr> high = CreateConstant(prog, prog.TypInteger, Variant::Int(arrayType->HighBound()));
-  auto node = MakeRef<TForUpwardExpr>(pos, index, std::move(low), std::move(high), nullptr);
-  Ref<TTypedExpr> element = TStaticArrayExpr::Create(inPos, arrayType, array, index);
-  Ref<TProgramExpr> assign = BuildAssignment(inPos, ttASSIGN, var, std::move(element));
-
-  EnterLoop(node.get());
-  MarkLoopExit(leBreak);
-  Require(ttDO, u"DO expected");
-  auto body = MakeRef<TBlockExprNoTable>(pos);
-  body->AddStatement(std::move(assign));
-  body->AddStatement(ParseBlockOrStatement());
-  node->DoExpr = std::move(body);
-  LeaveLoop();
-  if (!copy) return node;
-  auto both = MakeRef<TBlockExprNoTable2>(pos);
-  both->AddStatement(std::move(copy));
-  both->AddStatement(std::move(node));
-  return both;
 }
 
 // ---------------------------------------------------------------- try, raise, exit

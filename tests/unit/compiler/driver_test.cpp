@@ -33,12 +33,12 @@ TEST(CompilerDriver, TopLevelItems) {
       // Declarations whose readers do not exist yet stop with a message of
       // their own instead of a misleading one.
       {u"type T = Integer; var v: T := 1;", ""},
-      {u"type T = class end;", "E 1:10 \"CLASS\" declarations are not supported yet"},
+      {u"type T = class end;", ""},
       {u"procedure P; begin end;", ""},
       {u"function F: Integer; begin end;", ""},
       // Calls are not compiled yet: a routine name reads as an unknown one.
       {u"PrintLn('x');", "E 1:1 Unknown name \"PrintLn\""},
-      {u"var r := function: Integer begin end;", "E 1:10 Expression expected"},
+      {u"var r := function: Integer begin end;", "E 1:10 Local procedure/function can't be used as delegate"},
   };
   TCompileWorld w;
   for (const TMessageCase& c : cases) {

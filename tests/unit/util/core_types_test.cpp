@@ -391,7 +391,9 @@ TEST(FloatText, StrictParsing) {
   for (const IntCase& c : intCases) {
     int64_t v = -1;
     EXPECT_EQ(TryStrToInt64(c.text, v), c.ok) << UnicodeString(c.text).ToUtf8();
-    if (c.ok) EXPECT_EQ(v, c.value) << UnicodeString(c.text).ToUtf8();
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << UnicodeString(c.text).ToUtf8();
+    }
   }
   try {
     StrToInt64(u"12a");
