@@ -58,11 +58,31 @@ void WriteText(std::FILE* to, const UnicodeString& text) {
 
 void StopExecution(void* exec) { static_cast<IzymProgramExecution*>(exec)->Stop(); }
 
-bool ReadAll(std::FILE* in, std::string& bytes) {
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
-  return !std::ferror(in);
+// Reads and decodes the script from `in` (`what` in messages, the file
+// `name`), read no further than the engine's source size allows; on
+// failure says why and answers false.
+bool ReadScript(std::FILE* in, const std::string& what, const std::string& name, UnicodeString& source,
+                std::FILE* err) {
+  TSourceReadResult r;
+  errno = 0;
+  try {
+    r = ReadSourceText(in, TzymConfiguration::kDefaultMaxSourceSize, source);
+  } catch (const Exception& e) {  // an encoding the reader refuses
+    std::fprintf(err, "zym: cannot read %s: %s\n", what.c_str(), e.Message().ToUtf8().c_str());
+    return false;
+  }
+  if (r == srTooLarge) {
+    std::fprintf(err, "zym: %s\n",
+                 SourceTooLargeMessage(UnicodeString::FromUtf8(name), TzymConfiguration::kDefaultMaxSourceSize)
+                     .ToUtf8()
+                     .c_str());
+    return false;
+  }
+  if (r == srFailed) {
+    std::fprintf(err, "zym: cannot read %s: %s\n", what.c_str(), std::strerror(errno ? errno : EIO));
+    return false;
+  }
+  return true;
 }
 
 // The drawing unit of --picture and --default-script: the picture, the
@@ -157,31 +177,23 @@ int RunCommandLine(const TParsedCommandLine& command, const TRunnerStreams& stre
   std::string scriptDir;
   switch (o.kind) {
     case TSourceKind::File: {
-      std::ifstream file(o.script, std::ios::binary);
+      std::FILE* file = std::fopen(o.script.c_str(), "rb");
       if (!file) {
         std::fprintf(streams.err, "zym: cannot open '%s': %s\n", o.script.c_str(), std::strerror(errno));
         return kExitNoInput;
       }
-      std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-      if (file.bad()) {
-        std::fprintf(streams.err, "zym: cannot read '%s'\n", o.script.c_str());
-        return kExitNoInput;
-      }
-      source = DecodeSourceBytes(bytes);
+      const bool read = ReadScript(file, "'" + o.script + "'", o.script, source, streams.err);
+      std::fclose(file);
+      if (!read) return kExitNoInput;
       std::error_code ec;
       auto dir = std::filesystem::absolute(std::filesystem::path(o.script), ec).parent_path();
       scriptDir = ec ? std::string(".") : dir.string();
       break;
     }
-    case TSourceKind::Stdin: {
-      std::string bytes;
-      if (!ReadAll(streams.in, bytes)) {
-        std::fprintf(streams.err, "zym: cannot read the script from standard input\n");
+    case TSourceKind::Stdin:
+      if (!ReadScript(streams.in, "the script from standard input", "standard input", source, streams.err))
         return kExitNoInput;
-      }
-      source = DecodeSourceBytes(bytes);
       break;
-    }
     case TSourceKind::Inline:
       source = UnicodeString::FromUtf8(o.script);
       break;

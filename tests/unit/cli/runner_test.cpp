@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -132,6 +134,38 @@ TEST(RunnerPicture, ThePictureIsSavedWhateverEndedTheRun) {
   const std::string bad = (dir / "missing" / "p.bmp").string();
   EXPECT_EQ(RunZym({"--picture", bad.c_str(), "-e", "PutPixel(0, 0, 1, 2, 3);"}, out2, err2), kExitCantCreate);
   EXPECT_EQ(err2.Text().rfind("zym: cannot save the picture to '" + bad + "': ", 0), 0u) << err2.Text();
+  std::filesystem::remove_all(dir);
+}
+
+// A source the runner cannot take as text: one without end, one over the
+// size limit, one in UTF-32, one that is a folder. Each is one line and
+// exit 66, read no further than the limit.
+TEST(RunnerCommand, SourcesThatAreNoTextAreRefusedWithOneLine) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("zym_runner_sources_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string wide = (dir / "wide.pas").string();
+  {
+    std::FILE* f = std::fopen(wide.c_str(), "wb");
+    std::fwrite("\xFF\xFE\0\0P\0\0\0", 1, 8, f);
+    std::fclose(f);
+  }
+  const std::string folder = dir.string();
+  struct Case {
+    std::vector<const char*> words;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"/dev/zero"}, "zym: Source file \"/dev/zero\" is too large (more than 67108864 characters)\n"},
+      {{wide.c_str()}, "zym: cannot read '" + wide + "': UTF-32 text is not supported; save the source as UTF-8 or UTF-16\n"},
+      {{folder.c_str()}, "zym: cannot read '" + folder + "': Is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    TCapture out, err;
+    EXPECT_EQ(RunZym(c.words, out, err), kExitNoInput) << c.words[0];
+    EXPECT_EQ(err.Text(), c.err);
+    EXPECT_EQ(out.Text(), "");
+  }
   std::filesystem::remove_all(dir);
 }
 
