@@ -224,6 +224,8 @@ int RunCommandLine(const TParsedCommandLine& command, const TRunnerStreams& stre
     config.SetCompilerOptions(options);
   }
   if (o.maxRecursion) config.SetMaxRecursionDepth(*o.maxRecursion);
+  // --timeout bounds the compilation too, not only the run.
+  if (o.timeoutMs) config.SetCompileTimeoutMilliseconds(*o.timeoutMs);
   if (o.maxDataBytes)
     config.SetMaxDataSize(*o.maxDataBytes > INT32_MAX ? INT32_MAX : int32_t(*o.maxDataBytes));
   std::unique_ptr<TPictureRun> picture;

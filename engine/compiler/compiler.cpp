@@ -94,6 +94,11 @@ TzymCompiler::TNesting::TNesting(TzymCompiler& c, int32_t levels) : c_(c) {
 void TzymCompiler::TNesting::Deeper() {
   ++levels_;
   if (++c_.nesting_ > kMaxNesting) c_.StopFmt(c_.CurPos(), kNestingTooDeep, {kMaxNesting});
+  // Every statement, expression and type enters a level: the time-out is
+  // checked on every 1024th, so the clock costs nothing noticeable.
+  if (c_.CompileTimeoutMs > 0 && (++c_.readerSteps_ & 1023) == 0 &&
+      std::chrono::steady_clock::now() > c_.CompileDeadline)
+    c_.StopFmt(c_.CurPos(), kCompileTimedOut, {c_.CompileTimeoutMs});
 }
 
 int32_t TzymCompiler::HeightOf(const TExprBase* node) const {
@@ -137,6 +142,9 @@ void TzymCompiler::BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& s
   FileSystem = setup.FileSystem;
   ScriptPaths = setup.ScriptPaths;
   MaxSourceSize = setup.MaxSourceSize;
+  CompileTimeoutMs = setup.CompileTimeoutMs;
+  if (CompileTimeoutMs > 0)
+    CompileDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(CompileTimeoutMs);
   OnNeedUnit = setup.OnNeedUnit;
   CompileAbs = setup.CompileAbs;
   prog.Compiler = this;

@@ -26,6 +26,7 @@
 // unwinding error releases what was built. Nothing raises out of Compile.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -125,6 +126,7 @@ class TzymCompiler {
   static constexpr const char16_t* kNestingTooDeep = u"Source nested too deeply (more than %d levels)";
   static constexpr const char16_t* kExpressionTooComplex = u"Expression too complex (more than %d nested operations)";
   static constexpr const char16_t* kOutOfMemory = u"Out of memory";
+  static constexpr const char16_t* kCompileTimedOut = u"Compilation stopped after its time-out of %d ms";
 
   // ---------------------------------------------------------------- the front door's backend (backend.cpp)
 
@@ -556,6 +558,9 @@ class TzymCompiler {
   IzymFileSystem* FileSystem = nullptr;
   std::vector<UnicodeString> ScriptPaths;
   int32_t MaxSourceSize = 0;  // characters of one source; 0 or less: no limit
+  // The compile's time-out: its length and when it ends (0: none).
+  int32_t CompileTimeoutMs = 0;
+  std::chrono::steady_clock::time_point CompileDeadline;
   std::function<Ref<IzymUnit>(const UnicodeString& name, UnicodeString& text)> OnNeedUnit;
   // The configuration's hooks the switches call.
   std::function<bool(const UnicodeString& name, UnicodeString& text)> OnInclude;
@@ -664,6 +669,7 @@ class TzymCompiler {
   Ref<TRefCountedObject> anyType_;
 
   int32_t nesting_ = 0;
+  uint32_t readerSteps_ = 0;  // reader levels entered, for the time-out's clock reads
   int32_t includesRead_ = 0;  // include files opened by this compilation
   Ref<TTypeSymbol> anyFunc_;  // see AnyFuncType
   Ref<IzymFileSystem> osFileSystem_;  // when the setup names none

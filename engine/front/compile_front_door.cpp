@@ -112,6 +112,7 @@ void TZymScript::FillSetup(TzymCompileRequest& setup, TzymMainProgram& program) 
   setup.SystemScope = program.SystemScope.get();
   setup.Localizer = config.Localizer();
   setup.MaxSourceSize = config.MaxSourceSize();
+  setup.CompileTimeoutMs = config.CompileTimeoutMilliseconds();
 }
 
 // Every unit a filter of the chain depends on must be listed.

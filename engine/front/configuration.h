@@ -103,6 +103,10 @@ class TzymConfiguration {
   // its place. 0 or less means no limit.
   int32_t MaxSourceSize() const noexcept { return maxSourceSize_; }
   void SetMaxSourceSize(int32_t chars) noexcept { maxSourceSize_ = chars; }
+  // Milliseconds a compilation may take; past them it stops with a
+  // compile error where the reading stands. 0 or less means no limit.
+  int32_t CompileTimeoutMilliseconds() const noexcept { return compileTimeoutMs_; }
+  void SetCompileTimeoutMilliseconds(int32_t ms) noexcept { compileTimeoutMs_ = ms; }
   // Cells; must be above 0 when a compilation starts.
   int32_t StackChunkSize() const noexcept { return stackChunkSize_; }
   void SetStackChunkSize(int32_t cells) noexcept { stackChunkSize_ = cells; }
@@ -177,6 +181,7 @@ class TzymConfiguration {
   int32_t timeoutMs_ = 0;
   int32_t stackChunkSize_ = kDefaultStackChunkSize;
   int32_t maxSourceSize_ = kDefaultMaxSourceSize;
+  int32_t compileTimeoutMs_ = 0;
   std::vector<UnicodeString> conditionals_;
   std::vector<UnicodeString> scriptPaths_;
   TIncludeEvent onInclude_;

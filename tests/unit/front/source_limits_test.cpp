@@ -94,4 +94,20 @@ TEST_F(SourceLimits, AnIncludeOrUnitInUtf32IsRefusedWhereItIsNamed) {
             "Syntax Error: UTF-32 text is not supported; save the source as UTF-8 or UTF-16 [line: 1, column: 10]\r\n");
 }
 
+// A compile time-out stops a long compilation where its reading stands;
+// without one the same source compiles.
+TEST_F(SourceLimits, ACompileTimeOutStopsTheReading) {
+  std::u16string source;
+  for (int i = 0; i < 200000; ++i) {
+    const std::string n = std::to_string(i);
+    source += u"var v" + std::u16string(n.begin(), n.end()) + u" := 1 + 2;\r\n";
+  }
+  engine_->Config().SetCompileTimeoutMilliseconds(10);
+  const std::string stopped = Messages(source);
+  EXPECT_EQ(stopped.rfind("Syntax Error: Compilation stopped after its time-out of 10 ms [line: ", 0), 0u) << stopped;
+  EXPECT_EQ(stopped.find("\n"), stopped.size() - 1);  // one message
+  engine_->Config().SetCompileTimeoutMilliseconds(0);
+  EXPECT_EQ(Messages(source), "");
+}
+
 }  // namespace
