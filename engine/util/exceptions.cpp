@@ -47,7 +47,7 @@ std::string EAssertionFailed::Where() const {
   return out;
 }
 
-void AssertionFailure(const char16_t* unit, const char* condition, std::source_location where) {
+void AssertionFailure(const char16_t* unit, const char* condition, TCheckPlace where) {
   UnicodeString msg(u"Assertion failure (");
   msg.Append(unit);
   msg.Append(u')');

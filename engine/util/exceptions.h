@@ -95,17 +95,33 @@ ZYM_DECLARE_EXCEPTION(EzymVariantTypeCastError, EVariantTypeCastError);
 ZYM_DECLARE_EXCEPTION(EChrConvertError, EConvertError);  // "Invalid codepoint: %d"
 ZYM_DECLARE_EXCEPTION(EReraise, Exception);               // re-raise statement
 
+// The place of a check. clang 14 with the GNU library has no
+// std::source_location; the compilers' builtins give the same two facts.
+#if defined(__cpp_lib_source_location)
+using TCheckPlace = std::source_location;
+#else
+struct TCheckPlace {
+  static constexpr TCheckPlace current(const char* file = __builtin_FILE(), uint32_t line = __builtin_LINE()) noexcept {
+    return TCheckPlace{file, line};
+  }
+  constexpr const char* file_name() const noexcept { return file_; }
+  constexpr uint32_t line() const noexcept { return line_; }
+  const char* file_;
+  uint32_t line_;
+};
+#endif
+
 // Internal consistency check, always on: raises EAssertionFailed with
 // "Assertion failure (<unit>)", which the engine reports like any other
 // error, and records the condition and the place of the check. Unconditional
 // raises call AssertionFailure(u"<unit>") and get their caller's place.
 [[noreturn, gnu::cold, gnu::noinline]] void AssertionFailure(
     const char16_t* unit, const char* condition = "",
-    std::source_location where = std::source_location::current());
+    TCheckPlace where = TCheckPlace::current());
 #define ZYM_ASSERT(cond, unit)                                                                       \
   do {                                                                                               \
     if (!(cond)) [[unlikely]]                                                                        \
-      ::zym::AssertionFailure(u"" unit, #cond, ::std::source_location::current());                  \
+      ::zym::AssertionFailure(u"" unit, #cond, ::zym::TCheckPlace::current());                      \
   } while (0)
 
 // Cold raise helpers for the common fixed-text errors.
