@@ -1,6 +1,8 @@
 // Everything a C++ host of the engine includes.
 #pragma once
 
+#include "zym/datetime.h"
 #include "zym/engine.h"
 #include "zym/program.h"
 #include "zym/program_info.h"
+#include "zym/source.h"
