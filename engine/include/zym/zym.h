@@ -6,3 +6,5 @@
 #include "zym/program.h"
 #include "zym/program_info.h"
 #include "zym/source.h"
+#include "zym/text.h"
+#include "zym/tokens.h"
