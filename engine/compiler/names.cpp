@@ -56,7 +56,11 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
     if (!inherited->Class().InheritsFrom(TTypedExpr::StaticClass())) return inherited;
     return ParseMemberChain(Ref<TTypedExpr>(static_cast<TTypedExpr*>(inherited.get())), access, expected);
   }
-  if (Tok->Accept(ttNEW)) Stop(pos, u"Class reference expected");
+  if (Tok->Accept(ttNEW)) {
+    TClassSymbol* base = expected && IsExactly<TClassSymbol>(*expected->WithoutAlias()) ? ClassOfType(expected) : nullptr;
+    Ref<TTypedExpr> made = ParseNewObject(pos, base);
+    return ParseMemberChain(std::move(made), access, expected);
+  }
   if (readingPostconditions_ && Tok->NextIs(ttOLD)) return ParseOldValue();
   if (!Tok->NextIsName()) Stop(pos, u"Name expected");
   UnicodeString name = Tok->CurrentToken()->TokenText;
