@@ -315,9 +315,9 @@ class TzymCompiler {
 
   // After "class" in a type declaration (`isStatic`, `isPartial`: written
   // in front of "class"): a forward declaration or the whole class.
-  TTypeSymbol* ParseClassDecl(const UnicodeString& name, bool isStatic, bool isPartial);
-  // After "interface" in a type declaration.
-  TTypeSymbol* ParseInterfaceDecl(const UnicodeString& name);
+  TTypeSymbol* ParseClassDecl(const UnicodeString& name, const TScriptPos& pos, bool isStatic, bool isPartial);
+  // After "interface" (at `pos`) in a type declaration.
+  TTypeSymbol* ParseInterfaceDecl(const UnicodeString& name, const TScriptPos& pos);
   // A method header inside a class (the keyword consumed).
   TMethodSymbol* ParseMethodDecl(const TScriptPos& pos, TCompositeTypeSymbol* owner, bool classMethod,
                                  TzymVisibility visibility, TRoutineKind kind);
