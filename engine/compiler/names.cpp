@@ -57,6 +57,7 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
     return ParseMemberChain(Ref<TTypedExpr>(static_cast<TTypedExpr*>(inherited.get())), access, expected);
   }
   if (Tok->Accept(ttNEW)) {
+    if (Ref<TTypedExpr> array = ParseNewArray(pos)) return ParseMemberChain(std::move(array), access, expected);
     TClassSymbol* base = expected && IsExactly<TClassSymbol>(*expected->WithoutAlias()) ? ClassOfType(expected) : nullptr;
     Ref<TTypedExpr> made = ParseNewObject(pos, base);
     return ParseMemberChain(std::move(made), access, expected);
@@ -255,7 +256,7 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
       Require(ttARIGHT, u"\"]\" expected");
       continue;
     }
-    if (type && IsExactly<TDynamicArraySymbol>(*type) && node->Class().InheritsFrom(TDataExpr::StaticClass())) {
+    if (type && (IsExactly<TDynamicArraySymbol>(*type) || IsExactly<TOpenArraySymbol>(*type))) {
       Tok->DropToken();
       node = ParseDynamicArrayIndexing(std::move(node), pos);
       continue;
