@@ -13,7 +13,11 @@
 // typed_constants.cpp (array and record constants, anonymous record
 // values), new_array.cpp (new T[...]), anonymous_routines.cpp (anonymous
 // routines and lambdas), routines.cpp (procedure and function
-// declarations, their bodies and contracts), assign_convert.cpp (the
+// declarations, their bodies and contracts), classes.cpp (classes,
+// interfaces, helpers, record members and Type.Method headers), members.cpp
+// (members of objects and of Self, properties, inherited, new, attributes
+// and the object operators), operator_decls.cpp (class operators and global
+// operator overloads), assign_convert.cpp (the
 // conversion of a value for an assignment), switches.cpp (the compiler
 // switches and conditional compilation) and include_files.cpp (include
 // files and include items). file_system.h is the compile-time file access,
