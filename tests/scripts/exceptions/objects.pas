@@ -141,7 +141,7 @@ except
 end;
 
 // A run-time error's stack trace lists the calls active where it happened.
-procedure Fails; var a: array of Integer; begin a[1] := 0; end;
+procedure Fails; var cells: array of Integer; begin cells[1] := 0; end;
 procedure CallsFails; begin Fails; end;
 try
   CallsFails;
