@@ -103,3 +103,18 @@ TEST(HostUnitScript, HostClassesHaveMethodsPropertiesAndScriptSubclasses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostUnitScript, AHostConstructorRunsItsHandlerOnTheNewObject) {
+  THostScript h;
+  TzymClass& cls = h.Unit->Classes().Add(U(u"TPoint"));
+  cls.Fields().Add(U(u"X")).SetDataType(U(u"Integer"));
+  TzymConstructor& make = cls.Constructors().Add(U(u"Make"));
+  make.AddParameters({{u"v", u"Integer"}});
+  make.SetOnEval([](TProgramInfo& info) { info.Vars(u"X")->SetValueAsInteger(info.Vars(u"v")->ValueAsInteger() * 10); });
+  EXPECT_EQ(h.Run(u"var p := TPoint.Make(4); PrintLn(p.X); PrintLn(TPoint.Make(1).ClassName);"),
+            "40\r\nTPoint\r\n");
+}
+
+}  // namespace
