@@ -114,6 +114,11 @@ TEST(ClassMessages, Properties) {
 TEST(ClassMessages, UsingObjects) {
   Check({
       {u"inherited;", "E 1:1 \"inherited\" only allowed in methods"},
+      // A descendant sees its ancestors' protected members, not their
+      // private ones.
+      {u"type A = class private FP: Integer; protected FQ: Integer; end;"
+       u" type B = class(A) procedure P; end; procedure B.P; begin FQ := 1; FP := 2; end;",
+       "E 1:131 Member symbol \"FP\" is not visible from this scope"},
       {u"type A = class procedure P; end; procedure A.P; begin inherited; end;",
        "E 1:55 Name expected after \"inherited\""},
       {u"type A = class procedure P; end; procedure A.P; begin inherited Q; end;",
