@@ -241,22 +241,35 @@ UnicodeString TDebugInspector::TextOf(TTypeSymbol* type, IInfo& info, int32_t de
     if (obj->Destroyed()) return UnicodeString(u"destroyed object");
     return obj->ClassSymbol() ? obj->ClassSymbol()->Name() : TypeNameOf(type);
   }
+  // An enumeration's base type is its Integer type.
+  if (TTypeSymbol* plain = type->WithoutAlias(); plain && plain->IsOfClass(TEnumerationSymbol::StaticClass())) {
+    const int64_t value = info.ValueAsInteger();
+    if (TUnSortedSymbolTable* elements = static_cast<TEnumerationSymbol*>(plain)->Elements()) {
+      for (TSymbol* e : *elements)
+        if (e->IsOfClass(TElementSymbol::StaticClass()) && static_cast<TElementSymbol*>(e)->Value() == value)
+          return e->Name();
+    }
+    return IntText(value);
+  }
+  if (base->IsOfClass(TClassOfSymbol::StaticClass())) {
+    const Variant v = info.Value();
+    TClassSymbol* cls = v.vt == varInt64 ? ClassOfRef(v.u.i) : nullptr;
+    return cls ? cls->Name() : UnicodeString(u"nil");
+  }
+  if (base->IsOfClass(TFuncSymbol::StaticClass())) {
+    const Variant v = info.Value();
+    const bool none = v.vt == varEmpty || v.vt == varNull || (v.managed && !v.u.obj);
+    return UnicodeString(none ? u"nil" : u"(routine)");
+  }
   if (base->IsOfClass(TBaseStringSymbol::StaticClass())) return Quoted(info.ValueAsString());
   if (base->IsOfClass(TBaseFloatSymbol::StaticClass())) return FloatToStrGeneral(info.ValueAsFloat());
   if (base->IsOfClass(TBaseBooleanSymbol::StaticClass()))
     return UnicodeString(info.ValueAsBoolean() ? u"True" : u"False");
   if (base->IsOfClass(TBaseIntegerSymbol::StaticClass())) return IntText(info.ValueAsInteger());
-  if (base->IsOfClass(TEnumerationSymbol::StaticClass())) {
-    const int64_t value = info.ValueAsInteger();
-    if (TUnSortedSymbolTable* elements = static_cast<TEnumerationSymbol*>(base)->Elements()) {
-      for (TSymbol* e : *elements)
-        if (e->Class().InheritsFrom(TElementSymbol::StaticClass()) && static_cast<TElementSymbol*>(e)->Value() == value)
-          return e->Name();
-    }
-    return IntText(value);
-  }
   const Variant v = info.Value();
   if (v.vt == varString) return Quoted(v.AsString());
+  if (v.vt == varEmpty) return UnicodeString(u"Unassigned");
+  if (v.vt == varNull) return UnicodeString(u"Null");
   return v.ToString();
 }
 

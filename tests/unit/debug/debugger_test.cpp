@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -172,6 +173,9 @@ TEST_F(DebuggerTest, RecursionShowsEveryActivationWithItsOwnParameters) {
       TDebugFrame frame = d.CallStack()[size_t(f)];
       stack.push_back((frame.IsMain ? std::string("main") : Utf8(frame.Routine)) + ":" +
                       std::to_string(frame.Pos.Line) + ":" + Find(d.Locals(f), "n"));
+      if (!frame.IsMain) {
+        EXPECT_EQ(Utf8(d.Evaluate(u"Result", f).Text), "0");
+      }
     }
     return dcContinue;
   };
@@ -362,6 +366,36 @@ TEST_F(DebuggerTest, AUnitsInitializationAndFinalizationStopAtTheirBreakpoints) 
   EXPECT_EQ(Output, "2\r\nfinal\r\n");
 }
 
+TEST_F(DebuggerTest, AnAnonymousRoutineStopsAtItsBreakpointAndSeesItsHolder) {
+  Engine->Config().SetCompilerOptions(TCompilerOptions{coOptimize, coAllowClosures});
+  Compile(
+      "type TF = function(x: Integer): Integer;\n"  // 1
+      "procedure Outer;\n"                          // 2
+      "var k: Integer;\n"                           // 3
+      "    f: TF;\n"                                // 4
+      "begin\n"                                     // 5
+      "  k := 5;\n"                                 // 6
+      "  f := function(x: Integer): Integer\n"      // 7
+      "  begin\n"                                   // 8
+      "\n"                                          // 9
+      "    Result := x * k;\n"                      // 10
+      "  end;\n"                                    // 11
+      "  PrintLn(f(3));\n"                          // 12
+      "end;\n"                                      // 13
+      "Outer;\n");                                  // 14
+  std::string values;
+  OnPause = [&](TzymDebugger& d, const TDebugPause&) {
+    values = Utf8(d.Evaluate(u"x").Text) + " " + Utf8(d.Evaluate(u"k").Text) + " depth " + std::to_string(d.FrameCount());
+    return dcContinue;
+  };
+  Debugger->LoadProgram(*Program->ProgramInstance());
+  EXPECT_EQ(Debugger->SetBreakpoint(UnicodeString(), 9), 10);
+  Run();
+  EXPECT_EQ(Lines(), (std::vector<int32_t>{10}));
+  EXPECT_EQ(values, "3 5 depth 3");
+  EXPECT_EQ(Output, "15\r\n");
+}
+
 TEST_F(DebuggerTest, AnExceptionUnwindsThroughAPausedFrameIntoTheCallersHandler) {
   // Line 4 fails: a run-time error of the engine, or a script's raise.
   struct {
@@ -529,6 +563,71 @@ TEST_F(DebuggerTest, APauseRequestFromAnotherThreadPausesTheNextStatement) {
   EXPECT_NE(Utf8(Exec->Msgs().Describe()).find("Script was stopped."), std::string::npos);
 }
 
+// A host unit whose Pump asks the debugger to pause, as a window host's
+// message pump does when the user presses Pause, and whose Twice calls the
+// script's function Square back.
+class HostDebuggerTest : public DebuggerTest {
+ protected:
+  HostDebuggerTest() : Host(MakeRef<TzymUnit>()) {
+    Host->SetUnitName(u"Host");
+    Host->AddFunction(u"Pump", {}, u"", [this](TProgramInfo&) { Debugger->Pause(); });
+    Host->AddFunction(u"Twice", {{u"x", u"Integer"}}, u"Integer", [](TProgramInfo& info) {
+      auto& exec = static_cast<IzymProgramExecution&>(*info.Execution);
+      Ref<IInfo> square = ProgramInfoOf(exec)->Func(u"Square")->Call({Variant::Int(info.ValueAsInteger(u"x"))});
+      info.SetResultInteger(2 * square->ValueAsInteger());
+    });
+    Host->SetScript(Engine.get());
+  }
+  ~HostDebuggerTest() override { Host->SetScript(nullptr); }
+  Ref<TzymUnit> Host;
+};
+
+TEST_F(HostDebuggerTest, APauseRequestedInsideAHostRoutineStopsAtTheNextStatement) {
+  Compile(
+      "var n := 1;\n"   // 1
+      "Pump;\n"         // 2
+      "n := 2;\n"       // 3
+      "PrintLn(n);\n");  // 4
+  std::string n;
+  OnPause = [&](TzymDebugger& d, const TDebugPause&) {
+    n = Find(d.Globals(), "n");
+    return dcContinue;
+  };
+  Run();
+  ASSERT_EQ(Seen.size(), 1u);
+  EXPECT_EQ(Seen[0].Reason, prPauseRequest);
+  EXPECT_EQ(Seen[0].Line, 3);
+  EXPECT_EQ(n, "1");
+  EXPECT_EQ(Output, "2\r\n");
+}
+
+TEST_F(HostDebuggerTest, AScriptRoutineCalledBackByAHostRoutineShowsTheHostFrame) {
+  Compile(
+      "function Square(k: Integer): Integer;\n"  // 1
+      "begin\n"                                  // 2
+      "  Result := k * k;\n"                     // 3
+      "end;\n"                                   // 4
+      "var v := 3;\n"                            // 5
+      "PrintLn(Twice(v));\n");                   // 6
+  std::vector<std::string> stack;
+  std::string k;
+  OnPause = [&](TzymDebugger& d, const TDebugPause&) {
+    for (const TDebugFrame& f : d.CallStack())
+      stack.push_back((f.IsMain ? std::string("main") : Utf8(f.Routine)) + (f.HasData ? "" : "(host)") + ":" +
+                      std::to_string(f.Pos.Line));
+    k = Utf8(d.Evaluate(u"k").Text);
+    EXPECT_TRUE(d.Locals(1).empty()) << "a host routine has no script values";
+    return dcStepOut;
+  };
+  Debugger->SetBreakpoint(UnicodeString(), 3);
+  Run();
+  EXPECT_EQ(stack, (std::vector<std::string>{"Square:3", "Twice(host):6", "main:6"}));
+  EXPECT_EQ(k, "3");
+  EXPECT_EQ(Lines(), (std::vector<int32_t>{3})) << "no statement follows in the main program";
+  EXPECT_EQ(Output, "18\r\n");
+  EXPECT_EQ(Errors, "");
+}
+
 TEST_F(DebuggerTest, RecordsAndArraysAreShownAndExpand) {
   Compile(
       "type TVec = record X, Y: Float; end;\n"                      // 1
@@ -575,6 +674,33 @@ TEST_F(DebuggerTest, RecordsAndArraysAreShownAndExpand) {
   ASSERT_EQ(dyn.size(), 2u);
   EXPECT_EQ(Find(dyn, "[1]"), "'hi'");
   EXPECT_FALSE(FindValue(globals, "ok")->Expandable);
+}
+
+TEST_F(DebuggerTest, ValuesOfOtherKindsAreShownAsText) {
+  Compile(
+      "type TColor = (Red, Green, Blue);\n"
+      "type TProc = procedure;\n"
+      "procedure Nop; begin end;\n"
+      "var c := Green;\n"
+      "var v: Variant := 2.5;\n"
+      "var e: Variant;\n"
+      "var p: TProc := Nop;\n"
+      "var k := TObject;\n"
+      "var f := 1e300 * 10;\n"
+      "PrintLn(Ord(c));\n");
+  std::vector<TDebugValue> globals;
+  OnPause = [&](TzymDebugger& d, const TDebugPause&) {
+    globals = d.Globals();
+    return dcContinue;
+  };
+  Debugger->SetBreakpoint(UnicodeString(), 10);
+  Run();
+  ASSERT_EQ(Seen.size(), 1u);
+  std::map<std::string, std::string> byName;  // in name order, whatever the table's order
+  for (const TDebugValue& v : globals) byName[Utf8(v.Name)] = Utf8(v.Text) + (v.IsError ? "!" : "");
+  std::string all;
+  for (const auto& [name, text] : byName) all += name + "=" + text + " ";
+  EXPECT_EQ(all, "c=Green e=Unassigned f=1E301 k=TObject p=(routine) v=2.5 ");
 }
 
 TEST_F(DebuggerTest, WatchExpressionsReadNamesMembersAndIndicesInAFrame) {
