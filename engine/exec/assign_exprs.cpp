@@ -62,18 +62,23 @@ Ref<TNoResultPosExpr> TAssignExpr::Create(TzymProgram& prog, const TScriptPos& p
 }
 
 void TAssignExpr::Execute(TzymExecution& exec) const {
+  if (targetKind_ == tkIntVar) {
+    const int64_t v = Value->EvaluateInteger(exec);
+    static_cast<const TIntVarExpr&>(*Target).Cell(exec).SetInt(v);
+  } else if (targetKind_ == tkFloatVar) {
+    const double v = Value->EvaluateFloat(exec);
+    static_cast<const TFloatVarExpr&>(*Target).Cell(exec).SetDouble(v);
+  } else if (targetKind_ != tkOther) {
+    StoreThroughPath(exec);
+  } else {
+    Target->AssignFromExpr(exec, *Value);
+  }
+}
+
+// Out of line, so that the variable stores above stay lean. The value
+// first, then the cell (an element's index is evaluated only now).
+void TAssignExpr::StoreThroughPath(TzymExecution& exec) const {
   switch (targetKind_) {
-    case tkIntVar: {
-      const int64_t v = Value->EvaluateInteger(exec);
-      static_cast<const TIntVarExpr&>(*Target).Cell(exec).SetInt(v);
-      return;
-    }
-    case tkFloatVar: {
-      const double v = Value->EvaluateFloat(exec);
-      static_cast<const TFloatVarExpr&>(*Target).Cell(exec).SetDouble(v);
-      return;
-    }
-    // The value first, then the cell (its index may be evaluated only now).
     case tkIntFrame: StoreInt<TCellPath::cpFrame, false>(exec); return;
     case tkIntFrameStep: StoreInt<TCellPath::cpFrame, true>(exec); return;
     case tkIntRef: StoreInt<TCellPath::cpRef, false>(exec); return;

@@ -42,6 +42,7 @@ class TAssignExpr : public TNoResultPosExpr {
     tkFloatFrame, tkFloatFrameStep, tkFloatRef, tkFloatRefStep,
   };
   static uint8_t TargetKind(const TDataExpr* target, const TTypedExpr* value, TCellPath& path);
+  [[gnu::noinline]] void StoreThroughPath(TzymExecution& exec) const;
   template <TCellPath::TRoot R, bool Step>
   [[gnu::always_inline]] void StoreInt(TzymExecution& exec) const {
     const int64_t v = Value->EvaluateInteger(exec);
