@@ -1,6 +1,6 @@
 #include "exec/var_op_exprs.h"
 
-#include "exec/float_operand_exprs.h"
+#include "exec/fused_operand_exprs.h"
 #include "exec/int_condition.h"
 
 namespace zym {
