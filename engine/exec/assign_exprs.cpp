@@ -462,7 +462,7 @@ TInitDataExpr::TInitDataExpr(const TScriptPos& pos, Ref<TDataExpr> expr) : TNoRe
 
 void TInitDataExpr::Execute(TzymExecution& exec) const {
   if (HasImage())
-    CopyCellRun(image_.Cells(), Expr->DataPointer(exec).p, image_.Length());
+    CopyUnmanagedCellRun(image_.Cells(), Expr->DataPointer(exec).p, image_.Length());
   else
     Expr->ExprType()->FillDefault(Expr->DataPointer(exec));
 }

@@ -183,7 +183,7 @@ void StoreBlockRef(Variant& c, CellBlock* block) {
     case pkConstString: c.SetString(static_cast<const TConstStringExpr*>(arg)->Value); break;
     case pkBlock: {
       TDataPtr from = static_cast<const TDataExpr*>(arg)->DataPointer(e);
-      CopyCellRun(from.p, &c, size);
+      CopyCellRunIntoEmpty(from.p, &c, size);
       break;
     }
     default: arg->EvaluateIntoVariant(e, c); break;
@@ -420,7 +420,7 @@ TPushPlan TFuncExpr::BuildPlan(TFuncSymbol* routine, const Ref<TTypedExpr>* args
         break;
       case pkDefault: {
         const TData& d = static_cast<const TParamSymbolWithDefaultValue*>(s.Param)->DefaultValue();
-        CopyCellRun(d.Cells(), &c, std::min(s.Size, d.Length()));
+        CopyCellRunIntoEmpty(d.Cells(), &c, std::min(s.Size, d.Length()));
         break;
       }
       case pkResultInteger: PutInt(c, 0); break;
