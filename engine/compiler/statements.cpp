@@ -57,25 +57,6 @@ bool IsClassType(TTypeSymbol* t) { return t && t->WithoutAlias()->IsOfClass(TCla
 
 const TTokenTypes kAssignTokens{ttASSIGN, ttPLUS_ASSIGN, ttMINUS_ASSIGN, ttTIMES_ASSIGN, ttDIVIDE_ASSIGN};
 
-// x := x + n and x := x - n on an Integer variable update the cell in
-// place; s := s + t1 + ... + tn on a String variable appends in place. The plain
-// assignment's own folding leaves these forms to the compiler.
-Ref<TProgramExpr> SpecialiseAssignment(TzymProgram& prog, Ref<TProgramExpr> node) {
-  if (!IsExactly<TAssignExpr>(*node)) return node;
-  auto& assign = static_cast<TAssignExpr&>(*node);
-  if (auto append = MakeStringAppend(prog, assign.Pos, assign.Target, assign.Value)) return append;
-  TTypedExpr& value = *assign.Value;
-  if (!IsExactly<TIntVarExpr>(*assign.Target)) return node;
-  if (!value.Class().InheritsFrom(TBinaryOpExpr::StaticClass())) return node;
-  auto& op = static_cast<TBinaryOpExpr&>(value);
-  const auto& target = static_cast<const TVarExpr&>(*assign.Target);
-  if (!target.SameVariable(*op.Left)) return node;
-  const TScriptPos pos = assign.Pos;
-  if (IntegerStepSign(op) > 0) return MakeRef<TIncIntVarExpr>(prog, pos, assign.Target, op.Right);
-  if (IntegerStepSign(op) < 0) return MakeRef<TDecIntVarExpr>(prog, pos, assign.Target, op.Right);
-  return node;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- lists and blocks
@@ -269,9 +250,9 @@ Ref<TProgramExpr> TzymCompiler::BuildAssignment(const TScriptPos& pos, TTokenTyp
       node = TAssignExpr::Create(prog, pos, std::move(target), std::move(value));
     }
   }
-  node = FoldStatement(std::move(node), pos);
-  if (SimplifyEnabled()) node = SpecialiseAssignment(prog, std::move(node));
-  return node;
+  // Folding also picks the in-place forms (x := x + n on an Integer
+  // variable, s := s + t on a String variable): TAssignExpr::Simplify.
+  return FoldStatement(std::move(node), pos);
 }
 
 // ---------------------------------------------------------------- loop bookkeeping
@@ -455,71 +436,6 @@ Ref<TProgramExpr> TzymCompiler::ParseFor(const TScriptPos& pos) {
   node->DoExpr = ParseBlockOrStatement();
   LeaveLoop();
   return node;
-}
-
-Ref<TProgramExpr> TzymCompiler::ParseForIn(const TScriptPos& pos, Ref<TDataExpr> var) {
-  TzymProgram& prog = *Program;
-  const TScriptPos inPos = CurPos();
-  Ref<TTypedExpr> in = ParseExpression(nullptr);
-
-  if (in->IsOfType(prog.TypString)) {
-    Ref<TForInStrExpr> node;
-    if (var->IsOfType(prog.TypInteger)) {
-      node = MakeRef<TForCharCodeInStrExpr>(pos, var, std::move(in), nullptr);
-    } else {
-      if (!var->IsOfType(prog.TypString) && !var->IsOfType(prog.TypVariant)) Error(inPos, u"Incompatible operands");
-      node = MakeRef<TForCharInStrExpr>(pos, var, std::move(in), nullptr);
-    }
-    EnterLoop(node.get());
-    MarkLoopExit(leBreak);
-    Require(ttDO, u"DO expected");
-    node->DoExpr = ParseBlockOrStatement();
-    LeaveLoop();
-    return node;
-  }
-
-  TTypeSymbol* type = in->ExprType() ? in->ExprType()->WithoutAlias() : nullptr;
-  // Dynamic and open arrays come with array types; the static arrays of
-  // array constants and inferred variables are walked here.
-  if (!type || !IsExactly<TStaticArraySymbol>(*type) || !IsDataNode(in.get())) Stop(inPos, u"Array expected");
-  auto* arrayType = static_cast<TStaticArraySymbol*>(type);
-
-  // A value that is neither a variable nor a constant is evaluated once,
-  // into a hidden variable.
-  Ref<TProgramExpr> copy;
-  Ref<TDataExpr> array(static_cast<TDataExpr*>(in.get()));
-  if (!array->Class().InheritsFrom(TVarExpr::StaticClass()) && !array->HasConstantValue()) {
-    // Nameless, so no name check: several loops may each have one.
-    auto hidden = MakeRef<TDataSymbol>(UnicodeString(), arrayType);
-    Program->CurrentTable->AddSymbol(hidden.get());
-    Ref<TDataExpr> hiddenNode = VarNode(hidden.get());
-    copy = BuildAssignment(inPos, ttASSIGN, hiddenNode, array);
-    array = hiddenNode;
-  }
-  auto indexSym = MakeRef<TDataSymbol>(UnicodeString(), prog.TypInteger);
-  Program->CurrentTable->AddSymbol(indexSym.get());
-  Ref<TDataExpr> index = VarNode(indexSym.get());
-  Program->InitBlock->AddStatement(MakeRef<TInitDataExpr>(inPos, index));
-
-  Ref<TTypedExpr> low = CreateConstant(prog, prog.TypInteger, Variant::Int(arrayType->LowBound()));
-  Ref<TTypedExpr> high = CreateConstant(prog, prog.TypInteger, Variant::Int(arrayType->HighBound()));
-  auto node = MakeRef<TForUpwardExpr>(pos, index, std::move(low), std::move(high), nullptr);
-  Ref<TTypedExpr> element = TStaticArrayExpr::Create(inPos, arrayType, array, index);
-  Ref<TProgramExpr> assign = BuildAssignment(inPos, ttASSIGN, var, std::move(element));
-
-  EnterLoop(node.get());
-  MarkLoopExit(leBreak);
-  Require(ttDO, u"DO expected");
-  auto body = MakeRef<TBlockExprNoTable>(pos);
-  body->AddStatement(std::move(assign));
-  body->AddStatement(ParseBlockOrStatement());
-  node->DoExpr = std::move(body);
-  LeaveLoop();
-  if (!copy) return node;
-  auto both = MakeRef<TBlockExprNoTable2>(pos);
-  both->AddStatement(std::move(copy));
-  both->AddStatement(std::move(node));
-  return both;
 }
 
 // ---------------------------------------------------------------- try, raise, exit

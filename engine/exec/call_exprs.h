@@ -388,6 +388,13 @@ class TMethodExpr : public TFuncExpr {
 
   Ref<TTypedExpr> base_;
   int32_t selfOffset_;
+  // When the base is an object variable of the current frame or a global
+  // (Self included), its cell is read straight from the stack.
+  Variant* TStackMixIn::*baseFrame_ = nullptr;
+  int32_t baseOffset_ = 0;
+
+ private:
+  void NoteDirectBase() noexcept;
 };
 
 #define ZYM_METHOD_REBIND(T)                                        \

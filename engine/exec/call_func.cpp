@@ -558,10 +558,22 @@ void TFuncExpr::RunCallWith(TzymExecution& exec, TCallFrame& frame, Variant* bas
                             const TFuncSymbol* late) const {
   TFuncSymbol* routine = FindRoutine(exec, base);
   RunPlan(exec, plan, frame.Area(), base, late);
-  frame.Enter();
+  // A dispatched routine (a virtual method's override) is most often a
+  // script routine too: its body runs in the frame like the node's own.
   const IExecutable* x = routine->Executable();
-  if (x == bodyExec_ && body_) [[likely]]
-    body_->RunBody(exec);
+  const TzymProcedure* body = x == bodyExec_ ? body_
+                              : x && IsExactly<TzymProcedureExecutable>(*x)
+                                  ? static_cast<const TzymProcedureExecutable*>(x)->Body()
+                                  : nullptr;
+  if (body && !body->HasConditions()) [[likely]] {
+    frame.EnterWithLocals(body->CellCount());
+    body->RunBodyInFrame(exec);
+    frame.LeaveWithLocals();
+    return;
+  }
+  frame.Enter();
+  if (body)
+    body->RunBody(exec);
   else
     InvokeRoutine(exec, routine);
   frame.Leave();

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "util/variant_arith.h"
+#include "util/wrapping.h"
 
 namespace zym {
 
@@ -29,9 +30,6 @@ struct IntReaders {
   using Cell = ICell<R, Step>;
 };
 
-int64_t WrappingAdd(int64_t a, int64_t b) noexcept { return int64_t(uint64_t(a) + uint64_t(b)); }
-int64_t WrappingSub(int64_t a, int64_t b) noexcept { return int64_t(uint64_t(a) - uint64_t(b)); }
-int64_t WrappingMul(int64_t a, int64_t b) noexcept { return int64_t(uint64_t(a) * uint64_t(b)); }
 
 // The operations, with the same fault checks as the plain nodes.
 struct OpAdd {

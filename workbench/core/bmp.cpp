@@ -1,9 +1,10 @@
 #include "core/bmp.h"
 
+#include "core/file_replace.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <system_error>
 
 namespace lumarc {
@@ -13,8 +14,6 @@ namespace {
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint16_t kBitsPerPixel = 24;
 constexpr uint32_t kUncompressed = 0;  // BI_RGB
-// Candidate names tried for the temporary file before giving up.
-constexpr int kTemporaryAttempts = 100;
 
 // Bytes of one stored row: three per pixel, padded to a multiple of 4.
 uint32_t StoredRowBytes(int32_t width) { return (uint32_t(width) * 3 + 3) & ~uint32_t(3); }
@@ -45,20 +44,6 @@ std::string ErrnoText(int error) { return std::generic_category().message(error)
   throw EPictureFileError("\"" + name + "\" is not a 24-bit bitmap file: " + cause);
 }
 
-// Creates a file that did not exist beside `path` and returns it open for
-// writing, with its name in `temporary`.
-std::FILE* CreateTemporary(const std::filesystem::path& path, std::filesystem::path& temporary) {
-  std::random_device seed;
-  std::mt19937_64 pick(seed());
-  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    temporary = path;
-    temporary += ".~" + std::to_string(pick() % 1000000000) + ".tmp";
-    // "x": fail rather than reuse a file that already exists.
-    if (std::FILE* f = std::fopen(temporary.string().c_str(), "wbx")) return f;
-    if (errno != EEXIST) SaveFailed(path, ErrnoText(errno));
-  }
-  SaveFailed(path, "no unused temporary file name");
-}
 
 }  // namespace
 
@@ -128,24 +113,10 @@ TPictureSurface DecodePictureBmp(std::span<const uint8_t> data, const std::strin
 
 void SavePictureBmp(const TPictureSurface& surface, const std::filesystem::path& path) {
   const std::vector<uint8_t> data = EncodePictureBmp(surface);
-  std::filesystem::path temporary;
-  std::FILE* f = CreateTemporary(path, temporary);
-  bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  int error = errno;
-  if (std::fclose(f) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  std::error_code ec;
-  if (!written) {
-    std::filesystem::remove(temporary, ec);
-    SaveFailed(path, ErrnoText(error));
-  }
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    SaveFailed(path, ec.message());
+  try {
+    ReplaceFileContents(path, data);
+  } catch (const EFileWriteError& e) {
+    SaveFailed(path, e.what());
   }
 }
 

@@ -35,7 +35,8 @@ TPictureSurface DecodePictureBmp(std::span<const uint8_t> data, const std::strin
 /* Writes the picture to `path` as a BMP, whatever the extension. The data
    goes to a new temporary file in the same folder, which then replaces the
    target in one rename, so a failed save leaves an existing file as it was
-   and no temporary file behind. Raises EPictureFileError. */
+   and no temporary file behind; a symbolic link is written through, not
+   replaced (see ReplaceFileContents). Raises EPictureFileError. */
 void SavePictureBmp(const TPictureSurface& surface, const std::filesystem::path& path);
 
 // Reads a file written by SavePictureBmp. Raises EPictureFileError.

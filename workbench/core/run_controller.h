@@ -11,13 +11,10 @@
 
 #include <functional>
 
+#include <zym/zym.h>
+
 #include "core/custom_functions.h"
 #include "core/surface.h"
-#include "exec/execution.h"
-#include "exec/program.h"
-#include "front/engine.h"
-#include "front/host_unit.h"
-#include "util/ustring.h"
 
 namespace lumarc {
 
@@ -86,6 +83,8 @@ class TRunController {
   zym::IzymProgramExecution* CurrentExecution() const noexcept { return execution_.get(); }
   // True while a script runs (the caller is inside its Pump).
   bool Running() const noexcept { return running_; }
+  // PutPixel calls since the controller was made, for a progress display.
+  uint64_t PixelsDrawn() const noexcept { return functions_.PixelsDrawn(); }
 
  private:
   void RunOnce(const zym::UnicodeString& source);
