@@ -29,7 +29,11 @@ TAssignExpr::TAssignExpr(TzymProgram&, const TScriptPos& pos, Ref<TDataExpr> tar
     : TNoResultPosExpr(pos),
       Target(std::move(target)),
       Value(std::move(value)),
-      targetKind_(TargetKind(Target.get(), Value.get(), path_)) {}
+      targetKind_(TargetKind(Target.get(), Value.get(), path_)) {
+  if ((targetKind_ == tkIntVar && IsExactly<TIntVarExpr>(*Value)) ||
+      (targetKind_ == tkFloatVar && IsExactly<TFloatVarExpr>(*Value)))
+    source_ = Value;
+}
 
 uint8_t TAssignExpr::TargetKind(const TDataExpr* target, const TTypedExpr* value, TCellPath& path) {
   if (!target || !value) return tkOther;
@@ -60,10 +64,12 @@ Ref<TNoResultPosExpr> TAssignExpr::Create(TzymProgram& prog, const TScriptPos& p
 
 void TAssignExpr::Execute(TzymExecution& exec) const {
   if (targetKind_ == tkIntVar) {
-    const int64_t v = Value->EvaluateInteger(exec);
+    const int64_t v = source_.get() == Value.get() ? static_cast<const TIntVarExpr&>(*source_).Cell(exec).IntRef()
+                                                   : Value->EvaluateInteger(exec);
     static_cast<const TIntVarExpr&>(*Target).Cell(exec).SetInt(v);
   } else if (targetKind_ == tkFloatVar) {
-    const double v = Value->EvaluateFloat(exec);
+    const double v = source_.get() == Value.get() ? static_cast<const TFloatVarExpr&>(*source_).Cell(exec).FloatRef()
+                                                  : Value->EvaluateFloat(exec);
     static_cast<const TFloatVarExpr&>(*Target).Cell(exec).SetDouble(v);
   } else if (targetKind_ != tkOther) {
     StoreThroughPath(exec);

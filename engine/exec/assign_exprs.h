@@ -54,6 +54,9 @@ class TAssignExpr : public TNoResultPosExpr {
     PathPtr<R, Step>(path_, exec).p->SetDouble(v);
   }
   TCellPath path_;
+  // The value when it is a variable of the target variable's kind, read in
+  // place while it is still the value (held, so its address stays its own).
+  Ref<TTypedExpr> source_;
   uint8_t targetKind_;
 };
 
