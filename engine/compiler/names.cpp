@@ -56,7 +56,10 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
     if (!inherited->Class().InheritsFrom(TTypedExpr::StaticClass())) return inherited;
     return ParseMemberChain(Ref<TTypedExpr>(static_cast<TTypedExpr*>(inherited.get())), access, expected);
   }
-  if (Tok->Accept(ttNEW)) Stop(pos, u"Class reference expected");
+  if (Tok->Accept(ttNEW)) {
+    if (Ref<TTypedExpr> array = ParseNewArray(pos)) return ParseMemberChain(std::move(array), access, expected);
+    Stop(pos, u"Class reference expected");
+  }
   if (readingPostconditions_ && Tok->NextIs(ttOLD)) return ParseOldValue();
   if (!Tok->NextIsName()) Stop(pos, u"Name expected");
   UnicodeString name = Tok->CurrentToken()->TokenText;
@@ -124,6 +127,9 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
       } else {
         node = MakeRef<TTypeReferenceExpr>(pos, type);
       }
+    } else if (bare->IsOfClass(TRecordSymbol::StaticClass()) && Tok->NextIs(ttDOT)) {
+      // The record's class members follow.
+      node = MakeRef<TTypeReferenceExpr>(pos, type);
     } else if (IsExactly<TEnumerationSymbol>(*type->WithoutAlias()) && Tok->Accept(ttDOT)) {
       node = ParseEnumerationMember(static_cast<TEnumerationSymbol*>(type->WithoutAlias()), pos);
     } else if (Tok->Accept(ttBLEFT)) {
@@ -152,12 +158,19 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
       // Records give their fields; helpers, classes and array methods come
       // with their readers.
       if (!Tok->NextIsAnyName()) Stop(CurPos(), u"Name expected");
+      // A helper's member wins over the type's own.
+      if (FindHelperMember(node->ExprType(), Tok->CurrentToken()->TokenText.view())) {
+        Ref<TProgramExpr> member = ParseObjectMember(std::move(node), access, expected);
+        if (!member->Class().InheritsFrom(TTypedExpr::StaticClass())) return member;
+        node = Ref<TTypedExpr>(static_cast<TTypedExpr*>(member.get()));
+        continue;
+      }
       if (Ref<TTypedExpr> field = ParseRecordField(node)) {
         node = std::move(field);
         continue;
       }
       if (TTypeSymbol* t = node->ExprType() ? node->ExprType()->WithoutAlias() : nullptr;
-          t && (ClassOfType(t) || t->IsOfClass(TInterfaceSymbol::StaticClass()))) {
+          t && (ClassOfType(t) || t->IsOfClass(TCompositeTypeSymbol::StaticClass()))) {
         Ref<TProgramExpr> member = ParseObjectMember(std::move(node), access, expected);
         if (!member->Class().InheritsFrom(TTypedExpr::StaticClass())) return member;
         node = Ref<TTypedExpr>(static_cast<TTypedExpr*>(member.get()));
@@ -221,7 +234,7 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
       Require(ttARIGHT, u"\"]\" expected");
       continue;
     }
-    if (type && IsExactly<TDynamicArraySymbol>(*type) && node->Class().InheritsFrom(TDataExpr::StaticClass())) {
+    if (type && (IsExactly<TDynamicArraySymbol>(*type) || IsExactly<TOpenArraySymbol>(*type))) {
       Tok->DropToken();
       node = ParseDynamicArrayIndexing(std::move(node), pos);
       continue;
