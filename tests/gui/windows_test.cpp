@@ -527,19 +527,23 @@ class WindowsTest : public QObject {
     QCOMPARE(w.RecentFiles().Items().size(), size_t(1));
     QCOMPARE(QString::fromStdString(w.RecentFiles().Items()[0]), QFileInfo(Path("r1.pas")).absoluteFilePath());
     // File > Open Recent opens it.
-    QList<QAction*> entries;
-    for (QMenu* m : w.menuBar()->findChildren<QMenu*>())
-      if (m->title() == QStringLiteral("Open &Recent")) entries = m->actions();
-    QCOMPARE(entries.size(), 1);
-    entries[0]->trigger();
+    auto entries = [&w] {
+      QCoreApplication::processEvents();
+      for (QMenu* m : w.menuBar()->findChildren<QMenu*>())
+        if (m->title() == QStringLiteral("Open &Recent")) return m->actions();
+      return QList<QAction*>();
+    };
+    QCOMPARE(entries().size(), 1);
+    entries()[0]->trigger();
     QCOMPARE(w.Editor()->text(), QStringLiteral("writeln(1);"));
     QVERIFY(!w.Document().Modified());
     // A recent file that is gone is said so and leaves the list.
     QFile::remove(Path("r1.pas"));
     w.Editor()->setText(QStringLiteral("kept"));
-    entries[0]->trigger();
+    entries()[0]->trigger();
     QCOMPARE(w.Editor()->text(), QStringLiteral("kept"));
     QVERIFY(w.RecentFiles().Items().empty());
+    QVERIFY(entries().isEmpty());
     QCOMPARE(dialogs_->Errors.size(), 1);
   }
 

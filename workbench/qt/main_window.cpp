@@ -396,8 +396,14 @@ void TMainWindow::ShowFind() {
 
 void TMainWindow::AddRecent(const QString& path) {
   recent_.Add(QFileInfo(path).absoluteFilePath().toStdString());
-  RebuildRecentMenu();
+  ScheduleRecentMenu();
   SaveRecent();
+}
+
+void TMainWindow::ScheduleRecentMenu() {
+  // Not at once: the change may come from one of the menu's own entries,
+  // still being triggered, which rebuilding the menu deletes.
+  QMetaObject::invokeMethod(this, &TMainWindow::RebuildRecentMenu, Qt::QueuedConnection);
 }
 
 void TMainWindow::RebuildRecentMenu() {
@@ -408,9 +414,7 @@ void TMainWindow::RebuildRecentMenu() {
       if (!OpenFile(path) && !QFileInfo::exists(path)) {
         recent_.Remove(path.toStdString());
         SaveRecent();
-        // Not now: this action is the one being triggered, and rebuilding
-        // the menu deletes it.
-        QMetaObject::invokeMethod(this, &TMainWindow::RebuildRecentMenu, Qt::QueuedConnection);
+        ScheduleRecentMenu();
       }
     });
   }

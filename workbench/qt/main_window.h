@@ -109,6 +109,7 @@ class TMainWindow final : public QMainWindow {
   void MarkMessageLines();
   void GoToMessage(int line, int column);
   void AddRecent(const QString& path);
+  void ScheduleRecentMenu();
   void RebuildRecentMenu();
   void SaveRecent();
   // Asks to save a modified text before it is replaced: false to keep it.
