@@ -14,8 +14,10 @@
 #include <QPlainTextEdit>
 
 #include <memory>
+#include <optional>
 
 #include "core/document.h"
+#include "core/message_position.h"
 #include "core/run_controller.h"
 #include "core/source_file.h"
 #include "core/surface.h"
@@ -50,6 +52,10 @@ class TResultPane final : public QPlainTextEdit, public IResultPane {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  // The position named by the message line under a viewport point.
+  std::optional<TMessagePosition> PositionAt(const QPoint& point) const;
 };
 
 class TMainWindow final : public QMainWindow {
