@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "cli/core/console.h"
+#include "cli/core/stack_display.h"
 #include "core/bmp.h"
 #include "core/custom_functions.h"
 #include "core/default_script.h"
@@ -253,7 +254,7 @@ int RunCommandLine(const TParsedCommandLine& command, const TRunnerStreams& stre
       // The picture is saved however the run ended, so nothing drawn is lost.
       if (picture && !picture->Finish(o.picture)) code = kExitCantCreate;
       if (exec->Msgs().Count() > 0) {
-        WriteText(streams.err, exec->Msgs().Describe());
+        WriteText(streams.err, ReadableRunMessages(exec->Msgs().Describe()));
         code = kExitRunError;
       }
       if (!finished) exec->FinishProgram();

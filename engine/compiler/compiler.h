@@ -9,7 +9,10 @@
 // declarations.cpp (var, const, resourcestring, the name checks), types.cpp
 // (type declarations and the types written in the source), expressions.cpp (the expression grammar and operator
 // resolution), names.cpp (names, member chains, casts), statements.cpp
-// (statements and assignments), routines.cpp (procedure and function
+// (statements and assignments), for_in.cpp (the for-in loops),
+// typed_constants.cpp (array and record constants, anonymous record
+// values), new_array.cpp (new T[...]), anonymous_routines.cpp (anonymous
+// routines and lambdas), routines.cpp (procedure and function
 // declarations, their bodies and contracts), assign_convert.cpp (the
 // conversion of a value for an assignment), switches.cpp (the compiler
 // switches and conditional compilation) and include_files.cpp (include
@@ -183,6 +186,13 @@ class TzymCompiler {
   // "(Field: value; ...)": the cells of a record constant, the fields not
   // given keeping their defaults.
   TData ParseRecordConstant(TRecordSymbol* record);
+  // A constant's value folded whatever the optimisation switch says, so
+  // that a call of a pure routine alone (Sin(Pi / 2)) is a constant; kept
+  // as it is after an error.
+  Ref<TTypedExpr> FoldConstant(Ref<TTypedExpr> value, const TScriptPos& pos);
+  // After "record" in an expression: an anonymous record type and its
+  // value, built from the fields' initial values.
+  Ref<TTypedExpr> ParseAnonymousRecord(const TScriptPos& pos);
   // A value for `type`: a nested array or record constant where
   // parentheses open one, else an expression.
   Ref<TTypedExpr> ReadElementValue(TTypeSymbol* type);
@@ -411,6 +421,9 @@ class TzymCompiler {
   // The pseudo-method `name` (at `pos`, consumed) of the array value
   // `array`, with its optional argument list.
   Ref<TProgramExpr> ParseArrayMethod(const UnicodeString& name, const TScriptPos& pos, Ref<TTypedExpr> array);
+  // new_array.cpp: after "new", "T[len, ...]" (none, nothing consumed,
+  // when no "[" follows the name).
+  Ref<TTypedExpr> ParseNewArray(const TScriptPos& pos);
   // `left in array` for a dynamic array: whether IndexOf finds the value.
   Ref<TTypedExpr> ArrayMembership(Ref<TTypedExpr> left, Ref<TTypedExpr> array, const TScriptPos& pos);
 
@@ -453,6 +466,14 @@ class TzymCompiler {
   Ref<TParamSymbol> CopyParam(TParamSymbol& p, const UnicodeString& name);
   // The cells of a constant value of `type`, evaluated now.
   TData ConstantData(Ref<TTypedExpr> value, TTypeSymbol* type, const TScriptPos& pos);
+
+  // anonymous_routines.cpp: after "procedure" or "function" (`keyword`,
+  // at `pos`) in an expression, the routine as a value.
+  Ref<TTypedExpr> ParseAnonymousRoutine(TTokenType keyword, const TScriptPos& pos);
+  // After "lambda": a head that may leave out what `expected` (a routine
+  // type) gives, then "=> expression" or a body.
+  Ref<TTypedExpr> ParseLambda(const TScriptPos& pos, TTypeSymbol* expected);
+  Ref<TTypedExpr> AnonymousRoutineValue(TFuncSymbol* routine, const TScriptPos& pos);
 
   // ---------------------------------------------------------------- statements (statements.cpp)
 

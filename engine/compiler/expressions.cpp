@@ -353,13 +353,30 @@ Ref<TTypedExpr> TzymCompiler::ParseOperand(TzymAccessKind access, TTypeSymbol* e
     case ttIntVal:
     case ttFloatVal:
       return ParseLiteral();
+    case ttPROCEDURE:
+    case ttFUNCTION: {
+      const TTokenType keyword = Tok->CurrentToken()->Kind;
+      Tok->DropToken();
+      return ParseAnonymousRoutine(keyword, pos);
+    }
+    case ttLAMBDA:
+      Tok->DropToken();
+      return ParseLambda(pos, expected);
+    case ttRECORD: {
+      Tok->DropToken();
+      Ref<TTypedExpr> record = ParseAnonymousRecord(pos);
+      if (!Tok->NextIs(ttDOT)) return record;
+      Ref<TProgramExpr> chained = ParseMemberChain(std::move(record), access, expected);
+      if (!chained || !chained->Class().InheritsFrom(TTypedExpr::StaticClass())) Stop(pos, u"Expression expected");
+      return Ref<TTypedExpr>(static_cast<TTypedExpr*>(chained.get()));
+    }
     case ttINHERITED:
     case ttNEW:
     case ttNAME:
       break;
     default:
-      // Anonymous routines and record literals come with routine and type
-      // declarations; like any other token they cannot start an operand yet.
+      // A name spelled like a keyword the rules do not reserve goes on as
+      // a name; any other token cannot start an operand.
       if (!Tok->NextIsName()) Stop(pos, u"Expression expected");
       break;
   }

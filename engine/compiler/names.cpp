@@ -56,7 +56,10 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
     if (!inherited->Class().InheritsFrom(TTypedExpr::StaticClass())) return inherited;
     return ParseMemberChain(Ref<TTypedExpr>(static_cast<TTypedExpr*>(inherited.get())), access, expected);
   }
-  if (Tok->Accept(ttNEW)) Stop(pos, u"Class reference expected");
+  if (Tok->Accept(ttNEW)) {
+    if (Ref<TTypedExpr> array = ParseNewArray(pos)) return ParseMemberChain(std::move(array), access, expected);
+    Stop(pos, u"Class reference expected");
+  }
   if (readingPostconditions_ && Tok->NextIs(ttOLD)) return ParseOldValue();
   if (!Tok->NextIsName()) Stop(pos, u"Name expected");
   UnicodeString name = Tok->CurrentToken()->TokenText;
@@ -231,7 +234,7 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
       Require(ttARIGHT, u"\"]\" expected");
       continue;
     }
-    if (type && IsExactly<TDynamicArraySymbol>(*type) && node->Class().InheritsFrom(TDataExpr::StaticClass())) {
+    if (type && (IsExactly<TDynamicArraySymbol>(*type) || IsExactly<TOpenArraySymbol>(*type))) {
       Tok->DropToken();
       node = ParseDynamicArrayIndexing(std::move(node), pos);
       continue;

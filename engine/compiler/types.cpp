@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "compiler/compiler.h"
+#include "exec/call_exprs.h"
+#include "exec/temp_cell_exprs.h"
 #include "compiler/name_set.h"
 #include "compiler/placeholder_exprs.h"
 #include "exec/constants.h"
@@ -587,21 +589,28 @@ Ref<TTypedExpr> TzymCompiler::ParseEnumerationMember(TEnumerationSymbol* enumera
 
 Ref<TTypedExpr> TzymCompiler::ParseDynamicArrayIndexing(Ref<TTypedExpr> node, const TScriptPos& pos) {
   if (Tok->NextIs(ttARIGHT)) Stop(pos, u"Expression expected");
+  // An array that a call or an array method answers has no cell of its
+  // own to hold it while its element is used: f()[i], f[0][1].
+  if (!node->Class().InheritsFrom(TDataExpr::StaticClass()) || node->Class().InheritsFrom(TFuncExprBase::StaticClass()))
+    node = MakeRef<TTempCellExpr>(std::move(node), Program->ReserveFrameCells(1));
   do {
     const TScriptPos indexPos = CurPos();
     Ref<TTypedExpr> index = ParseExpression(nullptr);
     TTypeSymbol* base = node->ExprType() ? node->ExprType()->WithoutAlias() : nullptr;
-    if (!base || !IsExactly<TDynamicArraySymbol>(*base) || !node->Class().InheritsFrom(TDataExpr::StaticClass())) {
+    const bool open = base && IsExactly<TOpenArraySymbol>(*base);
+    if (!base || !(IsExactly<TDynamicArraySymbol>(*base) || open) ||
+        !node->Class().InheritsFrom(TDataExpr::StaticClass())) {
       Error(indexPos, u"Too many indices");
       continue;
     }
-    auto* array = static_cast<TDynamicArraySymbol*>(base);
+    auto* array = static_cast<TArraySymbol*>(base);
     if (!index->IsOfType(array->IndexType()) && !index->IsOfType(Program->TypVariant))
       ErrorFmt(indexPos, u"Array index expected \"%s\" but got \"%s\"",
                {TypeNameText(array->IndexType()),
                 index->ExprType() ? TypeNameText(index->ExprType()) : UnicodeString(u"void")});
     Ref<TDataExpr> data(static_cast<TDataExpr*>(node.get()));
-    Ref<TTypedExpr> element = TDynamicArrayExpr::Create(indexPos, array->ElementType(), std::move(data), index);
+    Ref<TTypedExpr> element = open ? TOpenArrayExpr::Create(indexPos, array->ElementType(), std::move(data), index)
+                                   : TDynamicArrayExpr::Create(indexPos, array->ElementType(), std::move(data), index);
     NoteHeight(element, {node.get(), index.get()}, indexPos);
     node = std::move(element);
   } while (Tok->Accept(ttCOMMA));

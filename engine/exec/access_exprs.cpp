@@ -364,7 +364,8 @@ TDataPtr TDynamicRecordExpr::DataPointer(TzymExecution& exec) const {
         CopyCellRun(defaults.Cells(), exec.Stack.FrameBaseRef + at, std::min(defaults.Length(), fieldType->Size()));
       else
         fieldType->FillDefault({exec.Stack.FrameBaseRef + at, nullptr});
-    } else if (node->Class().InheritsFrom(TDataExpr::StaticClass())) {
+    } else if (fieldType->Size() > 1 && node->Class().InheritsFrom(TDataExpr::StaticClass())) {
+      // One cell is evaluated: a call of one cell has no cells to copy.
       TDataPtr from = static_cast<TDataExpr*>(node)->DataPointer(exec);
       CopyCellRun(from.p, exec.Stack.FrameBaseRef + at, fieldType->Size());
     } else {
