@@ -287,6 +287,14 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
       node = Ref<TTypedExpr>(static_cast<TTypedExpr*>(value.get()));
       continue;
     }
+    if (type && type->IsOfClass(TRecordSymbol::StaticClass()) &&
+        static_cast<TRecordSymbol*>(type)->DefaultProperty()) {
+      Ref<TProgramExpr> value = ParsePropertyAccess(static_cast<TRecordSymbol*>(type)->DefaultProperty(),
+                                                    std::move(node), pos, access, false);
+      if (!value->Class().InheritsFrom(TTypedExpr::StaticClass())) return value;
+      node = Ref<TTypedExpr>(static_cast<TTypedExpr*>(value.get()));
+      continue;
+    }
     // The index is read and dropped so that reading goes on after it.
     Error(pos, u"Array expected");
     Tok->DropToken();
