@@ -121,7 +121,8 @@ class TzymDebugger : public IDebugger {
   int32_t FrameCount() const noexcept { return exec_ ? count_ : 0; }
   std::vector<TDebugFrame> CallStack() const;
   // Parameters (with Result and Self) and then the locals in scope of
-  // frame `frame`; none for the main program and for host routines.
+  // frame `frame`; in the main program only the variables of its inner
+  // blocks (the rest are Globals); none for a host routine.
   std::vector<TDebugValue> Locals(int32_t frame);
   // The main program's globals and those of the script's units.
   std::vector<TDebugValue> Globals();

@@ -157,6 +157,40 @@ TEST_F(DebuggerTest, ABreakpointOnALineWithoutAStatementMovesToTheNextStatement)
   EXPECT_EQ(Debugger->Breakpoints()[0].Line, 0);
 }
 
+// A body or branch on a line of its own is a statement line: a breakpoint
+// there stops each time it runs, and does not move.
+TEST_F(DebuggerTest, BodiesAndBranchesOnTheirOwnLineStopEachTimeTheyRun) {
+  struct {
+    const char* name;
+    const char* head;  // line 2; line 3 is "  n := n + 1;", the statement watched
+    int32_t hits;
+    const char* tail = "";  // what closes the statement
+  } cases[] = {
+      {"for to", "for i := 1 to 3 do", 3},
+      {"for downto", "for i := 3 downto 1 do", 3},
+      {"for step", "for i := 1 to 6 step 2 do", 3},
+      {"while", "while n < 4 do", 4},
+      {"for in string", "for ch in 'abcd' do", 4},
+      {"for in array", "for i in [5, 6] do", 2},
+      {"if", "if n = 0 then", 1},
+      {"else", "if n > 0 then else", 1},
+      {"case", "case n of 0:", 1, "end;\n"},
+      {"repeat", "repeat", 3, "until n = 3;\n"},
+      {"try finally", "try", 1, "finally end;\n"},
+      {"except handler", "try raise Exception.Create('x'); except", 1, "end;\n"},
+  };
+  for (const auto& c : cases) {
+    Seen.clear();
+    Compile(std::string("var i, n: Integer; var ch: String;\n") + c.head + "\n  n := n + 1;\n" + c.tail + "PrintLn(n);\n");
+    Debugger->ClearBreakpoints();
+    Debugger->LoadProgram(*Program->ProgramInstance());
+    EXPECT_EQ(Debugger->SetBreakpoint(UnicodeString(), 3), 3) << c.name;
+    Run();
+    EXPECT_EQ(int32_t(Seen.size()), c.hits) << c.name;
+    EXPECT_EQ(Output, std::to_string(c.hits) + "\r\n") << c.name;
+  }
+}
+
 TEST_F(DebuggerTest, RecursionShowsEveryActivationWithItsOwnParameters) {
   Compile(
       "function Fact(n: Integer): Integer;\n"  // 1
