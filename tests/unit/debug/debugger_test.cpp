@@ -560,13 +560,24 @@ TEST_F(DebuggerTest, StopWhilePausedEndsTheRunAsStopped) {
       "for i := 1 to 5 do begin\n"   // 2
       "  PrintLn(i);\n"              // 3
       "end;\n");                     // 4
-  OnPause = [&](TzymDebugger&, const TDebugPause&) { return Seen.size() == 2 ? dcStop : dcContinue; };
-  Debugger->SetBreakpoint(UnicodeString(), 3);
-  Run();
-  EXPECT_EQ(Lines(), (std::vector<int32_t>{3, 3}));
-  EXPECT_EQ(Output, "1\r\n");
-  EXPECT_NE(Errors.find("Script was stopped."), std::string::npos) << Errors;
-  EXPECT_EQ(Exec->ProgramState(), psReadyToRun);
+  // The stop command, or the host's own Stop (a window closed while
+  // paused) before it lets the run go on.
+  for (bool byCommand : {true, false}) {
+    Seen.clear();
+    OnPause = [&](TzymDebugger& d, const TDebugPause&) {
+      if (Seen.size() < 2) return dcContinue;
+      if (byCommand) return dcStop;
+      d.Execution()->Stop();
+      return dcContinue;
+    };
+    Debugger->ClearBreakpoints();
+    Debugger->SetBreakpoint(UnicodeString(), 3);
+    Run();
+    EXPECT_EQ(Lines(), (std::vector<int32_t>{3, 3})) << byCommand;
+    EXPECT_EQ(Output, "1\r\n") << byCommand;
+    EXPECT_NE(Errors.find("Script was stopped."), std::string::npos) << Errors;
+    EXPECT_EQ(Exec->ProgramState(), psReadyToRun);
+  }
 }
 
 TEST_F(DebuggerTest, APauseRequestFromAnotherThreadPausesTheNextStatement) {
