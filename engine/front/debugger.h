@@ -77,8 +77,6 @@ struct TDebugFrame {
   bool HasData = false;   // a script routine whose values can be read
 };
 
-inline constexpr char16_t kDebugNotRunning[] = u"No script is being debugged";
-
 class TzymDebugger : public IDebugger {
   ZYM_CLASS(TzymDebugger, IDebugger)
  public:
@@ -128,9 +126,10 @@ class TzymDebugger : public IDebugger {
   std::vector<TDebugValue> Globals();
   // The fields of a record or object, the elements of an array.
   std::vector<TDebugValue> Expand(const TDebugValue& value);
-  // A watch: a name in scope of `frame` followed by any number of
-  // ".member" and "[index, ...]" parts; indices are integer literals or
-  // watches themselves. A failure answers a value with IsError set.
+  // A watch in scope of `frame`: names followed by ".member" and
+  // "[index, ...]" parts, literals, + - * / div mod, comparisons and
+  // parentheses over Integer, Float, String and Boolean values (indices
+  // are Integer watches). A failure answers a value with IsError set.
   TDebugValue Evaluate(std::u16string_view expression, int32_t frame = 0);
 
   // IDebugger

@@ -791,6 +791,63 @@ TEST_F(DebuggerTest, WatchExpressionsReadNamesMembersAndIndicesInAFrame) {
   EXPECT_EQ(Output, "3\r\n");
 }
 
+TEST_F(DebuggerTest, WatchExpressionsComputeWithTheValuesOfAFrame) {
+  Compile(
+      "type TVec = record X, Y: Float; end;\n"             // 1
+      "var v: array[0..2] of TVec;\n"                      // 2
+      "var k := 1;\n"                                      // 3
+      "var s := 'ab';\n"                                   // 4
+      "procedure Scale(f: Float; var t: TVec);\n"          // 5
+      "begin\n"                                            // 6
+      "  t.X := t.X * f;\n"                                // 7
+      "end;\n"                                             // 8
+      "v[1].X := 3;\n"                                     // 9
+      "Scale(0.5, v[k]);\n");                              // 10
+  const std::string deep = std::string(70, '(') + "k" + std::string(70, ')');
+  struct {
+    std::string watch, text, type;
+  } cases[] = {
+      {"k + 1", "2", "Integer"},
+      {"k - 3", "-2", "Integer"},
+      {"-k * 4", "-4", "Integer"},
+      {"7 div 2 + 7 mod 3", "4", "Integer"},
+      {"7 / 2", "3.5", "Float"},
+      {"f * 3 + 1", "2.5", "Float"},
+      {"(k + 1) * 3", "6", "Integer"},
+      {"v[k + 1].X", "0", "Float"},
+      {"v[k].X * f", "1.5", "Float"},
+      {"1e2 + 2.5e-1", "100.25", "Float"},
+      {"t.X > 2", "True", "Boolean"},
+      {"k <> 1", "False", "Boolean"},
+      {"k <= 1", "True", "Boolean"},
+      {"True = (k = 1)", "True", "Boolean"},
+      {"s + 'c'", "'abc'", "String"},
+      {"s < 'b'", "True", "Boolean"},
+      {"'it''s'", "'it''s'", "String"},
+      {"k div 0", "error: Division by zero", ""},
+      {"k + 'a'", "error: Operator + does not apply to these values", ""},
+      {"t + 1", "error: \"t\" is not a simple value", ""},
+      {"v[1.5]", "error: Index is not an integer", ""},
+      {"(k + 1", "error: Watch syntax error at character 7", ""},
+      {"'open", "error: Watch syntax error at character 6", ""},
+      {deep, "error: Watch nested too deeply", ""},
+  };
+  std::vector<std::string> got, expected;
+  OnPause = [&](TzymDebugger& d, const TDebugPause&) {
+    for (const auto& c : cases) {
+      TDebugValue v = d.Evaluate(UnicodeString::FromUtf8(c.watch).view());
+      got.push_back(c.watch + " -> " + (v.IsError ? "error: " : "") + Utf8(v.Text) + (v.IsError ? "" : " " + Utf8(v.TypeName)));
+      expected.push_back(c.watch + " -> " + c.text + (c.type.empty() ? "" : " " + c.type));
+    }
+    return dcContinue;
+  };
+  Debugger->SetBreakpoint(UnicodeString(), 7);
+  Run();
+  ASSERT_EQ(Seen.size(), 1u);
+  ASSERT_EQ(got.size(), std::size(cases));
+  EXPECT_EQ(got, expected);
+}
+
 TEST_F(DebuggerTest, WithoutBreakpointsTheRunIsUnchangedAndFailuresKeepTheirPositions) {
   Compile(kRoutineScript);
   Run();
