@@ -66,6 +66,14 @@ bool IsNil(TTypeSymbol* t) {
 
 bool IsTypeReference(const TTypedExpr& e) { return IsExactly<TTypeReferenceExpr>(e); }
 
+// The type that declares a field, method or property.
+TCompositeTypeSymbol* OwnerOfMember(TSymbol* s) {
+  if (TMethodSymbol* m = AsMethod(s)) return m->OwnerType();
+  if (s->IsOfClass(TFieldSymbol::StaticClass())) return static_cast<TFieldSymbol*>(s)->Owner();
+  if (s->IsOfClass(TPropertySymbol::StaticClass())) return static_cast<TPropertySymbol*>(s)->Owner();
+  return nullptr;
+}
+
 }  // namespace
 
 TClassSymbol* TzymCompiler::ClassOfType(TTypeSymbol* t) {
@@ -285,6 +293,11 @@ Ref<TProgramExpr> TzymCompiler::ParseSelfMember(TSymbol* member, const TScriptPo
   TMethodSymbol* current = Program->EnclosingMethod();
   TDataSymbol* self = current ? current->SelfSymbol() : nullptr;
   const bool selfIsClass = current && current->IsClassMethod();
+  // A member of an ancestor is seen at the visibility a descendant has.
+  if (TCompositeTypeSymbol* owner = OwnerOfMember(member); owner && current && owner != current->OwnerType() &&
+                                                            !member->VisibleAt(owner->Members()->VisibilityFromScope(
+                                                                current->OwnerType())))
+    ErrorFmt(pos, kNotVisible, {member->Name()});
   if (TMethodSymbol* m = AsMethod(member)) {
     auto* cls = m->OwnerType()->IsOfClass(TClassSymbol::StaticClass()) ? static_cast<TClassSymbol*>(m->OwnerType())
                                                                           : nullptr;
