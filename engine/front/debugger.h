@@ -105,7 +105,8 @@ class TzymDebugger : public IDebugger {
   // Pause at the first statement of the next run.
   void SetBreakOnEntry(bool on) noexcept { breakOnEntry_ = on; }
   // Asks the run to pause at its next statement; from the thread that
-  // runs the script (e.g. inside a host routine), or any other.
+  // runs the script (e.g. inside a host routine), or any other. A request
+  // left over when a run begins is dropped.
   void Pause() noexcept { pauseRequested_.store(true, std::memory_order_relaxed); }
   // True while OnPaused runs.
   bool IsPaused() const noexcept { return paused_; }
