@@ -10,6 +10,8 @@
 #include <memory>
 #include <unistd.h>
 
+#include <zym/zym.h>
+
 #include "cli/core/console.h"
 #include "cli/core/stack_display.h"
 #include "core/bmp.h"
@@ -18,12 +20,6 @@
 #include "core/run_controller.h"
 #include "core/surface.h"
 #include "cli/core/interrupt.h"
-#include "exec/execution.h"
-#include "exec/script_errors.h"
-#include "front/engine.h"
-#include "front/result_types.h"
-#include "lexer/source_reader.h"
-#include "util/variant.h"
 
 namespace zym::cli {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "util/format.h"
+#include "zym/zym.h"
 
 namespace zym::cli {
 

@@ -13,7 +13,11 @@
 // typed_constants.cpp (array and record constants, anonymous record
 // values), new_array.cpp (new T[...]), anonymous_routines.cpp (anonymous
 // routines and lambdas), routines.cpp (procedure and function
-// declarations, their bodies and contracts), assign_convert.cpp (the
+// declarations, their bodies and contracts), classes.cpp (classes,
+// interfaces, helpers, record members and Type.Method headers), members.cpp
+// (members of objects and of Self, properties, inherited, new, attributes
+// and the object operators), operator_decls.cpp (class operators and global
+// operator overloads), assign_convert.cpp (the
 // conversion of a value for an assignment), switches.cpp (the compiler
 // switches and conditional compilation) and include_files.cpp (include
 // files and include items). file_system.h is the compile-time file access,
@@ -334,9 +338,9 @@ class TzymCompiler {
 
   // After "class" in a type declaration (`isStatic`, `isPartial`: written
   // in front of "class"): a forward declaration or the whole class.
-  TTypeSymbol* ParseClassDecl(const UnicodeString& name, bool isStatic, bool isPartial);
-  // After "interface" in a type declaration.
-  TTypeSymbol* ParseInterfaceDecl(const UnicodeString& name);
+  TTypeSymbol* ParseClassDecl(const UnicodeString& name, const TScriptPos& pos, bool isStatic, bool isPartial);
+  // After "interface" (at `pos`) in a type declaration.
+  TTypeSymbol* ParseInterfaceDecl(const UnicodeString& name, const TScriptPos& pos);
   // A method header inside a class (the keyword consumed).
   TMethodSymbol* ParseMethodDecl(const TScriptPos& pos, TCompositeTypeSymbol* owner, bool classMethod,
                                  TzymVisibility visibility, TRoutineKind kind);

@@ -66,7 +66,17 @@ bool IsNumeric(TTypedExpr& e, TzymProgram& prog) {
 Ref<TTypedExpr> TzymCompiler::Fold(Ref<TTypedExpr> expr, const TScriptPos& pos) {
   if (!SimplifyEnabled()) return expr;
   try {
-    return SimplifyTyped(expr, *Program, *CompileExecution, pos, true);
+    Ref<TTypedExpr> folded = SimplifyTyped(expr, *Program, *CompileExecution, pos, true);
+    // A node replaced by another form over the same operands keeps its
+    // height, so that a long chain is still measured as one.
+    if (folded && folded.get() != expr.get() && folded->SubExprTotal() > 0) {
+      auto it = heights_.find(expr.get());
+      if (it != heights_.end()) {
+        const int32_t height = it->second.Height;
+        heights_[folded.get()] = {Ref<TExprBase>(folded.get()), height};
+      }
+    }
+    return folded;
   } catch (const std::bad_alloc&) {
     throw ECompileException(UnicodeString(kOutOfMemory), pos);
   }
@@ -74,15 +84,7 @@ Ref<TTypedExpr> TzymCompiler::Fold(Ref<TTypedExpr> expr, const TScriptPos& pos) 
 
 Ref<TProgramExpr> TzymCompiler::FoldStatement(Ref<TProgramExpr> stmt, const TScriptPos& pos) {
   if (!SimplifyEnabled()) return stmt;
-  try {
-    return stmt->Simplify(*Program, *CompileExecution);
-  } catch (const ECompileException&) {
-    throw;
-  } catch (const Exception& e) {
-    throw ECompileException::FromException(e, pos);
-  } catch (const std::bad_alloc&) {
-    throw ECompileException(UnicodeString(kOutOfMemory), pos);
-  }
+  return AtCompileTime(pos, [&] { return stmt->Simplify(*Program, *CompileExecution); });
 }
 
 Ref<TTypedExpr> TzymCompiler::NullConstant(TTypeSymbol* type) {
@@ -433,13 +435,7 @@ Ref<TTypedExpr> TzymCompiler::ParseNegation() {
   if (IsNumeric(*operand, prog)) {
     // A constant operand is folded whatever the folding switch says, so a
     // negative literal is a constant.
-    try {
-      node = NewNegation(prog, *CompileExecution, std::move(operand));
-    } catch (const ECompileException&) {
-      throw;
-    } catch (const Exception& e) {
-      throw ECompileException::FromException(e, pos);
-    }
+    node = AtCompileTime(pos, [&] { return NewNegation(prog, *CompileExecution, std::move(operand)); });
   } else {
     Error(pos, u"Numerical operand expected");
     node = MakeRef<TNegVariantExpr>(prog, std::move(operand));
