@@ -48,6 +48,7 @@ TStackParameters StackLimits(const TzymConfiguration& config) {
   limits.StackChunkSize = config.StackChunkSize();
   limits.MaxRecursionDepth = config.MaxRecursionDepth();
   limits.MaxExceptionDepth = config.MaxExceptionDepth();
+  limits.NativeStackBudget = config.NativeStackBudget();
   return limits;
 }
 

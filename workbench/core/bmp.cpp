@@ -34,11 +34,11 @@ uint32_t Get32(const uint8_t* p) {
 std::string ErrnoText(int error) { return std::generic_category().message(error); }
 
 [[noreturn]] void SaveFailed(const std::filesystem::path& path, const std::string& cause) {
-  throw EPictureFileError("Cannot save the picture to \"" + path.string() + "\": " + cause);
+  throw EPictureFileError("Cannot save the picture to \"" + path.string() + "\": " + cause, cause);
 }
 
 [[noreturn]] void LoadFailed(const std::filesystem::path& path, const std::string& cause) {
-  throw EPictureFileError("Cannot read the picture \"" + path.string() + "\": " + cause);
+  throw EPictureFileError("Cannot read the picture \"" + path.string() + "\": " + cause, cause);
 }
 
 [[noreturn]] void BadBmp(const std::string& name, const std::string& cause) {
@@ -126,10 +126,52 @@ TPictureSurface DecodePictureBmp(std::span<const uint8_t> data, const std::strin
   return surface;
 }
 
+namespace {
+
+// The file a chain of symbolic links ends at (the path itself when it is no
+// link); a dangling link answers the name it points to.
+std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+  constexpr int kMaxLinks = 40;  // as the kernel's own limit on a chain
+  std::filesystem::path target = path;
+  for (int i = 0; i < kMaxLinks; ++i) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) return target;
+    std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+    if (ec) SaveFailed(path, ec.message());
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  SaveFailed(path, ErrnoText(ELOOP));
+}
+
+// Writes `data` into an existing file that is not a regular one (a device,
+// a FIFO): such a file cannot be replaced by a rename.
+void WriteInPlace(const std::filesystem::path& path, const std::filesystem::path& target,
+                  const std::vector<uint8_t>& data) {
+  std::FILE* f = std::fopen(target.string().c_str(), "wb");
+  if (!f) SaveFailed(path, ErrnoText(errno));
+  bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  int error = errno;
+  if (std::fclose(f) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (!written) SaveFailed(path, ErrnoText(error));
+}
+
+}  // namespace
+
 void SavePictureBmp(const TPictureSurface& surface, const std::filesystem::path& path) {
   const std::vector<uint8_t> data = EncodePictureBmp(surface);
+  const std::filesystem::path target = FollowLinks(path);
+  std::error_code statusError;
+  const std::filesystem::file_status status = std::filesystem::status(target, statusError);
+  if (std::filesystem::is_directory(status)) SaveFailed(path, ErrnoText(EISDIR));
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    WriteInPlace(path, target, data);
+    return;
+  }
   std::filesystem::path temporary;
-  std::FILE* f = CreateTemporary(path, temporary);
+  std::FILE* f = CreateTemporary(target, temporary);
   bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
   int error = errno;
   if (std::fclose(f) != 0 && written) {
@@ -141,7 +183,7 @@ void SavePictureBmp(const TPictureSurface& surface, const std::filesystem::path&
     std::filesystem::remove(temporary, ec);
     SaveFailed(path, ErrnoText(error));
   }
-  std::filesystem::rename(temporary, path, ec);
+  std::filesystem::rename(temporary, target, ec);
   if (ec) {
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);

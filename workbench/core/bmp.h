@@ -13,10 +13,15 @@
 namespace lumarc {
 
 // A picture file could not be written or read; the message names the file
-// and the cause.
+// and the cause, and Cause() is the cause alone.
 class EPictureFileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EPictureFileError(const std::string& message, std::string cause = {})
+      : std::runtime_error(message), cause_(cause.empty() ? message : std::move(cause)) {}
+  const std::string& Cause() const noexcept { return cause_; }
+
+ private:
+  std::string cause_;
 };
 
 // BITMAPFILEHEADER (14 bytes) and BITMAPINFOHEADER (40 bytes): the pixel
@@ -32,10 +37,13 @@ std::vector<uint8_t> EncodePictureBmp(const TPictureSurface& surface);
 // EPictureFileError naming `name` when the data is not such a file.
 TPictureSurface DecodePictureBmp(std::span<const uint8_t> data, const std::string& name);
 
-/* Writes the picture to `path` as a BMP, whatever the extension. The data
-   goes to a new temporary file in the same folder, which then replaces the
-   target in one rename, so a failed save leaves an existing file as it was
-   and no temporary file behind. Raises EPictureFileError. */
+/* Writes the picture to `path` as a BMP, whatever the extension. A symbolic
+   link is followed: the file it names is written and the link stays. A
+   regular file (or none) is written to a new temporary file in the same
+   folder, which then replaces the target in one rename, so a failed save
+   leaves an existing file as it was and no temporary file behind. Any other
+   existing file (a device, a FIFO) is written in place; a folder is
+   refused. Raises EPictureFileError. */
 void SavePictureBmp(const TPictureSurface& surface, const std::filesystem::path& path);
 
 // Reads a file written by SavePictureBmp. Raises EPictureFileError.

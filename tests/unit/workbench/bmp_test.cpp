@@ -13,6 +13,10 @@
 #include <system_error>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include <thread>
+
 #include "core/bmp.h"
 #include "core/surface.h"
 
@@ -228,6 +232,50 @@ TEST_F(PictureFile, FailedSaveInAReadOnlyFolderKeepsTheOldPicture) {
   fs::permissions(dir_, fs::perms::owner_all);
   EXPECT_EQ(ReadFile(path).size(), std::string("old picture").size());
   EXPECT_EQ(Entries(), std::vector<std::string>{"old.bmp"});
+}
+
+// A link is written through and stays a link; a FIFO is written in place
+// and stays a FIFO; a folder is refused with the reason.
+TEST_F(PictureFile, LinksAndSpecialFilesAreWrittenThroughNotReplaced) {
+  const TPictureSurface s = Sample(16, 9);
+  const std::vector<uint8_t> bmp = EncodePictureBmp(s);
+
+  WriteFile(dir_ / "real.bmp", "old");
+  fs::create_symlink("real.bmp", dir_ / "link.bmp");
+  fs::create_symlink("link.bmp", dir_ / "link2.bmp");  // a chain of links
+  SavePictureBmp(s, dir_ / "link2.bmp");
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir_ / "link.bmp")));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir_ / "link2.bmp")));
+  EXPECT_EQ(ReadFile(dir_ / "real.bmp"), bmp);
+
+  fs::create_symlink("made.bmp", dir_ / "dangling.bmp");  // the named file is created
+  SavePictureBmp(s, dir_ / "dangling.bmp");
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir_ / "dangling.bmp")));
+  EXPECT_EQ(ReadFile(dir_ / "made.bmp"), bmp);
+
+  fs::create_symlink("/dev/null", dir_ / "null.bmp");
+  SavePictureBmp(s, dir_ / "null.bmp");
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir_ / "null.bmp")));
+  EXPECT_TRUE(fs::is_character_file(fs::status("/dev/null")));
+
+  const fs::path fifo = dir_ / "fifo.bmp";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<uint8_t> received;
+  std::thread reader([&] { received = ReadFile(fifo); });
+  SavePictureBmp(s, fifo);
+  reader.join();
+  EXPECT_EQ(received, bmp);
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+
+  fs::create_directory(dir_ / "adir");
+  try {
+    SavePictureBmp(s, dir_ / "adir" / "");
+    ADD_FAILURE() << "a folder was written";
+  } catch (const EPictureFileError& e) {
+    EXPECT_EQ(e.Cause(), "Is a directory");
+  }
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"adir", "dangling.bmp", "fifo.bmp", "link.bmp", "link2.bmp",
+                                                 "made.bmp", "null.bmp", "real.bmp"}));
 }
 
 TEST_F(PictureFile, LoadFailureNamesTheFile) {
