@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -50,7 +51,7 @@ TShellRun RunUnder(const std::string& limits, const std::string& args) {
 class TScriptFile {
  public:
   TScriptFile(const char* name, const std::string& text)
-      : path_(std::filesystem::temp_directory_path() / name) {
+      : path_(std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "_" + name)) {
     std::ofstream(path_) << text;
   }
   ~TScriptFile() { std::filesystem::remove(path_); }

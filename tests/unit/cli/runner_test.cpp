@@ -59,6 +59,12 @@ TEST(RunnerConsole, CarriageReturnLineFeedBecomesLineFeed) {
   }
 }
 
+// A folder of this process's own: test runs of several builds may share
+// the machine's temporary folder.
+std::filesystem::path TestFolder(const std::string& name) {
+  return std::filesystem::temp_directory_path() / (name + "_" + std::to_string(getpid()));
+}
+
 int RunZym(std::vector<const char*> words, TCapture& out, TCapture& err) {
   return RunCommandLine(ParseCommandLine(words), {stdin, out.get(), err.get()});
 }
@@ -83,7 +89,7 @@ TEST(RunnerCommand, RunnerFaultsGiveTheirExitCodesAndOneLine) {
 }
 
 TEST(RunnerCommand, AFolderIsNoScript) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zym_runner_folder";
+  const std::filesystem::path dir = TestFolder("zym_runner_folder");
   std::filesystem::create_directories(dir);
   TCapture out, err;
   EXPECT_EQ(RunZym({dir.c_str()}, out, err), kExitNoInput);
@@ -138,7 +144,7 @@ TEST(RunnerCommand, HelpAndVersionGoToStdout) {
 // --picture attaches "CustomFunctions" and saves the picture however the
 // run ends, so nothing drawn is lost; writeln lines are the pane's.
 TEST(RunnerPicture, ThePictureIsSavedWhateverEndedTheRun) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zym_runner_picture";
+  const std::filesystem::path dir = TestFolder("zym_runner_picture");
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string file = (dir / "out.png").string();  // BMP data whatever the name
@@ -186,7 +192,7 @@ TEST(RunnerPicture, ThePictureIsSavedWhateverEndedTheRun) {
 // ended, with the reason said once.
 TEST(RunnerPicture, ThePictureOutlivesAClosedPipeAndItsFailureWins) {
   IgnoreBrokenPipe();
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zym_runner_picture_pipe";
+  const std::filesystem::path dir = TestFolder("zym_runner_picture_pipe");
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string file = (dir / "out.bmp").string();
