@@ -8,6 +8,7 @@
 #include "front/engine.h"
 #include "front/filter.h"
 #include "front/host_components.h"
+#include "front/result_types.h"
 #include "util/datetime.h"
 #include "util/format.h"
 
@@ -133,6 +134,7 @@ Ref<IzymProgram> TZymScript::Compile(const UnicodeString& source) {
   const double start = Now();
   const TStackParameters limits = StackLimits(config);
   auto program = Ref<TzymMainProgram>::Adopt(new TzymMainProgram(config.SystemScope(), config.ResultType(), limits));
+  program->ResultTypeLink = LinkResultType(*program, config.ResultType());
   TzymCompileMessageList& msgs = program->Msgs();
   SetMessageFilters(msgs, config);
   program->SetTimeoutMilliseconds(config.TimeoutMilliseconds());

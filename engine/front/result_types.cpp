@@ -16,7 +16,36 @@ void DeclareOutputRoutine(TSymbolTable& table, const char16_t* name, Ref<IExecut
   table.AddSymbol(routine.get());
 }
 
+// Listens for the end of a result type component on behalf of a program,
+// for as long as the program holds it.
+class TResultTypeLink final : public TRefCountedObject {
+ public:
+  TResultTypeLink(TzymMainProgram& program, TzymResultTypeComponent* type) : listener_(program) {
+    listener_.FreeNotification(type);
+  }
+
+ private:
+  class TListener final : public TzymComponent {
+   public:
+    explicit TListener(TzymMainProgram& program) : program_(program) {}
+
+   protected:
+    void Notification(TzymComponent*, TzymOperation operation) noexcept override {
+      if (operation == opRemove) program_.ResultType = nullptr;
+    }
+
+   private:
+    TzymMainProgram& program_;
+  };
+  TListener listener_;
+};
+
 }  // namespace
+
+Ref<TRefCountedObject> LinkResultType(TzymMainProgram& program, TzymResultTypeComponent* type) {
+  if (!type) return nullptr;
+  return MakeRef<TResultTypeLink>(program, type);
+}
 
 void TzymDefaultResultType::DeclareOutputRoutines(TSymbolTable& table) {
   DeclareOutputRoutine(table, u"Print", MakeRef<TPrintFunction>());

@@ -77,6 +77,9 @@ TEST(RunnerLimits, AnAddressSpaceLimitBelowTheDataStackRuns) {
       {"ulimit -v 300000", "var a: array[0..1000000] of Integer; a[1000000] := 5; PrintLn(a[1000000]);", 0, "5\n"},
       {"ulimit -v 100000", "var a: array[0..9000000] of Integer; PrintLn(a[0]);", 2,
        "Runtime Error: Maximal data size exceeded ("},
+      // Memory that cannot be had is said in words, not as a C++ class name.
+      {"ulimit -v 400000", "var s := 'ab'; var i: Integer; for i := 1 to 40 do s := s + s; PrintLn(Length(s));", 2,
+       "Runtime Error: Out of memory [line: 1, column: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.limit);

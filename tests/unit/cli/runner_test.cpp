@@ -131,6 +131,16 @@ TEST(RunnerOutput, AWriteErrorStopsTheRunAndIsReported) {
   }
 }
 
+// A deadline that passes while the script's last statement runs (one long
+// library call, with no statement after it to see the stop) still ends the
+// run as stopped.
+TEST(RunnerCommand, ARunPastItsDeadlineEndsAsStopped) {
+  TCapture out, err;
+  EXPECT_EQ(RunZym({"--timeout", "1", "-e", "var s := StringOfChar('a', 100000000);"}, out, err), kExitRunError);
+  EXPECT_EQ(err.Text().rfind("Runtime Error: Script was stopped.", 0), 0u) << err.Text();
+  EXPECT_EQ(out.Text(), "");
+}
+
 TEST(RunnerCommand, HelpAndVersionGoToStdout) {
   TCapture out, err;
   EXPECT_EQ(RunZym({"--version"}, out, err), kExitOk);
