@@ -12,8 +12,8 @@
 
 #include "front/internal_functions.h"
 #include "front/internal_unit.h"
+#include "front/library_registration.h"
 #include "front/system_unit.h"
-#include "lib/library_registration.h"
 #include "lib/math_float.h"
 #include "support/compile_world.h"
 

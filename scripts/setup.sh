@@ -3,7 +3,10 @@
 set -euo pipefail
 
 ZYM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-ZYM_PACKAGES=(g++ cmake ninja-build libgtest-dev libbenchmark-dev)
+ZYM_PACKAGES=(g++ cmake ninja-build libgtest-dev libbenchmark-dev
+  # The workbench's windows (Qt 6 Widgets, the QScintilla editor) and the
+  # X server its real-window test runs under.
+  qt6-base-dev libqscintilla2-qt6-dev xvfb xauth)
 
 zym_install_missing() {
   local missing=()

@@ -12,6 +12,7 @@
 #include "exec/array_method_exprs.h"
 #include "exec/constants.h"
 #include "exec/data_exprs.h"
+#include "exec/funcptr_exprs.h"
 #include "exec/op_exprs.h"
 #include "exec/intrinsic_exprs.h"
 #include "symbols/types.h"
@@ -216,6 +217,38 @@ Ref<TTypedExpr> TzymCompiler::DynamicArrayLength(const TScriptPos& pos, Ref<TTyp
     return MakeRef<TOpenArrayLengthExpr>(prog, Ref<TDataExpr>(static_cast<TDataExpr*>(array.get())), delta);
   }
   return MakeRef<TArrayLengthExpr>(prog, std::move(array), delta);
+}
+
+}  // namespace zym
+
+namespace zym {
+
+Ref<TTypedExpr> TzymCompiler::ArrayMembership(Ref<TTypedExpr> left, Ref<TTypedExpr> array, const TScriptPos& pos) {
+  TzymProgram& prog = *Program;
+  TTypeSymbol* element = static_cast<TDynamicArraySymbol*>(array->ExprType()->WithoutAlias())->ElementType();
+  if (!left->IsOfType(element) && left->Class().InheritsFrom(TFuncExprBase::StaticClass()) &&
+      static_cast<TFuncExprBase&>(*left).ArgCount() == 0) {
+    // A routine name read as a call without arguments stands for the
+    // routine itself (a routine-value variable for what it holds).
+    Ref<TFuncExprBase> call(static_cast<TFuncExprBase*>(left.get()));
+    if (IsExactly<TFuncPtrExpr>(*call))
+      left = Ref<TTypedExpr>(static_cast<TFuncPtrExpr&>(*call).ValueExpr());
+    else
+      left = MakeRef<TFuncRefExpr>(prog, std::move(call));
+  }
+  // An Integer is looked for as a Float in an array of Float.
+  const bool widened = IsSameType(element, prog.TypFloat) && left->IsOfType(prog.TypInteger);
+  if (!left->ExprType() || (!widened && !element->CompatibleWith(left->ExprType()))) {
+    ErrorFmt(pos, u"Incompatible types: \"%s\" and \"%s\"",
+             {left->ExprType() ? TypeNameText(left->ExprType()) : UnicodeString(u"void"), TypeNameText(element)});
+    return CreateConstant(prog, prog.TypBoolean, Variant::Bool(false));
+  }
+  left = ConvertForAssign(pos, element, std::move(left), false);
+  Ref<TTypedExpr> index = MakeRef<TArrayIndexOfExpr>(prog, pos, std::move(array), std::move(left), nullptr);
+  Ref<TTypedExpr> node =
+      MakeRef<TRelGreaterEqualIntExpr>(prog, std::move(index), CreateConstant(prog, prog.TypInteger, Variant::Int(0)));
+  NoteHeight(node, {node->SubExpr(0)}, pos);
+  return node;
 }
 
 }  // namespace zym

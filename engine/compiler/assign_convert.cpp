@@ -3,7 +3,9 @@
 #include "exec/array_conv_exprs.h"
 #include "exec/constants.h"
 #include "exec/data_exprs.h"
+#include "exec/object_exprs.h"
 #include "exec/op_exprs.h"
+#include "symbols/class_symbols.h"
 #include "symbols/types.h"
 
 namespace zym {
@@ -30,6 +32,16 @@ Ref<TTypedExpr> TzymCompiler::ConvertForAssign(const TScriptPos& pos, TTypeSymbo
       NoteHeight(value, {value->SubExpr(0)}, pos);
       return value;
     }
+  }
+  // An object given where an interface is expected becomes an interface
+  // value over it, when its class implements the interface.
+  if (target->IsOfClass(TInterfaceSymbol::StaticClass()) && source->IsOfClass(TClassSymbol::StaticClass())) {
+    auto* intf = static_cast<TInterfaceSymbol*>(target);
+    auto* cls = static_cast<TClassSymbol*>(source);
+    if (cls->ImplementsInterface(intf)) return MakeRef<TObjAsIntfExpr>(prog, pos, std::move(value), intf);
+    if (report)
+      ErrorFmt(pos, TObjAsIntfExpr::kDoesNotImplement, {cls->Name(), intf->Name()});
+    return value;
   }
   if (!IsExactly<TArrayConstantExpr>(*value)) {
     if (value->IsOfType(prog.TypVariant)) {

@@ -10,9 +10,9 @@
 #include <functional>
 #include <vector>
 
+#include "compiler/unit.h"
 #include "exec/execution.h"
 #include "exec/stack.h"
-#include "front/unit.h"
 #include "lexer/messages.h"
 #include "util/refcount.h"
 #include "util/ustring.h"

@@ -181,6 +181,24 @@ Ref<TzymMainProgram> TzymCompiler::Compile(const UnicodeString& source, const Tz
   return prog;
 }
 
+void TzymCompiler::ReadMainSource(TSourceFile& file) {
+  Ref<TProgramExpr> block = ParseSourceFile(&file, skMain);
+  if (block) MainProgram->MainBlock = std::move(block);
+  MainProgram->BaseTable->VerifySymbols(*Msgs);
+  // As in Compile: the units' routines must be complete too, and their
+  // initializations and finalizations run around the main block.
+  TUnitMainSymbolList& units = MainProgram->UnitMainList();
+  for (int32_t i = 0; i < units.Count(); ++i) units.Items(i)->VerifyComplete(*Msgs);
+  AssembleUnitBlocks();
+}
+
+void TzymCompiler::ReadIntoSource(TSourceFile& file) {
+  SourceSection = ssScript;
+  Ref<TProgramExpr> block = ParseSourceFile(&file, skRecompile);
+  if (block) MainProgram->MainBlock = std::move(block);
+  MainProgram->BaseTable->VerifySymbols(*Msgs);
+}
+
 void TzymCompiler::CompileInto(TzymMainProgram& prog, const UnicodeString& source, const TzymCompileSetup& setup) {
   Ref<TzymMainProgram> keep(&prog);
   BeginCompile(prog, setup);

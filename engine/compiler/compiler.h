@@ -59,6 +59,10 @@ enum TEnumerationSymbolStyle : uint8_t;
 class TParamSymbol;
 class TParamsSymbolTable;
 class TSourceConditions;
+class TClassSymbol;
+class TMethodSymbol;
+class TCompositeTypeSymbol;
+class TPropertySymbol;
 
 // Where the reader stands in the source it reads.
 enum TzymSourceSection : uint8_t {
@@ -171,6 +175,16 @@ class TzymCompiler {
   // A var declaration; answers its initialising assignment, or none.
   Ref<TProgramExpr> ParseVarDecl();
   void ParseConstDecl();
+  // typed_constants.cpp: the elements of an array constant up to `closing`
+  // (its opening token consumed), each checked against `elementType` when
+  // one is given.
+  Ref<TTypedExpr> ReadArrayValue(TTokenType closing, TTypeSymbol* elementType);
+  // "(Field: value; ...)": the cells of a record constant, the fields not
+  // given keeping their defaults.
+  TData ParseRecordConstant(TRecordSymbol* record);
+  // A value for `type`: a nested array or record constant where
+  // parentheses open one, else an expression.
+  Ref<TTypedExpr> ReadElementValue(TTypeSymbol* type);
   void ParseResourceStringDecl();
   void ParseNameList(std::vector<UnicodeString>& names, std::vector<TScriptPos>& positions, uint8_t flags);
   static bool HiddenInEnclosingScope(TSymbolTable* table, std::u16string_view name);
@@ -296,6 +310,56 @@ class TzymCompiler {
   // Every routine of that name at the routine's nesting level in scope.
   void CollectCandidates(TFuncSymbol* routine, std::vector<TFuncSymbol*>& candidates);
   void WarnDeprecated(TFuncSymbol* routine, const TScriptPos& pos);
+  // ---------------------------------------------------------------- classes (classes.cpp)
+
+  // After "class" in a type declaration (`isStatic`, `isPartial`: written
+  // in front of "class"): a forward declaration or the whole class.
+  TTypeSymbol* ParseClassDecl(const UnicodeString& name, bool isStatic, bool isPartial);
+  // After "interface" in a type declaration.
+  TTypeSymbol* ParseInterfaceDecl(const UnicodeString& name);
+  // A method header inside a class (the keyword consumed).
+  TMethodSymbol* ParseMethodDecl(const TScriptPos& pos, TClassSymbol* owner, bool classMethod,
+                                 TzymVisibility visibility, TRoutineKind kind);
+  // After "Type" in a routine header: ".Method" and the rest of the header;
+  // answers the method the body that follows implements.
+  TMethodSymbol* ParseMethodImpl(TCompositeTypeSymbol* owner, TRoutineKind kind, bool classMethod);
+  void ParseProperty(TCompositeTypeSymbol* owner, TzymVisibility visibility);
+  void ParseClassFields(TClassSymbol* cls, TzymVisibility visibility);
+  void ParseClassVar(TCompositeTypeSymbol* owner, TzymVisibility visibility);
+  void ParseClassConst(TCompositeTypeSymbol* owner, TzymVisibility visibility);
+
+  // ---------------------------------------------------------------- members of objects (members.cpp)
+
+  // The class, meta-class or interface a node's type names, for member
+  // access; none for other types.
+  static TClassSymbol* ClassOfType(TTypeSymbol* t);
+  // After "." on a node of a class, meta-class or interface type: the
+  // member named by the current token. A property written with ":=" is
+  // answered as the assignment statement.
+  Ref<TProgramExpr> ParseObjectMember(Ref<TTypedExpr> node, TzymAccessKind access, TTypeSymbol* expected);
+  // A member found by name inside a method: field, method or property of
+  // Self (or of the class in a class method).
+  Ref<TProgramExpr> ParseSelfMember(TSymbol* member, const TScriptPos& pos, TzymAccessKind access,
+                                    TTypeSymbol* expected);
+  // A method call on `base` with its arguments; `baseIsClassRef` when the
+  // base is a class reference; `forceStatic` for inherited calls.
+  Ref<TTypedExpr> ParseMethodCall(TMethodSymbol* method, Ref<TTypedExpr> base, const TScriptPos& pos,
+                                  bool baseIsClassRef, bool forceStatic, TTypeSymbol* expected,
+                                  TClassSymbol* constructed = nullptr);
+  Ref<TProgramExpr> ParsePropertyAccess(TPropertySymbol* prop, Ref<TTypedExpr> base, const TScriptPos& pos,
+                                        TzymAccessKind access, bool baseIsClassRef);
+  Ref<TProgramExpr> ParseInherited(const TScriptPos& pos, TzymAccessKind access, TTypeSymbol* expected);
+  // The Self of the method being compiled as a node; none outside methods.
+  Ref<TTypedExpr> SelfNode();
+  // The constant class reference of `cls`.
+  Ref<TTypedExpr> ClassRefConstant(TClassSymbol* cls);
+  // `TFoo(x)` on an object or class reference.
+  Ref<TTypedExpr> ParseClassCast(const TScriptPos& pos, TClassSymbol* cls);
+  // is, as, implements and the comparisons of objects, class references and
+  // interfaces; none when neither operand is one.
+  Ref<TTypedExpr> BuildObjectOperator(TTokenType token, const TScriptPos& pos, Ref<TTypedExpr>& left,
+                                      Ref<TTypedExpr>& right);
+
   // ---------------------------------------------------------------- special functions (intrinsics.cpp)
 
   // A call of a special function; its name, at `pos`, is consumed. A
@@ -313,6 +377,8 @@ class TzymCompiler {
   // The pseudo-method `name` (at `pos`, consumed) of the array value
   // `array`, with its optional argument list.
   Ref<TProgramExpr> ParseArrayMethod(const UnicodeString& name, const TScriptPos& pos, Ref<TTypedExpr> array);
+  // `left in array` for a dynamic array: whether IndexOf finds the value.
+  Ref<TTypedExpr> ArrayMembership(Ref<TTypedExpr> left, Ref<TTypedExpr> array, const TScriptPos& pos);
 
   // ---------------------------------------------------------------- routines (routines.cpp)
 
@@ -572,6 +638,9 @@ class TzymCompiler {
   std::vector<TLoopExitable> loopExits_;
   std::vector<bool> finallies_;
   bool inHandler_ = false;
+  // Elements of typed constants found not to fit their type: a constant
+  // with such an element is not evaluated.
+  int32_t constantFaults_ = 0;
   // Old-value references are allowed while postconditions are read.
   bool readingPostconditions_ = false;
 };

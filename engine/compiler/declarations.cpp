@@ -108,7 +108,13 @@ Ref<TProgramExpr> TzymCompiler::ParseVarDecl() {
     if (names.size() == 1 && Tok->NextIn({ttEQ, ttASSIGN})) {
       assignPos = CurPos();
       Tok->DropToken();
-      init = ParseExpression(type);
+      TTypeSymbol* bare = type->WithoutAlias();
+      if (bare->IsOfClass(TRecordSymbol::StaticClass()) && Tok->NextIs(ttBLEFT)) {
+        TData data = ParseRecordConstant(static_cast<TRecordSymbol*>(bare));
+        init = CreateConstantFromData(*Program, type, data, 0);
+      } else {
+        init = ParseExpression(type);
+      }
     }
   } else {
     if (!Tok->NextIn({ttEQ, ttASSIGN}) || names.size() != 1) Stop(CurPos(), u"Colon \":\" expected");
@@ -161,13 +167,35 @@ void TzymCompiler::ParseConstDecl() {
   Require(ttEQ, u"\"=\" expected");
 
   const TScriptPos valuePos = CurPos();
-  Ref<TTypedExpr> value = ParseExpression(declared);
+  TTypeSymbol* bare = declared ? declared->WithoutAlias() : nullptr;
+  if (bare && bare->IsOfClass(TRecordSymbol::StaticClass())) {
+    TData data = ParseRecordConstant(static_cast<TRecordSymbol*>(bare));
+    auto sym = MakeRef<TConstSymbol>(name, declared, data, 0);
+    Program->CurrentTable->AddSymbol(sym.get());
+    return;
+  }
+  Ref<TTypedExpr> value;
+  const int32_t faults = constantFaults_;
+  if (bare && bare->IsOfClass(TArraySymbol::StaticClass()) && Tok->NextIn({ttBLEFT, ttALEFT})) {
+    const TTokenType closing = Tok->NextIs(ttBLEFT) ? ttBRIGHT : ttARIGHT;
+    Tok->DropToken();
+    TTypeSymbol* element = static_cast<TArraySymbol*>(bare)->ElementType();
+    value = ReadArrayValue(closing, element);
+    // A constant of a dynamic or open array type is a static array of its
+    // elements, indexed from 0.
+    if (!IsExactly<TStaticArraySymbol>(*bare)) {
+      const int32_t count = static_cast<TArrayConstantExpr&>(*value).ElementCount();
+      declared = KeepType(MakeRef<TStaticArraySymbol>(UnicodeString(), element, Program->TypInteger, 0, count - 1));
+    }
+  } else {
+    value = ParseExpression(declared);
+  }
   if (declared) value = ConvertForAssign(valuePos, declared, std::move(value), true);
   TTypeSymbol* type = declared ? declared : value->ExprType();
   if (!type) type = Program->TypVariant;
 
   Ref<TConstSymbol> sym;
-  if (declared && value->ExprType() && !declared->CompatibleWith(value->ExprType())) {
+  if ((declared && value->ExprType() && !declared->CompatibleWith(value->ExprType())) || constantFaults_ != faults) {
     // Reported above; the constant gets empty cells of its declared type,
     // so that no use of it converts a value of another type.
     sym = MakeRef<TConstSymbol>(name, type, TData(type->Size()), 0);
@@ -181,7 +209,8 @@ void TzymCompiler::ParseConstDecl() {
         auto& array = static_cast<TArrayConstantExpr&>(*value);
         TTypeSymbol* element = array.ArrayType()->ElementType();
         array.Settle(*Program, element, MainProgram->GlobalCellAllocator);
-        type = array.ArrayType();
+        // A declared static array keeps its own index type and bounds.
+        if (!declared) type = array.ArrayType();
         TData data = array.EvaluateIntoBlock(*CompileExecution);
         sym = MakeRef<TConstSymbol>(name, type, data, 0);
       } else if (type->Size() == 1) {

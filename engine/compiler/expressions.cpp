@@ -145,23 +145,15 @@ Ref<TTypedExpr> TzymCompiler::ParseExpression(TTypeSymbol* expected) {
 Ref<TTypedExpr> TzymCompiler::ParseComparisonRight(TTokenType token, const TScriptPos& pos, Ref<TTypedExpr> left) {
   TzymProgram& prog = *Program;
   Ref<TTypedExpr> right = ParseAdditive(nullptr);
-  switch (token) {
-    case ttIS:
-      // Objects and class references come with the class declarations;
-      // until then no operand can be one.
-      Error(pos, u"Object expected");
-      Error(pos, u"Class reference expected");
-      return CreateConstant(prog, prog.TypBoolean, Variant::Bool(false));
-    case ttAS:
-      Error(pos, u"Object expected");
-      Stop(pos, u"Class reference expected");
-    case ttIMPLEMENTS:
-      Error(pos, u"Interface expected");
-      Error(pos, u"Object expected");
-      return CreateConstant(prog, prog.TypBoolean, Variant::Bool(false));
-    default: break;
+  Ref<TTypedExpr> node;
+  if (left->ExprType() && right->ExprType()) node = BuildObjectOperator(token, pos, left, right);
+  if (node) return node;
+  if (token == ttIS || token == ttAS || token == ttIMPLEMENTS) {
+    Error(pos, token == ttIMPLEMENTS ? u"Interface expected" : u"Object expected");
+    if (token == ttAS) Stop(pos, u"Class reference expected");
+    return CreateConstant(prog, prog.TypBoolean, Variant::Bool(false));
   }
-  Ref<TTypedExpr> node = BuildOperatorExpr(token, pos, left, right);
+  node = BuildOperatorExpr(token, pos, left, right);
   if (!node) {
     Error(pos, u"Invalid Operands");
     node = MakeRef<TInvalidOperandsExpr>(prog, left, right, prog.TypBoolean, pos);
@@ -280,8 +272,11 @@ Ref<TTypedExpr> TzymCompiler::ParseInTest(Ref<TTypedExpr> left, const TScriptPos
     return Fold(std::move(result), pos);
   }
   Ref<TTypedExpr> right = ParseExpression(nullptr);
-  // Membership in dynamic arrays and class operators come with those
-  // types; any data node is refused here.
+  TTypeSymbol* rightType = right->ExprType() ? right->ExprType()->WithoutAlias() : nullptr;
+  if (rightType && IsExactly<TDynamicArraySymbol>(*rightType) && right->Class().InheritsFrom(TDataExpr::StaticClass()))
+    return ArrayMembership(std::move(left), std::move(right), pos);
+  // Class operators come with the class types; any other data node is
+  // refused here.
   if (right->Class().InheritsFrom(TDataExpr::StaticClass())) Stop(pos, u"\"[\" or class expected");
   Error(pos, u"Object expected");
   return CreateConstant(prog, prog.TypBoolean, Variant::Bool(false));

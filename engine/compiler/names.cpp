@@ -9,7 +9,9 @@
 #include "exec/data_exprs.h"
 #include "exec/funcptr_exprs.h"
 #include "exec/magic_call_exprs.h"
+#include "exec/object_exprs.h"
 #include "exec/op_exprs.h"
+#include "symbols/class_symbols.h"
 #include "exec/intrinsic_exprs.h"
 #include "symbols/func_symbols.h"
 #include "symbols/symbol_table.h"
@@ -49,9 +51,11 @@ Ref<TTypedExpr> TzymCompiler::ConstantFromSymbol(TSymbol* sym) {
 Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* expected) {
   TzymProgram& prog = *Program;
   const TScriptPos pos = CurPos();
-  // Neither the main program nor a plain routine is a method, and classes
-  // do not exist yet, so neither keyword can go on.
-  if (Tok->Accept(ttINHERITED)) Stop(pos, u"\"inherited\" only allowed in methods");
+  if (Tok->Accept(ttINHERITED)) {
+    Ref<TProgramExpr> inherited = ParseInherited(pos, access, expected);
+    if (!inherited->Class().InheritsFrom(TTypedExpr::StaticClass())) return inherited;
+    return ParseMemberChain(Ref<TTypedExpr>(static_cast<TTypedExpr*>(inherited.get())), access, expected);
+  }
   if (Tok->Accept(ttNEW)) Stop(pos, u"Class reference expected");
   if (readingPostconditions_ && Tok->NextIs(ttOLD)) return ParseOldValue();
   if (!Tok->NextIsName()) Stop(pos, u"Name expected");
@@ -86,6 +90,12 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
     node = MakeRef<TLazyParamExpr>(static_cast<TDataSymbol*>(sym), Program->NestingLevel(), pos);
   } else if (sym->IsOfClass(TDataSymbol::StaticClass())) {
     node = VarNode(static_cast<TDataSymbol*>(sym));
+  } else if (sym->IsOfClass(TFieldSymbol::StaticClass()) || sym->IsOfClass(TPropertySymbol::StaticClass()) ||
+             sym->IsOfClass(TMethodSymbol::StaticClass())) {
+    // A member of the class whose method is being compiled.
+    Ref<TProgramExpr> member = ParseSelfMember(sym, pos, access, expected);
+    if (!member->Class().InheritsFrom(TTypedExpr::StaticClass())) return member;
+    node = Ref<TTypedExpr>(static_cast<TTypedExpr*>(member.get()));
   } else if (sym->IsOfClass(TFuncSymbol::StaticClass()) && !sym->DenotesType()) {
     TDataSymbol* result = access == akWrite && Tok->NextIs(ttASSIGN) ? FunctionNameResult(name) : nullptr;
     if (result)
@@ -98,7 +108,23 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
     StopFmt(pos, u"Unknown name \"%s\"", {name});
   } else if (sym->IsOfClass(TTypeSymbol::StaticClass()) && sym->DenotesType()) {
     auto* type = static_cast<TTypeSymbol*>(sym);
-    if (IsExactly<TEnumerationSymbol>(*type->WithoutAlias()) && Tok->Accept(ttDOT)) {
+    TTypeSymbol* bare = type->WithoutAlias();
+    if (TClassSymbol* cls = ClassOfType(type)) {
+      // A class name is a class reference; written as a call, a cast.
+      if (Tok->Accept(ttBLEFT))
+        node = ParseClassCast(pos, cls);
+      else
+        node = ClassRefConstant(cls);
+      if (bare->IsOfClass(TClassOfSymbol::StaticClass())) node->SetExprType(type);
+    } else if (bare->IsOfClass(TInterfaceSymbol::StaticClass())) {
+      if (Tok->Accept(ttBLEFT)) {
+        Ref<TTypedExpr> operand = ParseExpression(nullptr);
+        Require(ttBRIGHT, u"\")\" expected.");
+        node = MakeRef<TObjAsIntfExpr>(prog, pos, std::move(operand), static_cast<TInterfaceSymbol*>(bare));
+      } else {
+        node = MakeRef<TTypeReferenceExpr>(pos, type);
+      }
+    } else if (IsExactly<TEnumerationSymbol>(*type->WithoutAlias()) && Tok->Accept(ttDOT)) {
       node = ParseEnumerationMember(static_cast<TEnumerationSymbol*>(type->WithoutAlias()), pos);
     } else if (Tok->Accept(ttBLEFT)) {
       node = ParseTypeCast(pos, type);
@@ -128,6 +154,13 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
       if (!Tok->NextIsAnyName()) Stop(CurPos(), u"Name expected");
       if (Ref<TTypedExpr> field = ParseRecordField(node)) {
         node = std::move(field);
+        continue;
+      }
+      if (TTypeSymbol* t = node->ExprType() ? node->ExprType()->WithoutAlias() : nullptr;
+          t && (ClassOfType(t) || t->IsOfClass(TInterfaceSymbol::StaticClass()))) {
+        Ref<TProgramExpr> member = ParseObjectMember(std::move(node), access, expected);
+        if (!member->Class().InheritsFrom(TTypedExpr::StaticClass())) return member;
+        node = Ref<TTypedExpr>(static_cast<TTypedExpr*>(member.get()));
         continue;
       }
       if (node->ExprType() && node->ExprType()->WithoutAlias()->IsOfClass(TArraySymbol::StaticClass())) {
@@ -191,6 +224,15 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
     if (type && IsExactly<TDynamicArraySymbol>(*type) && node->Class().InheritsFrom(TDataExpr::StaticClass())) {
       Tok->DropToken();
       node = ParseDynamicArrayIndexing(std::move(node), pos);
+      continue;
+    }
+    if (TClassSymbol* cls = type && type->IsOfClass(TClassSymbol::StaticClass()) ? ClassOfType(type) : nullptr) {
+      TPropertySymbol* prop = nullptr;
+      for (TCompositeTypeSymbol* c = cls; c && !prop; c = c->Parent()) prop = c->DefaultProperty();
+      if (!prop) StopFmt(pos, u"Class \"%s\" has no default property", {cls->Name()});
+      Ref<TProgramExpr> value = ParsePropertyAccess(prop, std::move(node), pos, access, false);
+      if (!value->Class().InheritsFrom(TTypedExpr::StaticClass())) return value;
+      node = Ref<TTypedExpr>(static_cast<TTypedExpr*>(value.get()));
       continue;
     }
     // The index is read and dropped so that reading goes on after it.

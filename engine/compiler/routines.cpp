@@ -128,9 +128,8 @@ TFuncSymbol* TzymCompiler::ParseProcDecl(TRoutineKind kind, const TScriptPos& po
     }
     CheckReserved(name);
     TSymbol* found = name.IsEmpty() ? nullptr : Program->CurrentTable->Lookup(name.view());
-    if (found && found->IsOfClass(TCompositeTypeSymbol::StaticClass()))
-      // Type.Method implementations come with the class declarations.
-      StopFmt(namePos, u"Methods of \"%s\" are not supported yet", {found->Name()});
+    if (found && found->IsOfClass(TCompositeTypeSymbol::StaticClass()) && Tok->NextIs(ttDOT))
+      return ParseMethodImpl(static_cast<TCompositeTypeSymbol*>(found), kind, (flags & pfClassMethod) != 0);
     if ((flags & pfClassMethod) || kind == rkConstructor || kind == rkDestructor || kind == rkMethod)
       Stop(namePos, u"Class name expected");
     if (found && found->IsOfClass(TFuncSymbol::StaticClass()) && !found->DenotesType()) {

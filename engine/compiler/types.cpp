@@ -145,15 +145,16 @@ TTypeSymbol* TzymCompiler::ParseType(const UnicodeString& name, TTypeContext con
       if (Tok->Accept(ttOF)) return ParseClassOf(name);
       if (Tok->NextIs(ttHELPER)) StopFmt(pos, kNotSupportedYet, {TokenText(ttHELPER)});
       if (context != tcDeclaration) Stop(pos, u"Type expected");
-      StopFmt(pos, kNotSupportedYet, {TokenText(ttCLASS)});
+      return ParseClassDecl(name, false, false);
     case ttSTATIC:
     case ttPARTIAL:
       if (!Tok->NextIs(ttCLASS) || context != tcDeclaration) Stop(CurPos(), u"CLASS expected");
-      StopFmt(pos, kNotSupportedYet, {TokenText(ttCLASS)});
+      Tok->DropToken();
+      return ParseClassDecl(name, t == ttSTATIC, t == ttPARTIAL);
     case ttINTERFACE:
       if (Tok->NextIs(ttHELPER)) StopFmt(pos, kNotSupportedYet, {TokenText(ttHELPER)});
       if (context != tcDeclaration) Stop(pos, u"Type expected");
-      StopFmt(pos, kNotSupportedYet, {TokenText(ttINTERFACE)});
+      return ParseInterfaceDecl(name);
     case ttHELPER:
       StopFmt(pos, kNotSupportedYet, {TokenText(ttHELPER)});
     default:

@@ -2,6 +2,7 @@
 // string and variant operators.
 #include <cmath>
 
+#include "exec/float_operand_exprs.h"
 #include "exec/op_exprs.h"
 #include "exec/program.h"
 #include "exec/var_op_exprs.h"
@@ -46,6 +47,7 @@ Ref<TProgramExpr> TFloatBinOpExpr::Simplify(TzymProgram& prog, TzymExecution& ex
   if (HasConstantValue())
     return UnifiedConstant(TConstFloatExpr::Create, prog, prog.TypFloat, Variant::Float(EvaluateFloat(exec)));
   SimplifyOperands(prog, exec);
+  if (Ref<TTypedExpr> fast = MakeFloatOperandForm(prog, *this)) return fast;
   return Ref<TProgramExpr>(this);
 }
 

@@ -32,10 +32,29 @@ TAssignExpr::TAssignExpr(TzymProgram&, const TScriptPos& pos, Ref<TDataExpr> tar
     : TNoResultPosExpr(pos),
       Target(std::move(target)),
       Value(std::move(value)),
-      targetKind_(!Target || !Value                   ? tkOther
-                  : IsExactly<TIntVarExpr>(*Target)   ? tkIntVar
-                  : IsExactly<TFloatVarExpr>(*Target) ? tkFloatVar
-                                                      : tkOther) {}
+      targetKind_(TargetKind(Target.get(), Value.get(), path_)) {}
+
+uint8_t TAssignExpr::TargetKind(const TDataExpr* target, const TTypedExpr* value, TCellPath& path) {
+  if (!target || !value) return tkOther;
+  if (IsExactly<TIntVarExpr>(*target)) return tkIntVar;
+  if (IsExactly<TFloatVarExpr>(*target)) return tkFloatVar;
+  // A field, an element or a var parameter with a direct path: the same
+  // store AssignFromExpr makes, without the call.
+  if (!IsExactly<TRecordExpr>(*target) && !IsExactly<TStaticArrayExpr>(*target) && !IsExactly<TVarParamExpr>(*target))
+    return tkOther;
+  const TCellKind kind = CellKindOf(target->ExprType());
+  if ((kind != ckInteger && kind != ckFloat) || !target->CanWrite() || !CellPathOf(*target, path)) return tkOther;
+  const bool step = path.step != nullptr;
+  switch (path.root) {
+    case TCellPath::cpFrame:
+      if (kind == ckInteger) return step ? tkIntFrameStep : tkIntFrame;
+      return step ? tkFloatFrameStep : tkFloatFrame;
+    case TCellPath::cpRef:
+      if (kind == ckInteger) return step ? tkIntRefStep : tkIntRef;
+      return step ? tkFloatRefStep : tkFloatRef;
+    default: return tkOther;
+  }
+}
 
 Ref<TNoResultPosExpr> TAssignExpr::Create(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target,
                                           Ref<TTypedExpr> value) {
@@ -54,6 +73,15 @@ void TAssignExpr::Execute(TzymExecution& exec) const {
       static_cast<const TFloatVarExpr&>(*Target).Cell(exec).SetDouble(v);
       return;
     }
+    // The value first, then the cell (its index may be evaluated only now).
+    case tkIntFrame: StoreInt<TCellPath::cpFrame, false>(exec); return;
+    case tkIntFrameStep: StoreInt<TCellPath::cpFrame, true>(exec); return;
+    case tkIntRef: StoreInt<TCellPath::cpRef, false>(exec); return;
+    case tkIntRefStep: StoreInt<TCellPath::cpRef, true>(exec); return;
+    case tkFloatFrame: StoreFloat<TCellPath::cpFrame, false>(exec); return;
+    case tkFloatFrameStep: StoreFloat<TCellPath::cpFrame, true>(exec); return;
+    case tkFloatRef: StoreFloat<TCellPath::cpRef, false>(exec); return;
+    case tkFloatRefStep: StoreFloat<TCellPath::cpRef, true>(exec); return;
     default: Target->AssignFromExpr(exec, *Value);
   }
 }

@@ -30,12 +30,29 @@ class TAssignExpr : public TNoResultPosExpr {
   int32_t SubExprTotal() const override { return 2; }
 
   // Fixed once the node is made: Execute stores into an Integer or Float
-  // variable's cell itself.
+  // variable's cell itself, and into an Integer or Float field, element or
+  // by-reference parameter reached through a direct cell path.
   Ref<TDataExpr> Target;
   Ref<TTypedExpr> Value;  // may be empty in the constant stores
 
  private:
-  enum : uint8_t { tkOther, tkIntVar, tkFloatVar };
+  enum : uint8_t {
+    tkOther, tkIntVar, tkFloatVar,
+    tkIntFrame, tkIntFrameStep, tkIntRef, tkIntRefStep,
+    tkFloatFrame, tkFloatFrameStep, tkFloatRef, tkFloatRefStep,
+  };
+  static uint8_t TargetKind(const TDataExpr* target, const TTypedExpr* value, TCellPath& path);
+  template <TCellPath::TRoot R, bool Step>
+  [[gnu::always_inline]] void StoreInt(TzymExecution& exec) const {
+    const int64_t v = Value->EvaluateInteger(exec);
+    PathPtr<R, Step>(path_, exec).p->SetInt(v);
+  }
+  template <TCellPath::TRoot R, bool Step>
+  [[gnu::always_inline]] void StoreFloat(TzymExecution& exec) const {
+    const double v = Value->EvaluateFloat(exec);
+    PathPtr<R, Step>(path_, exec).p->SetDouble(v);
+  }
+  TCellPath path_;
   uint8_t targetKind_;
 };
 

@@ -169,7 +169,24 @@ class TCallFrame {
     area_ = area;
     return area + cells_;
   }
+  // Reserves the parameter area and the callee's `locals` cells in one go
+  // (a call without temporaries whose body runs on this frame); answers the
+  // new frame base, between the two.
+  [[gnu::always_inline]] Variant* ReserveFrame(int32_t params, int32_t locals) {
+    Variant* area = exec_.Stack.Reserve(params + locals);
+    cells_ = params + locals;
+    stage_ = kReserved;
+    area_ = area;
+    return area + params;
+  }
   Variant* Area() const noexcept { return area_; }
+  // Enter for a frame from ReserveFrame: the base is below the top.
+  [[gnu::always_inline]] void EnterAt(Variant* base) {
+    oldBase_ = exec_.Stack.EnterFrameAt(level_, int32_t(base - exec_.Stack.Cells));
+    stage_ = kFramed;
+    exec_.EnterCall(node_);
+    stage_ = kCalled;
+  }
   // Switches the frame and enters the call stack (which may refuse the
   // call beyond the recursion limit).
   [[gnu::always_inline]] void Enter() {
@@ -296,6 +313,8 @@ class TFuncExpr : public TFuncExprBase {
   const TzymProcedure* body_ = nullptr;
   // No binding: neither FindRoutine nor RunCallWith is overridden.
   bool plain_ = false;
+  // Plain, a script body, no temporaries: reserved in one go (CallInline).
+  bool lean_ = false;
 };
 
 // A method of a record: argument 0 is the record value, passed as Self.
@@ -351,6 +370,13 @@ class TMethodExpr : public TFuncExpr {
 
   Ref<TTypedExpr> base_;
   int32_t selfOffset_;
+  // When the base is an object variable of the current frame or a global
+  // (Self included), its cell is read straight from the stack.
+  Variant* TStackMixIn::*baseFrame_ = nullptr;
+  int32_t baseOffset_ = 0;
+
+ private:
+  void NoteDirectBase() noexcept;
 };
 
 #define ZYM_METHOD_REBIND(T)                                        \

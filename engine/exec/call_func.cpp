@@ -1,6 +1,8 @@
 // Calls through a frame: argument lists, the push plan, the frame guard and
 // the typed result reads of TFuncExpr.
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "exec/call_exprs.h"
 #include "exec/constants.h"
@@ -142,24 +144,35 @@ void StoreBlockRef(Variant& c, CellBlock* block) {
 }
 
 // The cells a call reserves lie above the stack's top, which are always
-// empty: a by-value cell is stored whole.
+// empty: a scalar cell is written as its two 8-byte halves, the payload and
+// the tag word (aux 0, the kind, unmanaged). Building a 16-byte temporary
+// and copying it would store two halves and reload them as one, which the
+// processor cannot forward from its store buffer.
+[[gnu::always_inline]] inline void PutTag(Variant& c, uint16_t kind) noexcept {
+  static_assert(offsetof(Variant, aux) == 8 && offsetof(Variant, vt) == 12 && offsetof(Variant, managed) == 14 &&
+                offsetof(Variant, spare) == 15);
+  const uint64_t tag = uint64_t(kind) << 32;
+  std::memcpy(reinterpret_cast<char*>(&c) + 8, &tag, sizeof tag);
+}
+[[gnu::always_inline]] inline void PutInt(Variant& c, int64_t v) noexcept {
+  c.u.i = v;
+  PutTag(c, varInt64);
+}
+[[gnu::always_inline]] inline void PutFloat(Variant& c, double v) noexcept {
+  c.u.d = v;
+  PutTag(c, varDouble);
+}
+[[gnu::always_inline]] inline void PutBool(Variant& c, bool v) noexcept {
+  c.u.b = v ? 1 : 0;
+  PutTag(c, varBoolean);
+}
+
+// By-value cells other than scalars are stored whole as well.
 [[gnu::always_inline]] inline void WriteValue(TzymExecution& e, uint8_t kind, const TTypedExpr* arg, Variant& c, int32_t size) {
   switch (kind) {
-    case pkInteger: {
-      int64_t v = arg->EvaluateInteger(e);
-      c = Variant::Int(v);
-      break;
-    }
-    case pkFloat: {
-      double v = arg->EvaluateFloat(e);
-      c = Variant::Float(v);
-      break;
-    }
-    case pkBoolean: {
-      bool v = arg->EvaluateBoolean(e);
-      c = Variant::Bool(v);
-      break;
-    }
+    case pkInteger: PutInt(c, arg->EvaluateInteger(e)); break;
+    case pkFloat: PutFloat(c, arg->EvaluateFloat(e)); break;
+    case pkBoolean: PutBool(c, arg->EvaluateBoolean(e)); break;
     case pkString: {
       UnicodeString v;
       arg->EvaluateString(e, v);
@@ -360,9 +373,9 @@ TPushPlan TFuncExpr::BuildPlan(TFuncSymbol* routine, const Ref<TTypedExpr>* args
       offset = s.ParamIndex >= 0 ? late->Param(s.ParamIndex)->FrameOffset() : late->Result()->FrameOffset();
     Variant& c = base[offset];
     switch (s.Kind) {
-      case pkInteger: c = Variant::Int(s.Arg->EvaluateInteger(e)); break;
-      case pkFloat: c = Variant::Float(s.Arg->EvaluateFloat(e)); break;
-      case pkBoolean: c = Variant::Bool(s.Arg->EvaluateBoolean(e)); break;
+      case pkInteger: PutInt(c, s.Arg->EvaluateInteger(e)); break;
+      case pkFloat: PutFloat(c, s.Arg->EvaluateFloat(e)); break;
+      case pkBoolean: PutBool(c, s.Arg->EvaluateBoolean(e)); break;
       case pkString:
       case pkConstString:
       case pkVariant:
@@ -409,10 +422,10 @@ TPushPlan TFuncExpr::BuildPlan(TFuncSymbol* routine, const Ref<TTypedExpr>* args
         CopyCellRun(d.Cells(), &c, std::min(s.Size, d.Length()));
         break;
       }
-      case pkResultInteger: c = Variant::Int(0); break;
-      case pkResultFloat: c = Variant::Float(0.0); break;
+      case pkResultInteger: PutInt(c, 0); break;
+      case pkResultFloat: PutFloat(c, 0.0); break;
       case pkResultString: c = Variant::Str(UnicodeString()); break;
-      case pkResultBoolean: c = Variant::Bool(false); break;
+      case pkResultBoolean: PutBool(c, false); break;
       case pkResultEmpty: c.SetObject(nullptr); break;
       case pkResult: s.Type->FillDefault(TDataPtr{&c, nullptr}); break;
       default: AssertionFailure(u"zymExprs");
@@ -443,6 +456,7 @@ void TFuncExpr::PrepareTarget() {
     bodyExec_ = x;
     body_ = static_cast<TzymProcedureExecutable*>(x)->Body();
   }
+  lean_ = plain_ && body_ && plan_.TempCells == 0;
 }
 
 void TFuncExpr::ReplaceRoutine(TzymProgram& prog, TFuncSymbol* routine) {
@@ -451,6 +465,7 @@ void TFuncExpr::ReplaceRoutine(TzymProgram& prog, TFuncSymbol* routine) {
   paramCells_ = -1;
   bodyExec_ = nullptr;
   body_ = nullptr;
+  lean_ = false;
 }
 
 TFuncSymbol* TFuncExpr::FindRoutine(TzymExecution&, Variant*) const { return routine_; }
@@ -467,10 +482,22 @@ void TFuncExpr::RunCallWith(TzymExecution& exec, TCallFrame& frame, Variant* bas
                             const TFuncSymbol* late) const {
   TFuncSymbol* routine = FindRoutine(exec, base);
   RunPlan(exec, plan, frame.Area(), base, late);
-  frame.Enter();
+  // A dispatched routine (a virtual method's override) is most often a
+  // script routine too: its body runs in the frame like the node's own.
   const IExecutable* x = routine->Executable();
-  if (x == bodyExec_ && body_) [[likely]]
-    body_->RunBody(exec);
+  const TzymProcedure* body = x == bodyExec_ ? body_
+                              : x && IsExactly<TzymProcedureExecutable>(*x)
+                                  ? static_cast<const TzymProcedureExecutable*>(x)->Body()
+                                  : nullptr;
+  if (body && !body->HasConditions()) [[likely]] {
+    frame.EnterWithLocals(body->CellCount());
+    body->RunBodyInFrame(exec);
+    frame.LeaveWithLocals();
+    return;
+  }
+  frame.Enter();
+  if (body)
+    body->RunBody(exec);
   else
     InvokeRoutine(exec, routine);
   frame.Leave();
@@ -486,6 +513,19 @@ Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
 // in line; every other node goes through its RunCallWith.
 [[gnu::always_inline]] inline Variant* TFuncExpr::CallInline(TzymExecution& exec, TCallFrame& frame) const {
   ZYM_ASSERT(paramCells_ >= 0, "zymExprs");
+  // The common shape: a script body without conditions and a plan without
+  // temporaries. Parameters and locals are reserved together and the body
+  // runs on the frame between them. The body is read at each call: a
+  // routine calling itself was still being compiled when its call node was
+  // prepared, so its cell count was not final then.
+  if (lean_ && routine_->Executable() == bodyExec_ && !body_->HasConditions()) [[likely]] {
+    Variant* base = frame.ReserveFrame(paramCells_, body_->CellCount());
+    RunPlan(exec, plan_, frame.Area(), base, nullptr);
+    frame.EnterAt(base);
+    body_->RunBodyInFrame(exec);
+    frame.LeaveWithLocals();
+    return base;
+  }
   Variant* base = frame.Reserve(plan_.TempCells, paramCells_);
   if (!plain_) [[unlikely]] {
     RunCallWith(exec, frame, base, plan_, nullptr);

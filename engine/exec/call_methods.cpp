@@ -2,6 +2,7 @@
 // and destructors, and the choice of the node for a method call.
 #include "exec/call_exprs.h"
 #include "exec/constants.h"
+#include "exec/data_exprs.h"
 #include "exec/program.h"
 #include "exec/script_obj.h"
 #include "symbols/class_symbols.h"
@@ -50,6 +51,7 @@ TMethodExpr::TMethodExpr(int16_t callerLevel, const TScriptPos& pos, TMethodSymb
   // A constructor's value is the new object: the node is typed with the
   // class (the compiler may narrow it to the base's class).
   if (method->Kind() == rkConstructor && !method->SymType()) SetExprType(method->OwnerType());
+  NoteDirectBase();
 }
 
 TMethodExpr::TMethodExpr(const TMethodExpr& proto, Ref<TTypedExpr> base)
@@ -57,6 +59,15 @@ TMethodExpr::TMethodExpr(const TMethodExpr& proto, Ref<TTypedExpr> base)
       base_(std::move(base)),
       selfOffset_(proto.selfOffset_) {
   SetExprType(proto.ExprType());
+  NoteDirectBase();
+}
+
+void TMethodExpr::NoteDirectBase() noexcept {
+  if (base_ && (IsExactly<TObjectVarExpr>(*base_) || IsExactly<TSelfVarExpr>(*base_))) {
+    auto& var = static_cast<const TVarExpr&>(*base_);
+    baseFrame_ = var.Frame();
+    baseOffset_ = var.FrameOffset();
+  }
 }
 
 Ref<TMethodExpr> TMethodExpr::Rebind(Ref<TTypedExpr> base) const {
@@ -80,6 +91,15 @@ void TMethodExpr::RunCallWith(TzymExecution& exec, TCallFrame& frame, Variant* b
 
 // A nil object is passed on; a destroyed one is refused.
 TScriptObj* TMethodExpr::StoreObjectSelf(TzymExecution& exec, Variant* frameBase) const {
+  if (baseFrame_) [[likely]] {
+    const Variant& cell = (exec.Stack.*baseFrame_)[baseOffset_];
+    auto* obj = cell.vt == varUnknown ? static_cast<TScriptObj*>(cell.u.obj) : nullptr;
+    if (obj && obj->Destroyed()) [[unlikely]]
+      RaiseObjectAlreadyDestroyed(exec);
+    if (obj) obj->Retain();
+    StoreOwned(frameBase[selfOffset_], obj);
+    return obj;
+  }
   Ref<TScriptObj> obj;
   base_->EvaluateObject(exec, obj);
   if (obj && obj->Destroyed()) [[unlikely]]
@@ -100,7 +120,9 @@ TFuncSymbol* TMethodExpr::VirtualEntry(TClassSymbol* cls) const {
   const int32_t slot = Method()->VirtualSlot();
   // A method without a slot is bound statically.
   if (slot < 0 || !cls) return routine_;
-  return cls->VirtualSlotMethod(slot);
+  const TMethodSymbolArray& table = cls->VirtualMethodTable();
+  ZYM_ASSERT(size_t(slot) < table.size(), "zymExprs");
+  return table[size_t(slot)];
 }
 
 TFuncSymbol* TMethodStaticExpr::FindRoutine(TzymExecution& exec, Variant* frameBase) const {

@@ -1,5 +1,6 @@
 #include "exec/funcptr_exprs.h"
 
+#include "exec/dynarray.h"
 #include "exec/magic_call_exprs.h"
 #include "exec/program.h"
 #include "exec/script_obj.h"
@@ -27,6 +28,19 @@ class TBoundValueExpr final : public TTypedExpr {
 };
 
 bool IsMethodNode(const TExprBase* e) { return e->Class().InheritsFrom(TMethodExpr::StaticClass()); }
+
+// Dynamic arrays find routine values by the routine they denote: every
+// evaluation of a method value, and each node naming a routine, makes a
+// value of its own.
+bool SameRoutineValue(TRefCountedObject* value, TRefCountedObject* other) {
+  if (value == other) return true;
+  if (!value || !other || !value->Class().InheritsFrom(IFuncPointer::StaticClass()) ||
+      !other->Class().InheritsFrom(IFuncPointer::StaticClass()))
+    return false;
+  return static_cast<IFuncPointer*>(value)->SameRoutineAs(static_cast<IFuncPointer*>(other));
+}
+
+[[maybe_unused]] const bool gSameRoutineInstalled = (SetSameRoutineTest(&SameRoutineValue), true);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "exec/object_access_exprs.h"
 
+#include "exec/call_exprs.h"
 #include "exec/constants.h"
 #include "symbols/types.h"
 
@@ -7,8 +8,12 @@ namespace zym {
 
 namespace {
 
+// A node whose cells hold the object. A call answers its result only through
+// evaluation: its cells are temporaries that a single-cell result never has.
 TDataExpr* AsDataNode(TTypedExpr* node) noexcept {
-  return node && node->Class().InheritsFrom(TDataExpr::StaticClass()) ? static_cast<TDataExpr*>(node) : nullptr;
+  if (!node || !node->Class().InheritsFrom(TDataExpr::StaticClass())) return nullptr;
+  if (node->Class().InheritsFrom(TFuncExprBase::StaticClass())) return nullptr;
+  return static_cast<TDataExpr*>(node);
 }
 
 int32_t ElementSizeOf(const TTypedExpr& array) {

@@ -81,9 +81,12 @@ class TStackMixIn {
   int32_t FrameCellCount() const noexcept { return TopIndex - FrameBase; }
 
   // Frames. Enter answers the old base, which Leave restores.
-  int32_t EnterFrame(int32_t level) {
+  int32_t EnterFrame(int32_t level) { return EnterFrameAt(level, TopIndex); }
+  // The same with the new base at `base` (below the top when the callee's
+  // locals were reserved together with its parameters).
+  [[gnu::always_inline]] int32_t EnterFrameAt(int32_t level, int32_t base) {
     int32_t old = FrameBase;
-    FrameBase = TopIndex;
+    FrameBase = base;
     FrameBaseRef = Cells + FrameBase;
     // Only a routine nested deeper than `level` reads its saved bases.
     if (uint32_t(level) < uint32_t(Params.DeepestLevel))

@@ -1,5 +1,7 @@
 #include "exec/var_op_exprs.h"
 
+#include "exec/float_operand_exprs.h"
+
 namespace zym {
 
 namespace {
@@ -131,8 +133,11 @@ Ref<TTypedExpr> MakeIntOperandForm(TzymProgram& prog, TzymExecution& exec, const
 
 void SpecialiseCondition(TzymProgram& prog, TzymExecution& exec, Ref<TTypedExpr>& cond) {
   if (!cond || !cond->Class().InheritsFrom(TBooleanBinOpExpr::StaticClass())) return;
-  if (Ref<TTypedExpr> fast = MakeIntOperandForm(prog, exec, static_cast<const TBinaryOpExpr&>(*cond)))
+  const auto& op = static_cast<const TBinaryOpExpr&>(*cond);
+  if (Ref<TTypedExpr> fast = MakeIntOperandForm(prog, exec, op))
     cond = std::move(fast);
+  else if (Ref<TTypedExpr> fused = MakeFloatCompareForm(prog, op))
+    cond = std::move(fused);
 }
 
 int IntegerStepSign(const TExprBase& node) noexcept {

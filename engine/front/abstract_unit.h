@@ -11,8 +11,8 @@
 
 #include <vector>
 
+#include "compiler/unit.h"
 #include "front/component.h"
-#include "front/unit.h"
 #include "symbols/symbol_table.h"
 #include "util/ustring.h"
 

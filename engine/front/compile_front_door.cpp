@@ -3,7 +3,7 @@
 #include <limits>
 #include <mutex>
 
-#include "compiler/backend.h"
+#include "front/engine_compiler.h"
 #include "exec/execution.h"
 #include "front/engine.h"
 #include "front/filter.h"

@@ -10,8 +10,8 @@
 
 #include <vector>
 
+#include "compiler/unit.h"
 #include "front/component.h"
-#include "front/unit.h"
 #include "util/ustring.h"
 
 namespace zym {

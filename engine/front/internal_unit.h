@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/unit.h"
 #include "front/internal_registry.h"
-#include "front/unit.h"
 #include "util/critical_section.h"
 
 namespace zym {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "front/unit.h"
+#include "compiler/unit.h"
 #include "util/containers.h"
 
 namespace zym {

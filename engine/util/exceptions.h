@@ -6,7 +6,9 @@
 // and out of line so the hot paths stay small.
 #pragma once
 
+#include <cstdint>
 #include <exception>
+#include <source_location>
 #include <string>
 
 #include "util/classinfo.h"
@@ -56,7 +58,31 @@ inline constexpr const char16_t* kOutOfMemoryText = u"Out of memory";
 
 // Platform-level errors, named as in the usual Pascal runtimes.
 ZYM_DECLARE_EXCEPTION(EConvertError, Exception);
-ZYM_DECLARE_EXCEPTION(EAssertionFailed, Exception);
+// An internal check that failed. The message stays the short text a user
+// sees ("Assertion failure (<unit>)"); where the check fired and what it
+// tested travel beside it, for logs and bug reports. File() is relative to
+// the source tree ("engine/exec/stack.cpp"), or the bare file name when the
+// file lies outside an engine folder; empty when the raise gave none.
+class EAssertionFailed : public Exception {
+  ZYM_CLASS(EAssertionFailed, Exception)
+ public:
+  explicit EAssertionFailed(UnicodeString message) : Exception(std::move(message)) {}
+  EAssertionFailed(UnicodeString message, const char* file, uint32_t line, const char* condition)
+      : Exception(std::move(message)), file_(file), line_(line), condition_(condition) {}
+
+  const char* File() const noexcept { return file_; }
+  uint32_t Line() const noexcept { return line_; }
+  // The source text of the condition; empty for an unconditional raise.
+  const char* Condition() const noexcept { return condition_; }
+  // "engine/exec/stack.cpp:42: Count > 0", or the message alone when the
+  // raise gave no place.
+  std::string Where() const;
+
+ private:
+  const char* file_ = "";
+  uint32_t line_ = 0;
+  const char* condition_ = "";
+};
 ZYM_DECLARE_EXCEPTION(EVariantError, Exception);
 ZYM_DECLARE_EXCEPTION(EVariantTypeCastError, EVariantError);
 ZYM_DECLARE_EXCEPTION(EIntError, Exception);
@@ -77,11 +103,16 @@ ZYM_DECLARE_EXCEPTION(EChrConvertError, EConvertError);  // "Invalid codepoint: 
 ZYM_DECLARE_EXCEPTION(EReraise, Exception);               // re-raise statement
 
 // Internal consistency check, always on: raises EAssertionFailed with
-// "Assertion failure (<unit>)", which the engine reports like any other error.
-[[noreturn, gnu::cold, gnu::noinline]] void AssertionFailure(const char16_t* unit);
-#define ZYM_ASSERT(cond, unit)                                     \
-  do {                                                             \
-    if (!(cond)) [[unlikely]] ::zym::AssertionFailure(u"" unit);   \
+// "Assertion failure (<unit>)", which the engine reports like any other
+// error, and records the condition and the place of the check. Unconditional
+// raises call AssertionFailure(u"<unit>") and get their caller's place.
+[[noreturn, gnu::cold, gnu::noinline]] void AssertionFailure(
+    const char16_t* unit, const char* condition = "",
+    std::source_location where = std::source_location::current());
+#define ZYM_ASSERT(cond, unit)                                                                       \
+  do {                                                                                               \
+    if (!(cond)) [[unlikely]]                                                                        \
+      ::zym::AssertionFailure(u"" unit, #cond, ::std::source_location::current());                  \
   } while (0)
 
 // Cold raise helpers for the common fixed-text errors.

@@ -4,6 +4,13 @@
 # (expected stderr, when the script must report messages) and <name>.exit
 # (expected exit code, 0 when absent). <name>.args holds extra runner
 # arguments, one per line.
+#
+# With ZYM_GOLDEN_UPDATE=1 in the environment the run rewrites the expected
+# files instead of comparing: <name>.out always, <name>.err and <name>.exit
+# when the run wrote to stderr or exited with another code than 0 (and
+# removes them otherwise). Review the diff before committing it. A new
+# script becomes a test once it has a <name>.out: create an empty one, then
+#   ZYM_GOLDEN_UPDATE=1 ctest -R script.<area>.<name>
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME_WE)
 set(base ${dir}/${name})
@@ -18,6 +25,26 @@ execute_process(
   WORKING_DIRECTORY ${dir}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE code
   TIMEOUT 120)
+
+if("$ENV{ZYM_GOLDEN_UPDATE}" STREQUAL "1")
+  # A run that did not end by itself (a time-out, a crash) sets no file.
+  if(NOT code MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "golden script ${name}: the run ended with \"${code}\"; nothing rewritten")
+  endif()
+  file(WRITE ${base}.out "${out}")
+  if(err STREQUAL "")
+    file(REMOVE ${base}.err)
+  else()
+    file(WRITE ${base}.err "${err}")
+  endif()
+  if(code STREQUAL "0")
+    file(REMOVE ${base}.exit)
+  else()
+    file(WRITE ${base}.exit "${code}\n")
+  endif()
+  message("golden script ${name}: expected files rewritten from this run")
+  return()
+endif()
 
 set(expected_code 0)
 if(EXISTS ${base}.exit)

@@ -1,9 +1,10 @@
 #include "core/bmp.h"
 
+#include "core/file_replace.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <system_error>
 
 namespace lumarc {
@@ -13,8 +14,6 @@ namespace {
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint16_t kBitsPerPixel = 24;
 constexpr uint32_t kUncompressed = 0;  // BI_RGB
-// Candidate names tried for the temporary file before giving up.
-constexpr int kTemporaryAttempts = 100;
 
 // Bytes of one stored row: three per pixel, padded to a multiple of 4.
 uint32_t StoredRowBytes(int32_t width) { return (uint32_t(width) * 3 + 3) & ~uint32_t(3); }
@@ -45,20 +44,6 @@ std::string ErrnoText(int error) { return std::generic_category().message(error)
   throw EPictureFileError("\"" + name + "\" is not a 24-bit bitmap file: " + cause);
 }
 
-// Creates a file that did not exist beside `path` and returns it open for
-// writing, with its name in `temporary`.
-std::FILE* CreateTemporary(const std::filesystem::path& path, std::filesystem::path& temporary) {
-  std::random_device seed;
-  std::mt19937_64 pick(seed());
-  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    temporary = path;
-    temporary += ".~" + std::to_string(pick() % 1000000000) + ".tmp";
-    // "x": fail rather than reuse a file that already exists.
-    if (std::FILE* f = std::fopen(temporary.string().c_str(), "wbx")) return f;
-    if (errno != EEXIST) SaveFailed(path, ErrnoText(errno));
-  }
-  SaveFailed(path, "no unused temporary file name");
-}
 
 }  // namespace
 
@@ -126,68 +111,12 @@ TPictureSurface DecodePictureBmp(std::span<const uint8_t> data, const std::strin
   return surface;
 }
 
-namespace {
-
-// The file a chain of symbolic links ends at (the path itself when it is no
-// link); a dangling link answers the name it points to.
-std::filesystem::path FollowLinks(const std::filesystem::path& path) {
-  constexpr int kMaxLinks = 40;  // as the kernel's own limit on a chain
-  std::filesystem::path target = path;
-  for (int i = 0; i < kMaxLinks; ++i) {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) return target;
-    std::filesystem::path next = std::filesystem::read_symlink(target, ec);
-    if (ec) SaveFailed(path, ec.message());
-    target = next.is_absolute() ? next : target.parent_path() / next;
-  }
-  SaveFailed(path, ErrnoText(ELOOP));
-}
-
-// Writes `data` into an existing file that is not a regular one (a device,
-// a FIFO): such a file cannot be replaced by a rename.
-void WriteInPlace(const std::filesystem::path& path, const std::filesystem::path& target,
-                  const std::vector<uint8_t>& data) {
-  std::FILE* f = std::fopen(target.string().c_str(), "wb");
-  if (!f) SaveFailed(path, ErrnoText(errno));
-  bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  int error = errno;
-  if (std::fclose(f) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  if (!written) SaveFailed(path, ErrnoText(error));
-}
-
-}  // namespace
-
 void SavePictureBmp(const TPictureSurface& surface, const std::filesystem::path& path) {
   const std::vector<uint8_t> data = EncodePictureBmp(surface);
-  const std::filesystem::path target = FollowLinks(path);
-  std::error_code statusError;
-  const std::filesystem::file_status status = std::filesystem::status(target, statusError);
-  if (std::filesystem::is_directory(status)) SaveFailed(path, ErrnoText(EISDIR));
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    WriteInPlace(path, target, data);
-    return;
-  }
-  std::filesystem::path temporary;
-  std::FILE* f = CreateTemporary(target, temporary);
-  bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  int error = errno;
-  if (std::fclose(f) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  std::error_code ec;
-  if (!written) {
-    std::filesystem::remove(temporary, ec);
-    SaveFailed(path, ErrnoText(error));
-  }
-  std::filesystem::rename(temporary, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    SaveFailed(path, ec.message());
+  try {
+    ReplaceFileContents(path, data);
+  } catch (const EFileWriteError& e) {
+    SaveFailed(path, e.what());
   }
 }
 

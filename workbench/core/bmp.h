@@ -37,13 +37,11 @@ std::vector<uint8_t> EncodePictureBmp(const TPictureSurface& surface);
 // EPictureFileError naming `name` when the data is not such a file.
 TPictureSurface DecodePictureBmp(std::span<const uint8_t> data, const std::string& name);
 
-/* Writes the picture to `path` as a BMP, whatever the extension. A symbolic
-   link is followed: the file it names is written and the link stays. A
-   regular file (or none) is written to a new temporary file in the same
-   folder, which then replaces the target in one rename, so a failed save
-   leaves an existing file as it was and no temporary file behind. Any other
-   existing file (a device, a FIFO) is written in place; a folder is
-   refused. Raises EPictureFileError. */
+/* Writes the picture to `path` as a BMP, whatever the extension. The data
+   goes to a new temporary file in the same folder, which then replaces the
+   target in one rename, so a failed save leaves an existing file as it was
+   and no temporary file behind; a symbolic link is written through, not
+   replaced (see ReplaceFileContents). Raises EPictureFileError. */
 void SavePictureBmp(const TPictureSurface& surface, const std::filesystem::path& path);
 
 // Reads a file written by SavePictureBmp. Raises EPictureFileError.

@@ -86,6 +86,8 @@ class TRunController {
   zym::IzymProgramExecution* CurrentExecution() const noexcept { return execution_.get(); }
   // True while a script runs (the caller is inside its Pump).
   bool Running() const noexcept { return running_; }
+  // PutPixel calls since the controller was made, for a progress display.
+  uint64_t PixelsDrawn() const noexcept { return functions_.PixelsDrawn(); }
 
  private:
   void RunOnce(const zym::UnicodeString& source);

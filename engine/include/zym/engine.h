@@ -10,14 +10,14 @@
 //   }
 #pragma once
 
-#include "front/component.h"
+#include "compiler/unit.h"
 #include "front/compiler_options.h"
+#include "front/component.h"
 #include "front/configuration.h"
 #include "front/empty_unit.h"
 #include "front/engine.h"
 #include "front/filter.h"
 #include "front/host_components.h"
-#include "front/result_types.h"
 #include "front/host_unit.h"
-#include "front/unit.h"
+#include "front/result_types.h"
 #include "zym/program.h"

@@ -1,5 +1,6 @@
 { A small inventory report: records, a function, loops, strings and
-  a few compiler switches. }
+  a few compiler switches. In a script every declaration has its own
+  keyword. }
 {$DEFINE VERBOSE}
 
 type
@@ -9,20 +10,19 @@ type
     Count: Integer;
   end;
 
+type
   TInventory = array of TItem;
 
-const
-  TaxRate = 0.19;
-  MaxItems = 16;
-  Mask = $FF;
-  Flags = 0b1010;
-  Greeting = 'Inventory of ''Shop No. 7''';
-  Separator = #13#10;
+const TaxRate = 0.19;
+const MaxItems = 16;
+const Mask = $FF;
+const Flags = 0b1010;
+const Greeting = 'Inventory of ''Shop No. 7''';
+const Separator = #13#10;
 
-var
-  Items: TInventory;
-  Total: Float;
-  i, Rounded: Integer;
+var Items: TInventory;
+var Total: Float;
+var i, Rounded: Integer;
 
 (* Adds one item to the inventory and returns its index. *)
 function AddItem(const aName: String; aPrice: Float; aCount: Integer): Integer;

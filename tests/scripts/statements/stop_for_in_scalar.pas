@@ -1,3 +1,3 @@
-// for ... in needs a string or an array.
-var i: Integer;
-for i in 5 do ;
+// A value that is no array, string or enumeration type stops the compile.
+var i, j: Integer;
+for i in j do PrintLn(i);

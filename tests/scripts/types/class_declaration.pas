@@ -1,3 +1,5 @@
-// Class declarations are not read yet: they stop with their own message.
+// An empty class declaration compiles; its instances are TObjects.
 type TAnimal = class
 end;
+PrintLn(TAnimal.ClassName);
+PrintLn(TAnimal.Create.ClassParent.ClassName);

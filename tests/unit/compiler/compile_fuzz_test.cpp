@@ -341,7 +341,9 @@ TEST(CompileFuzz, HostileInputsGiveMessagesOrCompile) {
     const TOutcome out = engine.Check(c.Source, files, 1000);
     EXPECT_EQ(out.Raised, "");
     EXPECT_EQ(out.Unpositioned, "");
-    if (c.Run) EXPECT_NE(out.RunMessages.find(c.Run), std::string::npos) << out.RunMessages;
+    if (c.Run) {
+      EXPECT_NE(out.RunMessages.find(c.Run), std::string::npos) << out.RunMessages;
+    }
     if (!c.Error) {
       EXPECT_FALSE(out.Errors) << out.Messages.substr(0, 2000);
     } else {

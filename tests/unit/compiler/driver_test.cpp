@@ -33,7 +33,7 @@ TEST(CompilerDriver, TopLevelItems) {
       // Declarations whose readers do not exist yet stop with a message of
       // their own instead of a misleading one.
       {u"type T = Integer; var v: T := 1;", ""},
-      {u"type T = class end;", "E 1:10 \"CLASS\" declarations are not supported yet"},
+      {u"type T = class end;", ""},
       {u"procedure P; begin end;", ""},
       {u"function F: Integer; begin end;", ""},
       // Calls are not compiled yet: a routine name reads as an unknown one.

@@ -230,10 +230,14 @@ TEST(TypedNodes, FloatExpressionsStayTyped) {
   EXPECT_TRUE(IsExactly<TFloatVarExpr>(*assign->Target));
   ASSERT_TRUE(IsExactly<TAddFloatExpr>(*assign->Value));
   auto& add = static_cast<TAddFloatExpr&>(*assign->Value);
-  ASSERT_TRUE(IsExactly<TMultFloatExpr>(*add.Left));
+  // The product reads its variable and its constant in place: the form
+  // reports its base class and keeps the operand nodes.
+  ASSERT_TRUE(IsExactly<TFloatBinOpExpr>(*add.Left));
   EXPECT_TRUE(IsExactly<TIntVarExpr>(*add.Right));
+  auto& product = static_cast<TBinaryOpExpr&>(*add.Left);
+  EXPECT_TRUE(IsExactly<TFloatVarExpr>(*product.Left));
   // The integer literal of the product is a Float constant already.
-  EXPECT_TRUE(IsExactly<TConstFloatExpr>(*static_cast<TMultFloatExpr&>(*add.Left).Right));
+  EXPECT_TRUE(IsExactly<TConstFloatExpr>(*product.Right));
   TCompiledRun run(*prog);
   EXPECT_EQ(run.Global(u"g").ToDouble(), 5.0);
 }

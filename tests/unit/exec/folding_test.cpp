@@ -92,10 +92,13 @@ TEST(Folding, IntegerLiteralsInFloatArithmeticBecomeFloatConstants) {
   w.Exec->Stack.Reserve(1);
   w.Exec->Stack.Cell(0) = Variant::Float(1.25);
   auto x = MakeRef<TStackCellExpr>(w.Float.get(), 0);
-  // x * 2: the literal becomes the shared Float constant 2.0.
+  // x * 2: the literal becomes the shared Float constant 2.0, which the
+  // folded form then reads in place (its operands stay the same nodes).
   auto times = MakeRef<TMultFloatExpr>(*w.Prog, x, IntC(w, 2));
   Ref<TTypedExpr> kept = Fold(w, times);
-  EXPECT_EQ(kept.get(), times.get());
+  ASSERT_TRUE(IsExactly<TFloatBinOpExpr>(*kept));
+  EXPECT_EQ(static_cast<TBinaryOpExpr&>(*kept).Left.get(), x.get());
+  EXPECT_EQ(static_cast<TBinaryOpExpr&>(*kept).Right.get(), FloatC(w, 2.0).get());
   ASSERT_TRUE(IsExactly<TConstFloatExpr>(*times->Right));
   EXPECT_EQ(static_cast<TConstFloatExpr*>(times->Right.get())->Value, 2.0);
   EXPECT_EQ(times->Right.get(), FloatC(w, 2.0).get());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "support/test_world.h"
 
@@ -33,6 +34,17 @@ class TCountingStmt final : public TNoResultPosExpr {
  private:
   int* runs_;
   TFlowStatus jump_;
+};
+
+// A statement that appends its id to a shared log when it runs.
+class TRecordingStmt final : public TNoResultPosExpr {
+ public:
+  TRecordingStmt(std::vector<int>* log, int id) : TNoResultPosExpr(NullPos), log_(log), id_(id) {}
+  void Execute(TzymExecution&) const override { log_->push_back(id_); }
+
+ private:
+  std::vector<int>* log_;
+  int id_;
 };
 
 // A data node over one stack cell.
@@ -116,6 +128,19 @@ TEST(NodeModel, BlocksRunInOrderAndReleaseTheirStatements) {
     EXPECT_EQ(taken.get(), stmt.get());
   }
   EXPECT_EQ(stmt->RefCount(), 1);
+
+  // Distinct statements run in the order they were added, once each, and
+  // extracting the first leaves the others in their order.
+  std::vector<int> log;
+  auto ordered = MakeRef<TBlockRawExpr>(NullPos);
+  const std::vector<int> ids = {3, 1, 4, 1, 5, 9, 2, 6};
+  for (int id : ids) ordered->AddStatement(MakeRef<TRecordingStmt>(&log, id));
+  ordered->Execute(*w.Exec);
+  EXPECT_EQ(log, ids);
+  (void)ordered->ExtractStatement(0);
+  log.clear();
+  ordered->Execute(*w.Exec);
+  EXPECT_EQ(log, std::vector<int>(ids.begin() + 1, ids.end()));
 }
 
 TEST(NodeModel, StatementAsValueRequiresNoPendingJump) {

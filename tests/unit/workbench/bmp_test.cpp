@@ -15,7 +15,6 @@
 
 #include <sys/stat.h>
 
-#include <thread>
 
 #include "core/bmp.h"
 #include "core/surface.h"
@@ -234,9 +233,9 @@ TEST_F(PictureFile, FailedSaveInAReadOnlyFolderKeepsTheOldPicture) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"old.bmp"});
 }
 
-// A link is written through and stays a link; a FIFO is written in place
-// and stays a FIFO; a folder is refused with the reason.
-TEST_F(PictureFile, LinksAndSpecialFilesAreWrittenThroughNotReplaced) {
+// A link is written through and stays a link; a FIFO, a device and a
+// folder are refused with the reason alone, and stay what they were.
+TEST_F(PictureFile, LinksAreWrittenThroughAndSpecialFilesRefused) {
   const TPictureSurface s = Sample(16, 9);
   const std::vector<uint8_t> bmp = EncodePictureBmp(s);
 
@@ -253,27 +252,29 @@ TEST_F(PictureFile, LinksAndSpecialFilesAreWrittenThroughNotReplaced) {
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir_ / "dangling.bmp")));
   EXPECT_EQ(ReadFile(dir_ / "made.bmp"), bmp);
 
+  ASSERT_EQ(mkfifo((dir_ / "fifo.bmp").c_str(), 0600), 0);
   fs::create_symlink("/dev/null", dir_ / "null.bmp");
-  SavePictureBmp(s, dir_ / "null.bmp");
+  fs::create_directory(dir_ / "adir");
+  struct Case {
+    fs::path path;
+    std::string cause;
+  };
+  const Case refused[] = {
+      {dir_ / "fifo.bmp", "it is not a regular file"},
+      {dir_ / "null.bmp", "it is not a regular file"},
+      {dir_ / "adir" / "", "Is a directory"},
+  };
+  for (const Case& c : refused) {
+    try {
+      SavePictureBmp(s, c.path);
+      ADD_FAILURE() << c.path << ": saved";
+    } catch (const EPictureFileError& e) {
+      EXPECT_EQ(e.Cause(), c.cause) << c.path;
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir_ / "fifo.bmp")));
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir_ / "null.bmp")));
   EXPECT_TRUE(fs::is_character_file(fs::status("/dev/null")));
-
-  const fs::path fifo = dir_ / "fifo.bmp";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::vector<uint8_t> received;
-  std::thread reader([&] { received = ReadFile(fifo); });
-  SavePictureBmp(s, fifo);
-  reader.join();
-  EXPECT_EQ(received, bmp);
-  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
-
-  fs::create_directory(dir_ / "adir");
-  try {
-    SavePictureBmp(s, dir_ / "adir" / "");
-    ADD_FAILURE() << "a folder was written";
-  } catch (const EPictureFileError& e) {
-    EXPECT_EQ(e.Cause(), "Is a directory");
-  }
   EXPECT_EQ(Entries(), (std::vector<std::string>{"adir", "dangling.bmp", "fifo.bmp", "link.bmp", "link2.bmp",
                                                  "made.bmp", "null.bmp", "real.bmp"}));
 }

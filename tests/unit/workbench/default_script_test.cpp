@@ -38,7 +38,9 @@ TEST(DefaultScript, CompilesWithoutAnyMessageAndRendersAsTheNativeTracer) {
   TTextPane pane;
   TPictureSurface surface;
   surface.Fill(kWhite);
-  TRunController controller(pane, surface, TRunControllerHost{[] { return zym::UnicodeString(u"T"); }});
+  TRunControllerHost host;
+  host.Now = [] { return zym::UnicodeString(u"T"); };
+  TRunController controller(pane, surface, host);
   {
     zym::Ref<zym::IzymProgram> program = controller.Engine().Compile(zym::UnicodeString::FromUtf8(source));
     EXPECT_EQ(program->Msgs().Count(), 0) << program->Msgs().Describe().ToUtf8();

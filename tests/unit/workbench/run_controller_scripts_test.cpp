@@ -16,11 +16,17 @@ struct TScriptRun {
   TPictureSurface surface;
   int pumps = 0;
   std::function<void(TRunController&)> onPump;
-  TRunController controller{pane, surface,
-                            TRunControllerHost{[] { return UnicodeString(u"T"); }, [this] {
-                                                 ++pumps;
-                                                 if (onPump) onPump(controller);
-                                               }}};
+  TRunController controller{pane, surface, Host()};
+  // Fixed line times; each Pump counts and runs onPump.
+  TRunControllerHost Host() {
+    TRunControllerHost host;
+    host.Now = [] { return UnicodeString(u"T"); };
+    host.Pump = [this] {
+      ++pumps;
+      if (onPump) onPump(controller);
+    };
+    return host;
+  }
   TScriptRun() { surface.Fill(kWhite); }
 };
 

@@ -6,7 +6,7 @@
 
 #include "front/internal_libraries.h"
 #include "front/internal_unit.h"
-#include "lib/library_registration.h"
+#include "front/library_registration.h"
 #include "lib/variant_table.h"
 #include "symbols/symbol_table.h"
 #include "symbols/types.h"

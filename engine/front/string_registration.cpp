@@ -7,7 +7,7 @@
 #include "exec/execution.h"
 #include "front/internal_libraries.h"
 #include "front/internal_unit.h"
-#include "lib/library_registration.h"
+#include "front/library_registration.h"
 #include "lib/string_format.h"
 #include "lib/string_routines.h"
 #include "symbols/types.h"

@@ -5,7 +5,7 @@
 
 #include "front/internal_libraries.h"
 #include "front/internal_unit.h"
-#include "lib/library_registration.h"
+#include "front/library_registration.h"
 #include "lib/math_table.h"
 
 namespace zym {

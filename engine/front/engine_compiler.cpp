@@ -2,7 +2,7 @@
 // program, filters the source and turns what the reading raises into
 // messages; the backend maps the request onto the compiler's setup and
 // reads the source.
-#include "compiler/backend.h"
+#include "front/engine_compiler.h"
 
 #include "compiler/compiler.h"
 #include "compiler/file_system.h"
@@ -99,24 +99,6 @@ void TzymCompilerBackend::ClearCompileState() noexcept {
 }
 
 }  // namespace
-
-void TzymCompiler::ReadMainSource(TSourceFile& file) {
-  Ref<TProgramExpr> block = ParseSourceFile(&file, skMain);
-  if (block) MainProgram->MainBlock = std::move(block);
-  MainProgram->BaseTable->VerifySymbols(*Msgs);
-  // As in Compile: the units' routines must be complete too, and their
-  // initializations and finalizations run around the main block.
-  TUnitMainSymbolList& units = MainProgram->UnitMainList();
-  for (int32_t i = 0; i < units.Count(); ++i) units.Items(i)->VerifyComplete(*Msgs);
-  AssembleUnitBlocks();
-}
-
-void TzymCompiler::ReadIntoSource(TSourceFile& file) {
-  SourceSection = ssScript;
-  Ref<TProgramExpr> block = ParseSourceFile(&file, skRecompile);
-  if (block) MainProgram->MainBlock = std::move(block);
-  MainProgram->BaseTable->VerifySymbols(*Msgs);
-}
 
 std::unique_ptr<IzymCompileBackend> NewEngineCompiler() { return std::make_unique<TzymCompilerBackend>(); }
 

@@ -1,4 +1,4 @@
-#include "lib/library_registration.h"
+#include "front/library_registration.h"
 
 #include <deque>
 #include <mutex>

@@ -6,8 +6,8 @@
 
 #include "front/internal_libraries.h"
 #include "front/internal_unit.h"
+#include "front/library_registration.h"
 #include "lib/datetime_table.h"
-#include "lib/library_registration.h"
 
 namespace zym {
 

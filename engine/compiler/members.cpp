@@ -1,0 +1,406 @@
+// Using objects: member chains on objects, class references and interface
+// values, the members of Self named inside a method, method calls with their
+// overloads, properties, inherited, casts written as calls, and the object
+// operators (is, as, implements, identity comparisons).
+#include <algorithm>
+#include <vector>
+
+#include "compiler/compiler.h"
+#include "exec/call_exprs.h"
+#include "exec/constants.h"
+#include "exec/data_exprs.h"
+#include "exec/intrinsic_exprs.h"
+#include "exec/object_access_exprs.h"
+#include "exec/object_exprs.h"
+#include "exec/op_exprs.h"
+#include "exec/script_obj.h"
+#include "symbols/class_symbols.h"
+#include "symbols/symbol_table.h"
+#include "symbols/types.h"
+#include "util/textcompare.h"
+
+namespace zym {
+
+namespace {
+
+constexpr const char16_t* kNoAccessibleMember = u"There's no accessible member with name \"%s\"!";
+constexpr const char16_t* kNotVisible = u"Member symbol \"%s\" is not visible from this scope";
+constexpr const char16_t* kObjectReferenceNeeded = u"Object reference needed to read/write an object field";
+constexpr const char16_t* kReadOnlyProperty = u"Can't set a value for a read-only property";
+constexpr const char16_t* kWriteOnlyProperty = u"Can't read a write only property";
+constexpr const char16_t* kCombinedOnProperty = u"Can't use combined assignment on property";
+constexpr const char16_t* kReadNotStatic = u"Read access of property should be a static method";
+constexpr const char16_t* kWriteNotStatic = u"Write access of property should be a static method";
+constexpr const char16_t* kInheritedOutside = u"\"inherited\" only allowed in methods";
+constexpr const char16_t* kNameAfterInherited = u"Name expected after \"inherited\"";
+constexpr const char16_t* kNotInAncestor = u"Method \"%s\" not found in ancestor class";
+constexpr const char16_t* kAbstractCall = u"Trying to call an abstract method";
+constexpr const char16_t* kNoDefaultProperty = u"Class \"%s\" has no default property";
+
+TTypeSymbol* Unaliased(TTypeSymbol* t) { return t ? t->WithoutAlias() : nullptr; }
+
+TMethodSymbol* AsMethod(TSymbol* s) {
+  return s && s->IsOfClass(TMethodSymbol::StaticClass()) ? static_cast<TMethodSymbol*>(s) : nullptr;
+}
+
+TInterfaceSymbol* InterfaceOfType(TTypeSymbol* t) {
+  t = Unaliased(t);
+  return t && t->IsOfClass(TInterfaceSymbol::StaticClass()) ? static_cast<TInterfaceSymbol*>(t) : nullptr;
+}
+
+bool IsMetaType(TTypeSymbol* t) {
+  t = Unaliased(t);
+  return t && t->IsOfClass(TClassOfSymbol::StaticClass());
+}
+
+bool IsObjectType(TTypeSymbol* t) {
+  t = Unaliased(t);
+  return t && t->IsOfClass(TClassSymbol::StaticClass());
+}
+
+bool IsNil(TTypeSymbol* t) {
+  t = Unaliased(t);
+  return t && t->IsOfClass(TNilSymbol::StaticClass());
+}
+
+bool IsTypeReference(const TTypedExpr& e) { return IsExactly<TTypeReferenceExpr>(e); }
+
+}  // namespace
+
+TClassSymbol* TzymCompiler::ClassOfType(TTypeSymbol* t) {
+  t = Unaliased(t);
+  if (!t) return nullptr;
+  if (t->IsOfClass(TClassSymbol::StaticClass())) return static_cast<TClassSymbol*>(t);
+  if (t->IsOfClass(TClassOfSymbol::StaticClass())) return static_cast<TClassOfSymbol*>(t)->ClassSymbol();
+  return nullptr;
+}
+
+Ref<TTypedExpr> TzymCompiler::ClassRefConstant(TClassSymbol* cls) {
+  return CreateConstant(*Program, cls->MetaSymbol(), Variant::Int(ClassRefOf(cls)));
+}
+
+Ref<TTypedExpr> TzymCompiler::SelfNode() {
+  TMethodSymbol* method = Program->EnclosingMethod();
+  if (!method || !method->SelfSymbol()) return nullptr;
+  return VarNode(method->SelfSymbol());
+}
+
+// ---------------------------------------------------------------- method calls
+
+Ref<TTypedExpr> TzymCompiler::ParseMethodCall(TMethodSymbol* method, Ref<TTypedExpr> base, const TScriptPos& pos,
+                                              bool baseIsClassRef, bool forceStatic, TTypeSymbol* expected,
+                                              TClassSymbol* constructed) {
+  // Candidates: the methods of that name in the class, then in its
+  // ancestors while the last one found is marked overload.
+  std::vector<TFuncSymbol*> candidates;
+  if (method->Overloaded()) {
+    bool goOn = true;
+    for (TCompositeTypeSymbol* t = method->OwnerType(); t && goOn; t = t->Parent()) {
+      TMethodSymbol* last = nullptr;
+      t->Members()->ForEachHereNamed(method->Name().view(), [&](TSymbol* s) {
+        if (TMethodSymbol* m = AsMethod(s)) {
+          if (std::find(candidates.begin(), candidates.end(), m) == candidates.end()) candidates.push_back(m);
+          last = m;
+        }
+        return false;
+      });
+      if (last) goOn = last->Overloaded();
+    }
+  }
+  auto build = [&](TMethodSymbol* m, Ref<TTypedExpr> on) {
+    Ref<TFuncExpr> node = CreateMethodCall(*Program, m, std::move(on), forceStatic, pos, baseIsClassRef);
+    if (m->Kind() == rkConstructor && constructed) node->SetExprType(constructed);
+    return node;
+  };
+  Ref<TFuncExprBase> call = build(method, base);
+  if (!Tok->NextIs(ttBLEFT) && expected && Unaliased(expected)->IsOfClass(TFuncSymbol::StaticClass()))
+    return ParseCall(std::move(call), {}, expected);
+  std::vector<TScriptPos> positions;
+  ParseArguments(*call, candidates, positions);
+  if (candidates.size() > 1) {
+    // The node of another overload is built anew: the Self cell and the
+    // dispatch depend on the method.
+    Ref<TFuncExprBase> probe = call;
+    if (ResolveOverload(probe, candidates, positions) && probe->TargetRoutine() != method) {
+      auto* chosen = static_cast<TMethodSymbol*>(probe->TargetRoutine());
+      Ref<TFuncExprBase> rebuilt = build(chosen, base);
+      rebuilt->TakeArgs(*probe);
+      call = std::move(rebuilt);
+    }
+  }
+  CheckArguments(call, positions);
+  WarnDeprecated(call->TargetRoutine(), pos);
+  return call;
+}
+
+// ---------------------------------------------------------------- properties
+
+Ref<TProgramExpr> TzymCompiler::ParsePropertyAccess(TPropertySymbol* prop, Ref<TTypedExpr> base,
+                                                    const TScriptPos& pos, TzymAccessKind access,
+                                                    bool baseIsClassRef) {
+  TzymProgram& prog = *Program;
+  std::vector<Ref<TTypedExpr>> indexes;
+  std::vector<TScriptPos> indexPositions;
+  if (prop->HasIndexParams()) {
+    Require(ttALEFT, u"\"[\" expected");
+    TParamsSymbolTable* params = prop->IndexParams();
+    for (int32_t i = 0; i < params->SymbolTotal(); ++i) {
+      if (i > 0) Require(ttCOMMA, u"\",\" expected");
+      indexPositions.push_back(CurPos());
+      indexes.push_back(ParseExpression(params->GetSymbol(i)->SymType()));
+    }
+    Require(ttARIGHT, u"\"]\" expected");
+  }
+  // A getter or setter call: the indexes, the property's own index value,
+  // then (for a setter) the value.
+  auto accessorCall = [&](TMethodSymbol* m, Ref<TTypedExpr> value, const TScriptPos& valuePos) {
+    const bool classRef = baseIsClassRef || (m->IsClassMethod() && IsMetaType(base->ExprType()));
+    Ref<TFuncExprBase> call = CreateMethodCall(prog, m, base, false, pos, classRef);
+    std::vector<TScriptPos> positions = indexPositions;
+    for (Ref<TTypedExpr>& index : indexes) call->AddArg(index);
+    if (prop->IndexValueType()) {
+      call->AddArg(CreateConstantFromData(prog, prop->IndexValueType(), prop->IndexValue(), 0));
+      positions.push_back(pos);
+    }
+    if (value) {
+      call->AddArg(std::move(value));
+      positions.push_back(valuePos);
+    }
+    CheckArguments(call, positions);
+    return call;
+  };
+
+  if (access == akWrite && Tok->NextIn({ttPLUS_ASSIGN, ttMINUS_ASSIGN, ttTIMES_ASSIGN, ttDIVIDE_ASSIGN}))
+    Stop(CurPos(), kCombinedOnProperty);
+  if (access == akWrite && Tok->NextIs(ttASSIGN)) {
+    const TScriptPos assignPos = CurPos();
+    TSymbol* writer = prop->WriteAccess();
+    if (!writer) Stop(assignPos, kReadOnlyProperty);
+    Tok->DropToken();
+    if (TMethodSymbol* m = AsMethod(writer)) {
+      if (baseIsClassRef && !m->IsClassMethod()) Stop(pos, kWriteNotStatic);
+      const TScriptPos valuePos = CurPos();
+      Ref<TTypedExpr> value = ParseExpression(prop->SymType());
+      Ref<TProgramExpr> call = accessorCall(m, std::move(value), valuePos);
+      return MakeRef<TNoResultWrapperExpr>(std::move(call));
+    }
+    Ref<TDataExpr> target;
+    if (writer->IsOfClass(TFieldSymbol::StaticClass())) {
+      if (baseIsClassRef) Stop(pos, kObjectReferenceNeeded);
+      target = TFieldExpr::Create(pos, base, static_cast<TFieldSymbol*>(writer));
+    } else {
+      target = VarNode(static_cast<TDataSymbol*>(writer));
+    }
+    return ParseAssignment(ttASSIGN, assignPos, std::move(target));
+  }
+
+  TSymbol* reader = prop->ReadAccess();
+  if (!reader) Stop(pos, kWriteOnlyProperty);
+  if (TMethodSymbol* m = AsMethod(reader)) {
+    if (baseIsClassRef && !m->IsClassMethod()) Stop(pos, kReadNotStatic);
+    return accessorCall(m, nullptr, pos);
+  }
+  if (reader->IsOfClass(TFieldSymbol::StaticClass())) {
+    if (baseIsClassRef) Stop(pos, kObjectReferenceNeeded);
+    return TReadOnlyFieldExpr::Create(pos, base, static_cast<TFieldSymbol*>(reader));
+  }
+  if (reader->IsOfClass(TConstSymbol::StaticClass())) return ConstantFromSymbol(reader);
+  return VarNode(static_cast<TDataSymbol*>(reader));
+}
+
+// ---------------------------------------------------------------- members
+
+Ref<TProgramExpr> TzymCompiler::ParseObjectMember(Ref<TTypedExpr> node, TzymAccessKind access, TTypeSymbol* expected) {
+  const TScriptPos pos = CurPos();
+  if (!Tok->NextIsAnyName()) Stop(pos, u"Name expected");
+  UnicodeString name = Tok->CurrentToken()->TokenText;
+  Tok->DropToken();
+
+  TTypeSymbol* type = node->ExprType();
+  TInterfaceSymbol* intf = InterfaceOfType(type);
+  const bool classRef = IsMetaType(type);
+  TCompositeTypeSymbol* owner = intf ? static_cast<TCompositeTypeSymbol*>(intf) : ClassOfType(type);
+  TMethodSymbol* current = Program->EnclosingMethod();
+  TMembersSymbolTable* members = owner->Members();
+  TSymbol* member = members->LookupFromScope(name.view(), current ? current->OwnerType() : nullptr);
+  if (!member) {
+    member = members->Lookup(name.view(), cvMagic);
+    if (!member) StopFmt(pos, kNoAccessibleMember, {name});
+    ErrorFmt(pos, kNotVisible, {name});
+  }
+
+  if (TMethodSymbol* m = AsMethod(member)) {
+    if (classRef && !m->IsClassMethod() && m->Kind() != rkConstructor) Stop(pos, kClassMethodExpected);
+    TClassSymbol* constructed = classRef ? ClassOfType(type) : nullptr;
+    if (classRef && m->Kind() == rkConstructor && constructed && constructed->IsStatic())
+      ErrorFmt(pos, kStaticClassInstantiation, {constructed->Name()});
+    return ParseMethodCall(m, std::move(node), pos, classRef, false, expected, constructed);
+  }
+  if (member->IsOfClass(TPropertySymbol::StaticClass()))
+    return ParsePropertyAccess(static_cast<TPropertySymbol*>(member), std::move(node), pos, access, classRef);
+  if (member->IsOfClass(TFieldSymbol::StaticClass())) {
+    if (classRef) Stop(pos, kClassMethodExpected);
+    Ref<TTypedExpr> field = TFieldExpr::Create(pos, std::move(node), static_cast<TFieldSymbol*>(member));
+    return field;
+  }
+  if (member->IsOfClass(TConstSymbol::StaticClass())) return ConstantFromSymbol(member);
+  if (member->IsOfClass(TDataSymbol::StaticClass())) return VarNode(static_cast<TDataSymbol*>(member));
+  StopFmt(pos, kNoAccessibleMember, {name});
+}
+
+Ref<TProgramExpr> TzymCompiler::ParseSelfMember(TSymbol* member, const TScriptPos& pos, TzymAccessKind access,
+                                                TTypeSymbol* expected) {
+  TMethodSymbol* current = Program->EnclosingMethod();
+  TDataSymbol* self = current ? current->SelfSymbol() : nullptr;
+  const bool selfIsClass = current && current->IsClassMethod();
+  if (TMethodSymbol* m = AsMethod(member)) {
+    auto* cls = m->OwnerType()->IsOfClass(TClassSymbol::StaticClass()) ? static_cast<TClassSymbol*>(m->OwnerType())
+                                                                          : nullptr;
+    if (!self || (selfIsClass && m->IsClassMethod() && !cls)) {
+      // No Self: a call on the method's class.
+      if (!cls) StopFmt(pos, kNoAccessibleMember, {m->Name()});
+      return ParseMethodCall(m, ClassRefConstant(cls), pos, true, false, expected);
+    }
+    return ParseMethodCall(m, VarNode(self), pos, selfIsClass, false, expected);
+  }
+  if (member->IsOfClass(TPropertySymbol::StaticClass())) {
+    if (!self) Stop(pos, kObjectReferenceNeeded);
+    return ParsePropertyAccess(static_cast<TPropertySymbol*>(member), VarNode(self), pos, access, selfIsClass);
+  }
+  // A field.
+  auto* field = static_cast<TFieldSymbol*>(member);
+  if (!self || selfIsClass) {
+    Error(pos, kObjectReferenceNeeded);
+    return NullConstant(field->SymType());
+  }
+  return TFieldExpr::Create(pos, VarNode(self), field);
+}
+
+// ---------------------------------------------------------------- inherited
+
+Ref<TProgramExpr> TzymCompiler::ParseInherited(const TScriptPos& pos, TzymAccessKind access, TTypeSymbol* expected) {
+  TMethodSymbol* current = Program->EnclosingMethod();
+  if (!current) Stop(pos, kInheritedOutside);
+  auto* cls = current->OwnerType()->IsOfClass(TClassSymbol::StaticClass())
+                  ? static_cast<TClassSymbol*>(current->OwnerType())
+                  : nullptr;
+  TClassSymbol* parent = cls ? cls->ParentClass() : nullptr;
+  TSymbol* member = nullptr;
+  bool bare = true;
+  if (Tok->NextIsName()) {
+    bare = false;
+    const TScriptPos namePos = CurPos();
+    UnicodeString name = Tok->CurrentToken()->TokenText;
+    Tok->DropToken();
+    member = parent ? parent->Members()->Lookup(name.view(), cvProtected) : nullptr;
+    if (!member) StopFmt(namePos, kNotInAncestor, {name});
+  } else {
+    // The method this one overrides, or the one of the same name it hides
+    // (a constructor is rarely virtual, and its inherited call is the usual
+    // way to run the ancestor's).
+    member = current->InheritedMethod();
+    if (!member) Stop(pos, kNameAfterInherited);
+  }
+  Ref<TTypedExpr> self = current->SelfSymbol() ? VarNode(current->SelfSymbol()) : nullptr;
+  if (TMethodSymbol* m = AsMethod(member)) {
+    if (m->IsAbstract()) Error(pos, kAbstractCall);
+    const bool classSelf = current->IsClassMethod();
+    if (!self) self = ClassRefConstant(parent);
+    if (bare && Tok->NextIs(ttBLEFT)) bare = false;
+    if (bare) {
+      // No argument list is read: the call is checked as it stands.
+      Ref<TFuncExprBase> call = CreateMethodCall(*Program, m, self, true, pos, classSelf || !current->SelfSymbol());
+      std::vector<TScriptPos> positions;
+      CheckArguments(call, positions);
+      return call;
+    }
+    return ParseMethodCall(m, self, pos, classSelf || !current->SelfSymbol(), true, expected);
+  }
+  if (member->IsOfClass(TPropertySymbol::StaticClass()) && self)
+    return ParsePropertyAccess(static_cast<TPropertySymbol*>(member), self, pos, access, current->IsClassMethod());
+  Stop(pos, kNameAfterInherited);
+}
+
+// ---------------------------------------------------------------- casts and operators
+
+Ref<TTypedExpr> TzymCompiler::ParseClassCast(const TScriptPos& pos, TClassSymbol* cls) {
+  Ref<TTypedExpr> operand = ParseExpression(nullptr);
+  if (!Tok->Accept(ttBRIGHT)) Error(CurPos(), u"\")\" expected.");
+  if (cls->HasForwardDecl()) ErrorFmt(pos, kClassIncomplete, {cls->Name()});
+  TTypeSymbol* t = operand->ExprType();
+  TClassSymbol* from = IsObjectType(t) ? static_cast<TClassSymbol*>(Unaliased(t)) : nullptr;
+  if (!IsNil(t) && (!from || (!ClassInheritsFrom(from, cls) && !ClassInheritsFrom(cls, from))))
+    ErrorFmt(pos, u"Incompatible types: \"%s\" and \"%s\"", {t ? TypeNameText(t) : UnicodeString(u"void"), cls->Name()});
+  return MakeRef<TObjAsClassExpr>(*Program, pos, std::move(operand), cls);
+}
+
+Ref<TTypedExpr> TzymCompiler::BuildObjectOperator(TTokenType token, const TScriptPos& pos, Ref<TTypedExpr>& left,
+                                                  Ref<TTypedExpr>& right) {
+  TzymProgram& prog = *Program;
+  TTypeSymbol* lt = left->ExprType();
+  TTypeSymbol* rt = right->ExprType();
+  const bool lObj = IsObjectType(lt), rObj = IsObjectType(rt);
+  const bool lIntf = InterfaceOfType(lt) != nullptr, rIntf = InterfaceOfType(rt) != nullptr;
+  const bool lNil = IsNil(lt), rNil = IsNil(rt);
+  Ref<TTypedExpr> node;
+  switch (token) {
+    case ttIS:
+      if (!lObj && !lNil) Error(pos, u"Object expected");
+      if (!IsMetaType(rt)) {
+        Error(pos, u"Class reference expected");
+        return CreateConstant(prog, prog.TypBoolean, Variant::Bool(false));
+      }
+      if (!lObj && !lNil) return CreateConstant(prog, prog.TypBoolean, Variant::Bool(false));
+      node = MakeRef<TIsOpExpr>(prog, left, right);
+      break;
+    case ttAS: {
+      if (rIntf && IsTypeReference(*right)) {
+        auto* target = InterfaceOfType(rt);
+        if (lIntf) return MakeRef<TIntfAsIntfExpr>(prog, pos, left, target);
+        if (!lObj && !lNil) Stop(pos, u"Object expected");
+        return MakeRef<TObjAsIntfExpr>(prog, pos, left, target);
+      }
+      if (!IsMetaType(rt)) {
+        if (!lObj && !lIntf) Error(pos, u"Object expected");
+        Stop(pos, u"Class reference expected");
+      }
+      TClassSymbol* target = ClassOfType(rt);
+      if (lIntf) return MakeRef<TIntfAsClassExpr>(prog, pos, left, target);
+      if (IsMetaType(lt)) return MakeRef<TClassAsClassExpr>(prog, pos, left, rt);
+      if (!lObj && !lNil) Stop(pos, u"Object expected");
+      return MakeRef<TObjAsClassExpr>(prog, pos, left, target);
+    }
+    case ttIMPLEMENTS: {
+      const bool intfOk = rIntf && IsTypeReference(*right);
+      const bool objOk = IsMetaType(lt) || lObj || lNil;
+      if (!intfOk) Error(pos, u"Interface expected");
+      if (!objOk) Error(pos, u"Object expected");
+      if (!intfOk || !objOk) return CreateConstant(prog, prog.TypBoolean, Variant::Bool(false));
+      if (IsMetaType(lt))
+        node = MakeRef<TClassImplementsIntfOpExpr>(prog, left, right);
+      else
+        node = MakeRef<TImplementsIntfOpExpr>(prog, left, right);
+      break;
+    }
+    case ttEQ:
+    case ttNOTEQ:
+      if ((lIntf || rIntf) && (lIntf || lNil) && (rIntf || rNil)) {
+        node = MakeRef<TIntfCmpExpr>(prog, left, right);
+        if (token == ttNOTEQ) node = MakeRef<TNotBoolExpr>(prog, node);
+      } else if ((lObj || rObj) && (lObj || lNil) && (rObj || rNil)) {
+        if (token == ttEQ)
+          node = MakeRef<TObjCmpEqualExpr>(prog, left, right);
+        else
+          node = MakeRef<TObjCmpNotEqualExpr>(prog, left, right);
+      } else {
+        return nullptr;
+      }
+      break;
+    default:
+      return nullptr;
+  }
+  if (auto* bin = dynamic_cast<TBinaryOpExpr*>(node.get())) bin->Pos = pos;
+  return node;
+}
+
+}  // namespace zym

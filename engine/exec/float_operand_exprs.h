@@ -1,0 +1,51 @@
+// Float operators whose operands are read in place. An operand that is a
+// constant, a Float variable, or a Float field or element reached through a
+// direct cell path (data_exprs.h) is read inside the operator's own
+// evaluation, with no call of its own; any other operand stays a node.
+//
+// The folding of TAddFloatExpr, TSubFloatExpr, TMultFloatExpr and
+// TDivideExpr answers these forms (MakeFloatOperandForm); Float comparisons
+// get theirs where they are conditions (SpecialiseCondition). Left and Right
+// stay the operand nodes, for traversal and for the debugger; they also own
+// what the in-place readers point at (an element's index node).
+//
+// Every form reads and raises exactly as its operand nodes would: the same
+// order (left first), the same bound checks at the element node's position,
+// the same cell-kind assertion.
+#pragma once
+
+#include "exec/data_exprs.h"
+#include "exec/op_exprs.h"
+
+namespace zym {
+
+// The in-place form of a Float arithmetic node (add, subtract, multiply,
+// divide) when at least one operand can be read in place; null otherwise.
+Ref<TTypedExpr> MakeFloatOperandForm(TzymProgram& prog, const TBinaryOpExpr& op);
+
+// The in-place form of a Float comparison, under the same condition.
+Ref<TTypedExpr> MakeFloatCompareForm(TzymProgram& prog, const TBinaryOpExpr& op);
+
+namespace fused {
+
+// The operand readers. Each is a small value held by the fused node.
+struct FNode {
+  const TTypedExpr* node;
+  [[gnu::always_inline]] double Read(TzymExecution& e) const { return node->EvaluateFloat(e); }
+};
+
+struct FConst {
+  double value;
+  [[gnu::always_inline]] double Read(TzymExecution&) const { return value; }
+};
+
+// A Float cell at the end of a direct path.
+template <TCellPath::TRoot R, bool Step>
+struct FCell {
+  TCellPath path;
+  [[gnu::always_inline]] double Read(TzymExecution& e) const { return PathPtr<R, Step>(path, e).p->FloatRef(); }
+};
+
+}  // namespace fused
+
+}  // namespace zym

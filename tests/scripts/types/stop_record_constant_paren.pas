@@ -1,0 +1,3 @@
+// A record constant starts with a parenthesis.
+type TItem = record Name: String; end;
+const Item: TItem = 'a';

@@ -1,0 +1,161 @@
+#include "qt/editor.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+#include "core/editor_keywords.h"
+
+namespace lumarc {
+
+namespace {
+
+constexpr int kLineNumberMargin = 0;
+constexpr int kFoldMargin = 2;
+constexpr QRgb kCommentColor = 0x008000;  // green
+
+QFont EditorFont(int points) {
+  QFont font(QStringLiteral("Courier New"), points);
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  // The editor draws its text without font smoothing.
+  font.setStyleStrategy(QFont::NoAntialias);
+  return font;
+}
+
+// The first local file of a drop, if any.
+QString DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) return url.toLocalFile();
+  return {};
+}
+
+}  // namespace
+
+TPascalLexer::TPascalLexer(QObject* parent) : QsciLexerPascal(parent) {
+  const QFont font = EditorFont(10);
+  setDefaultFont(font);
+  for (int style = 0; style <= QsciScintillaBase::STYLE_MAX; ++style) setFont(font, style);
+  for (int style : {Comment, CommentParenthesis, CommentLine}) setColor(QColor(kCommentColor), style);
+  setFoldComments(true);
+  setFoldCompact(false);
+}
+
+const char* TPascalLexer::keywords(int set) const {
+  if (set == 1) return EditorKeywords().c_str();
+  return QsciLexerPascal::keywords(set);
+}
+
+TSourceEditor::TSourceEditor(QWidget* parent) : QsciScintilla(parent), lexer_(new TPascalLexer(this)) {
+  setUtf8(true);
+  setEolMode(EolUnix);
+  setLexer(lexer_);
+
+  setMarginType(kLineNumberMargin, NumberMargin);
+  setMarginsFont(EditorFont(8));
+  setMarginLineNumbers(kLineNumberMargin, true);
+  setMarginWidth(kLineNumberMargin, QStringLiteral("00000"));
+  setMarginType(kMarkerMargin, SymbolMargin);
+  setMarginWidth(kMarkerMargin, 14);
+  setMarginMarkerMask(kMarkerMargin, 1 << kMessageMarker);
+  markerDefine(RightTriangle, kMessageMarker);
+  setMarkerBackgroundColor(QColor(0xD0, 0x20, 0x20), kMessageMarker);
+  setMarkerForegroundColor(QColor(0x80, 0x00, 0x00), kMessageMarker);
+  setFolding(BoxedTreeFoldStyle, kFoldMargin);
+
+  setCaretLineVisible(true);
+  setCaretLineBackgroundColor(QColor(0xF0, 0xF4, 0xFF));
+  setBraceMatching(SloppyBraceMatch);
+  setAutoIndent(true);
+  setIndentationsUseTabs(false);
+  setTabWidth(2);
+  setAcceptDrops(true);
+}
+
+std::u16string TSourceEditor::Text16() const {
+  const QString t = text();
+  return std::u16string(reinterpret_cast<const char16_t*>(t.utf16()), size_t(t.size()));
+}
+
+long TSourceEditor::BytePosition(size_t utf16Offset) const {
+  const QString t = text();
+  const qsizetype n = std::min<qsizetype>(qsizetype(utf16Offset), t.size());
+  return long(QStringView(t).left(n).toUtf8().size());
+}
+
+size_t TSourceEditor::Utf16Offset(long bytePosition) const {
+  const QByteArray bytes = text().toUtf8();
+  const qsizetype n = std::clamp<qsizetype>(bytePosition, 0, bytes.size());
+  return size_t(QString::fromUtf8(bytes.constData(), n).size());
+}
+
+void TSourceEditor::SelectTextRange(size_t start, size_t end) {
+  const long from = BytePosition(start), to = BytePosition(end);
+  SendScintilla(SCI_SETSEL, from, to);
+}
+
+std::pair<size_t, size_t> TSourceEditor::SelectedTextRange() const {
+  const long from = SendScintilla(SCI_GETSELECTIONSTART), to = SendScintilla(SCI_GETSELECTIONEND);
+  return {Utf16Offset(from), Utf16Offset(to)};
+}
+
+void TSourceEditor::GoToLineColumn(int line, int column) {
+  const int lineIndex = std::clamp(line - 1, 0, std::max(0, lines() - 1));
+  QString lineText = text(lineIndex);
+  while (lineText.endsWith(u'\n') || lineText.endsWith(u'\r')) lineText.chop(1);
+  const qsizetype col = std::clamp<qsizetype>(column - 1, 0, lineText.size());
+  const long pos =
+      SendScintilla(SCI_POSITIONFROMLINE, lineIndex) + long(QStringView(lineText).left(col).toUtf8().size());
+  SendScintilla(SCI_GOTOPOS, pos);
+  ensureLineVisible(lineIndex);
+}
+
+std::pair<int, int> TSourceEditor::CaretLineColumn() const {
+  const long pos = SendScintilla(SCI_GETCURRENTPOS);
+  const int line = int(SendScintilla(SCI_LINEFROMPOSITION, pos));
+  const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
+  const QByteArray bytes = text(line).toUtf8();
+  const qsizetype n = std::clamp<qsizetype>(pos - start, 0, bytes.size());
+  return {line + 1, int(QString::fromUtf8(bytes.constData(), n).size()) + 1};
+}
+
+void TSourceEditor::MarkMessageLine(int line) {
+  if (line >= 1 && line <= lines()) markerAdd(line - 1, kMessageMarker);
+}
+
+void TSourceEditor::ClearMessageMarks() { markerDeleteAll(kMessageMarker); }
+
+bool TSourceEditor::HasMessageMark(int line) const {
+  return line >= 1 && (const_cast<TSourceEditor*>(this)->markersAtLine(line - 1) & (1u << kMessageMarker)) != 0;
+}
+
+void TSourceEditor::dragEnterEvent(QDragEnterEvent* e) {
+  if (!DroppedFile(e->mimeData()).isEmpty()) {
+    e->acceptProposedAction();
+    return;
+  }
+  QsciScintilla::dragEnterEvent(e);
+}
+
+void TSourceEditor::dragMoveEvent(QDragMoveEvent* e) {
+  if (!DroppedFile(e->mimeData()).isEmpty()) {
+    e->acceptProposedAction();
+    return;
+  }
+  QsciScintilla::dragMoveEvent(e);
+}
+
+void TSourceEditor::dropEvent(QDropEvent* e) {
+  const QString file = DroppedFile(e->mimeData());
+  if (file.isEmpty()) {
+    QsciScintilla::dropEvent(e);
+    return;
+  }
+  e->acceptProposedAction();
+  emit FileDropped(file);
+}
+
+}  // namespace lumarc

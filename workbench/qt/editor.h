@@ -1,0 +1,66 @@
+// memSource: the QScintilla editor with the dialect's highlighting, line
+// numbers, folding, brace matching, auto-indent, a marker for lines that a
+// message points at, zoom, and .pas files dropped onto it.
+//
+// QScintilla addresses text by UTF-8 byte positions; the rest of the
+// workbench speaks UTF-16 offsets and 1-based lines and columns. The
+// conversions live here, at the edge.
+#pragma once
+
+#include <Qsci/qscilexerpascal.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <string>
+
+namespace lumarc {
+
+// The stock Pascal lexer, with the engine's keywords in place of its own.
+class TPascalLexer final : public QsciLexerPascal {
+  Q_OBJECT
+ public:
+  explicit TPascalLexer(QObject* parent = nullptr);
+  const char* keywords(int set) const override;
+};
+
+class TSourceEditor final : public QsciScintilla {
+  Q_OBJECT
+ public:
+  // The marker on lines that a message points at.
+  static constexpr int kMessageMarker = 1;
+  static constexpr int kMarkerMargin = 1;
+
+  explicit TSourceEditor(QWidget* parent = nullptr);
+
+  // The whole text as UTF-16.
+  std::u16string Text16() const;
+  // Selects the UTF-16 range [start, end) of the whole text.
+  void SelectTextRange(size_t start, size_t end);
+  // The selection as a UTF-16 range of the whole text.
+  std::pair<size_t, size_t> SelectedTextRange() const;
+  // Puts the caret at a 1-based line and column (UTF-16 characters), clamped
+  // to the text, and shows it.
+  void GoToLineColumn(int line, int column);
+  // The caret's 1-based line and column (UTF-16 characters).
+  std::pair<int, int> CaretLineColumn() const;
+
+  void MarkMessageLine(int line);
+  void ClearMessageMarks();
+  bool HasMessageMark(int line) const;
+
+ signals:
+  // A local file was dropped onto the editor.
+  void FileDropped(const QString& path);
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+
+ private:
+  long BytePosition(size_t utf16Offset) const;
+  size_t Utf16Offset(long bytePosition) const;
+
+  TPascalLexer* lexer_;
+};
+
+}  // namespace lumarc

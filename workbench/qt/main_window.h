@@ -1,0 +1,150 @@
+// TfrmMain, "lumarc": the source editor (memSource), the result pane
+// (memResult), the File, Edit, View and Process menus with their commands,
+// and the status bar. It owns the run controller, the picture and the other
+// two windows.
+//
+// A run happens inside Run's call: the script's Pump processes the window's
+// events, which is where Stop (Ctrl+F2, an application-wide shortcut, so it
+// also works from the picture and find windows) and every other command
+// arrive while a script runs.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+
+#include <memory>
+
+#include "core/document.h"
+#include "core/run_controller.h"
+#include "core/source_file.h"
+#include "core/surface.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSettings;
+
+namespace lumarc {
+
+class IWorkbenchDialogs;
+class TFindWindow;
+class TOutputWindow;
+class TSourceEditor;
+
+inline constexpr int kMainClientWidth = 911;
+inline constexpr int kMainClientHeight = 573;
+
+// memResult: a read-only memo whose message lines are clickable.
+class TResultPane final : public QPlainTextEdit, public IResultPane {
+  Q_OBJECT
+ public:
+  explicit TResultPane(QWidget* parent);
+  void Clear() override;
+  void AddLine(const zym::UnicodeString& line) override;
+  void SetText(const zym::UnicodeString& text) override;
+
+ signals:
+  // A click on a line that names a position in the editor's text.
+  void PositionClicked(int line, int column);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+};
+
+class TMainWindow final : public QMainWindow {
+  Q_OBJECT
+ public:
+  // `dialogs` must outlive the window; `settings` (may be null) keeps the
+  // recent files across sessions.
+  explicit TMainWindow(IWorkbenchDialogs& dialogs, QSettings* settings = nullptr, QWidget* parent = nullptr);
+  ~TMainWindow() override;
+
+  // The start-up placement of the find and output windows beside this one.
+  void PlaceWindows();
+
+  // The commands.
+  void RunScript();
+  void StopScript();
+  void OpenSource();
+  // Opens `path` as Open does once its dialog was confirmed.
+  bool OpenFile(const QString& path);
+  // True once the text was written.
+  bool SaveSource();
+  void SaveImage();
+  void ShowFind();
+
+  TSourceEditor* Editor() const noexcept { return memSource_; }
+  TResultPane* ResultPane() const noexcept { return memResult_; }
+  TOutputWindow* OutputWindow() const noexcept { return output_.get(); }
+  TFindWindow* FindWindow() const noexcept { return find_.get(); }
+  TRunController& Controller() noexcept { return *controller_; }
+  TPictureSurface& Picture() noexcept { return surface_; }
+  const TDocumentState& Document() const noexcept { return document_; }
+  const TRecentFiles& RecentFiles() const noexcept { return recent_; }
+  QAction* ActRun() const noexcept { return actRun_; }
+  QAction* ActStop() const noexcept { return actStop_; }
+  QAction* ActOpen() const noexcept { return actOpen_; }
+  QAction* ActSave() const noexcept { return actSave_; }
+  QAction* ActSearch() const noexcept { return actSearch_; }
+  QAction* ActSaveImage() const noexcept { return actSaveImage_; }
+  QLabel* StatusPosition() const noexcept { return statusPosition_; }
+  QLabel* StatusProgress() const noexcept { return statusProgress_; }
+  QLabel* StatusRunError() const noexcept { return statusRunError_; }
+  QWidget* Client() const noexcept { return client_; }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void BuildActions();
+  void BuildMenus();
+  void BuildStatusBar();
+  void Pump();
+  void SetRunning(bool running);
+  void UpdateTitle();
+  void UpdateRunStatus();
+  void ShowRunOutcome();
+  void MarkMessageLines();
+  void GoToMessage(int line, int column);
+  void AddRecent(const QString& path);
+  void RebuildRecentMenu();
+  void SaveRecent();
+  // Asks to save a modified text before it is replaced: false to keep it.
+  bool MayReplaceText();
+
+  IWorkbenchDialogs& dialogs_;
+  QSettings* settings_;
+  TDocumentState document_;
+  TRecentFiles recent_;
+  TPictureSurface surface_;
+  bool hadByteOrderMark_ = false;
+
+  QWidget* client_;
+  TSourceEditor* memSource_;
+  TResultPane* memResult_;
+  std::unique_ptr<TOutputWindow> output_;
+  std::unique_ptr<TFindWindow> find_;
+  std::unique_ptr<TRunController> controller_;
+
+  QAction* actRun_ = nullptr;
+  QAction* actStop_ = nullptr;
+  QAction* actOpen_ = nullptr;
+  QAction* actSave_ = nullptr;
+  QAction* actSearch_ = nullptr;
+  QAction* actSaveImage_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
+  QLabel* statusPosition_ = nullptr;
+  QLabel* statusProgress_ = nullptr;
+  QLabel* statusElapsed_ = nullptr;
+  QLabel* statusRunError_ = nullptr;
+
+  QElapsedTimer runTimer_;
+  qint64 lastStatusUpdate_ = 0;
+  uint64_t pixelsAtStart_ = 0;
+  // A close asked for during a run waits until the run has unwound.
+  bool closeAfterRun_ = false;
+  bool closeConfirmed_ = false;
+};
+
+}  // namespace lumarc
