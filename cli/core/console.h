@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "util/ustring.h"
+#include <zym/zym.h>
 
 namespace zym::cli {
 

@@ -9,20 +9,16 @@
 #include <memory>
 #include <unistd.h>
 
+#include <zym/zym.h>
+
 #include "cli/core/console.h"
+#include "cli/core/deadline.h"
 #include "core/bmp.h"
 #include "core/custom_functions.h"
 #include "core/default_script.h"
 #include "core/run_controller.h"
 #include "core/surface.h"
 #include "cli/core/interrupt.h"
-#include "exec/execution.h"
-#include "exec/guardian.h"
-#include "exec/script_errors.h"
-#include "front/engine.h"
-#include "front/result_types.h"
-#include "lexer/source_reader.h"
-#include "util/variant.h"
 
 namespace zym::cli {
 
@@ -187,9 +183,7 @@ TRunOutcome RunProgram(IzymProgram& program, const TRunnerOptions& o, TConsoleWr
   const int interruptsBefore = InterruptCount();
   SetInterruptTarget(StopExecution, exec.get());
   console.SetFailureHandler(StopOnWriteFailure, exec.get());
-  const auto started = std::chrono::steady_clock::now();
-  const int32_t timeoutMs = o.timeoutMs.value_or(0);
-  if (timeoutMs > 0) WatchRun(exec.get(), timeoutMs);
+  TRunDeadline deadline(exec.get(), o.timeoutMs.value_or(0));
 
   // A failing finalization leaves FinishProgram to its caller with the run
   // stopped: it is reported like any run-time error (a stop it met is the
@@ -208,7 +202,6 @@ TRunOutcome RunProgram(IzymProgram& program, const TRunnerOptions& o, TConsoleWr
   } catch (const std::exception& e) {
     record(NullPos, ExceptionText(e), false);
   }
-  if (timeoutMs > 0) UnwatchRun(exec.get());
   SetInterruptTarget(nullptr, nullptr);
   console.SetFailureHandler(nullptr, nullptr);
   if (exec->ProgramState() == psStopRequested) {
@@ -221,9 +214,7 @@ TRunOutcome RunProgram(IzymProgram& program, const TRunnerOptions& o, TConsoleWr
 
   // A stop asked for while a long library call ran, after the script's
   // last statement, still ends the run as stopped.
-  const bool deadlinePassed =
-      timeoutMs > 0 && std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(timeoutMs);
-  if (!msgs.ErrorsFound() && (deadlinePassed || InterruptCount() > interruptsBefore))
+  if (!msgs.ErrorsFound() && (deadline.Passed() || InterruptCount() > interruptsBefore))
     msgs.AppendRuntimeError(UnicodeString(TzymExecution::kScriptWasStopped));
 
   // A run stopped because its output could not be written reports the

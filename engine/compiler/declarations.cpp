@@ -204,7 +204,7 @@ void TzymCompiler::ParseConstDecl() {
     sym = MakeRef<TConstSymbol>(name, type, TData(type->Size()), 0);
   } else {
     // A fault while evaluating the value is a fault of the source.
-    try {
+    AtCompileTime(valuePos, [&] {
       if (IsExactly<TArrayConstantExpr>(*value)) {
         auto& array = static_cast<TArrayConstantExpr&>(*value);
         TTypeSymbol* element = array.ArrayType()->ElementType();
@@ -226,11 +226,7 @@ void TzymCompiler::ParseConstDecl() {
         Error(valuePos, u"Constant expression expected");
         sym = MakeRef<TConstSymbol>(name, type, TData(type->Size()), 0);
       }
-    } catch (const ECompileException&) {
-      throw;
-    } catch (const Exception& e) {
-      throw ECompileException(e.Message(), valuePos);
-    }
+    });
   }
   Program->CurrentTable->AddSymbol(sym.get());
 }
@@ -253,11 +249,7 @@ void TzymCompiler::ParseResourceStringDecl() {
   } else if (!value->IsOfType(Program->TypString)) {
     Error(valuePos, u"String expected");
   } else {
-    try {
-      value->EvaluateString(*CompileExecution, text);
-    } catch (const Exception& e) {
-      throw ECompileException(e.Message(), valuePos);
-    }
+    AtCompileTime(valuePos, [&] { value->EvaluateString(*CompileExecution, text); });
   }
   auto sym = MakeRef<TResourceStringSymbol>(name, Program->TypString, text);
   Program->CurrentTable->AddSymbol(sym.get());

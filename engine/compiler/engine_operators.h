@@ -1,7 +1,7 @@
-// The engine's operator registry over a system unit's base types, with the
-// compound assignments. Whoever builds a system table builds its operators
-// through this; the header keeps the registry's declarations out of the
-// caller, because they clash with those of the assignment nodes.
+// The engine's operator registry over a set of base types, with the
+// compound assignments: the system unit's operators for a table built
+// outside the system unit (the tests' compile world). The header keeps the
+// registry's and the nodes' declarations out of the caller.
 #pragma once
 
 #include "util/refcount.h"

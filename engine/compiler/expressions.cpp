@@ -74,15 +74,7 @@ Ref<TTypedExpr> TzymCompiler::Fold(Ref<TTypedExpr> expr, const TScriptPos& pos) 
 
 Ref<TProgramExpr> TzymCompiler::FoldStatement(Ref<TProgramExpr> stmt, const TScriptPos& pos) {
   if (!SimplifyEnabled()) return stmt;
-  try {
-    return stmt->Simplify(*Program, *CompileExecution);
-  } catch (const ECompileException&) {
-    throw;
-  } catch (const Exception& e) {
-    throw ECompileException::FromException(e, pos);
-  } catch (const std::bad_alloc&) {
-    throw ECompileException(UnicodeString(kOutOfMemory), pos);
-  }
+  return AtCompileTime(pos, [&] { return stmt->Simplify(*Program, *CompileExecution); });
 }
 
 Ref<TTypedExpr> TzymCompiler::NullConstant(TTypeSymbol* type) {
@@ -413,13 +405,7 @@ Ref<TTypedExpr> TzymCompiler::ParseNegation() {
   if (IsNumeric(*operand, prog)) {
     // A constant operand is folded whatever the folding switch says, so a
     // negative literal is a constant.
-    try {
-      node = NewNegation(prog, *CompileExecution, std::move(operand));
-    } catch (const ECompileException&) {
-      throw;
-    } catch (const Exception& e) {
-      throw ECompileException::FromException(e, pos);
-    }
+    node = AtCompileTime(pos, [&] { return NewNegation(prog, *CompileExecution, std::move(operand)); });
   } else {
     Error(pos, u"Numerical operand expected");
     node = MakeRef<TNegVariantExpr>(prog, std::move(operand));

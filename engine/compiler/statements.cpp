@@ -57,25 +57,6 @@ bool IsClassType(TTypeSymbol* t) { return t && t->WithoutAlias()->IsOfClass(TCla
 
 const TTokenTypes kAssignTokens{ttASSIGN, ttPLUS_ASSIGN, ttMINUS_ASSIGN, ttTIMES_ASSIGN, ttDIVIDE_ASSIGN};
 
-// x := x + n and x := x - n on an Integer variable update the cell in
-// place; s := s + t1 + ... + tn on a String variable appends in place. The plain
-// assignment's own folding leaves these forms to the compiler.
-Ref<TProgramExpr> SpecialiseAssignment(TzymProgram& prog, Ref<TProgramExpr> node) {
-  if (!IsExactly<TAssignExpr>(*node)) return node;
-  auto& assign = static_cast<TAssignExpr&>(*node);
-  if (auto append = MakeStringAppend(prog, assign.Pos, assign.Target, assign.Value)) return append;
-  TTypedExpr& value = *assign.Value;
-  if (!IsExactly<TIntVarExpr>(*assign.Target)) return node;
-  if (!value.Class().InheritsFrom(TBinaryOpExpr::StaticClass())) return node;
-  auto& op = static_cast<TBinaryOpExpr&>(value);
-  const auto& target = static_cast<const TVarExpr&>(*assign.Target);
-  if (!target.SameVariable(*op.Left)) return node;
-  const TScriptPos pos = assign.Pos;
-  if (IntegerStepSign(op) > 0) return MakeRef<TIncIntVarExpr>(prog, pos, assign.Target, op.Right);
-  if (IntegerStepSign(op) < 0) return MakeRef<TDecIntVarExpr>(prog, pos, assign.Target, op.Right);
-  return node;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- lists and blocks
@@ -269,9 +250,9 @@ Ref<TProgramExpr> TzymCompiler::BuildAssignment(const TScriptPos& pos, TTokenTyp
       node = TAssignExpr::Create(prog, pos, std::move(target), std::move(value));
     }
   }
-  node = FoldStatement(std::move(node), pos);
-  if (SimplifyEnabled()) node = SpecialiseAssignment(prog, std::move(node));
-  return node;
+  // Folding also picks the in-place forms (x := x + n on an Integer
+  // variable, s := s + t on a String variable): TAssignExpr::Simplify.
+  return FoldStatement(std::move(node), pos);
 }
 
 // ---------------------------------------------------------------- loop bookkeeping

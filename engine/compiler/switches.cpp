@@ -164,13 +164,7 @@ bool TzymCompiler::OnSwitchBody(const UnicodeString& name) {
           expr = ParseExpression(nullptr);
         }
         if (expr && expr->HasConstantValue() && expr->IsOfType(Program->TypBoolean)) {
-          try {
-            condition = expr->EvaluateBoolean(*CompileExecution);
-          } catch (const ECompileException&) {
-            throw;
-          } catch (const Exception& e) {
-            throw ECompileException(e.Message(), pos);
-          }
+          condition = AtCompileTime(pos, [&] { return expr->EvaluateBoolean(*CompileExecution); });
         } else if (expr && expr->HasConstantValue()) {
           Msgs->AddError(pos, kBooleanExpected);
         } else {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "util/variant_arith.h"
+#include "util/wrapping.h"
 
 #include "exec/op_exprs.h"
 #include "exec/var_op_exprs.h"
@@ -19,10 +20,6 @@ template <class T>
 Ref<TNoResultPosExpr> Build(TzymProgram& prog, const TScriptPos& pos, Ref<TDataExpr> target, Ref<TTypedExpr> value) {
   return MakeRef<T>(prog, pos, std::move(target), std::move(value));
 }
-
-int64_t WrappingAdd(int64_t a, int64_t b) noexcept { return int64_t(uint64_t(a) + uint64_t(b)); }
-int64_t WrappingSub(int64_t a, int64_t b) noexcept { return int64_t(uint64_t(a) - uint64_t(b)); }
-int64_t WrappingMul(int64_t a, int64_t b) noexcept { return int64_t(uint64_t(a) * uint64_t(b)); }
 
 }  // namespace
 

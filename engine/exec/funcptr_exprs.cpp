@@ -135,22 +135,27 @@ bool IsMagic(const TFuncExprBase* e) { return e->Class().InheritsFrom(TMagicFunc
 
 }  // namespace
 
-void TFuncPtrExpr::EvaluateIntoVariant(TzymExecution& exec, Variant& out) const {
+template <class Magic, class FromCell>
+auto TFuncPtrExpr::CallTarget(TzymExecution& exec, Magic&& magic, FromCell&& fromCell) const {
   Variant holder;
   TFuncExprBase* t = Target(exec, holder);
-  if (IsMagic(t)) {
-    static_cast<const TMagicFuncExpr*>(t)->EvaluateWith(TCallArgs(exec, args_.data(), ArgCount()), out);
-    return;
-  }
+  if (IsMagic(t)) return magic(*static_cast<const TMagicFuncExpr*>(t), TCallArgs(exec, args_.data(), ArgCount()));
   TCallFrame frame(exec, this, callerLevel_);
   Variant* base = CallFrame(exec, frame, *static_cast<const TFuncExpr*>(t));
-  Variant* result = ResultCell(*static_cast<const TFuncExpr*>(t), base);
-  if (!result) {
-    out.Clear();
-    return;
-  }
-  if (resultIndex_ >= 0 && resultSize_ > 1) StoreResultCells(exec, result);
-  out = std::move(*result);
+  return fromCell(ResultCell(*static_cast<const TFuncExpr*>(t), base));
+}
+
+void TFuncPtrExpr::EvaluateIntoVariant(TzymExecution& exec, Variant& out) const {
+  CallTarget(
+      exec, [&out](const TMagicFuncExpr& m, const TCallArgs& args) { m.EvaluateWith(args, out); },
+      [&](Variant* result) {
+        if (!result) {
+          out.Clear();
+          return;
+        }
+        if (resultIndex_ >= 0 && resultSize_ > 1) StoreResultCells(exec, result);
+        out = std::move(*result);
+      });
 }
 
 Variant TFuncPtrExpr::Evaluate(TzymExecution& exec) const {
@@ -160,46 +165,27 @@ Variant TFuncPtrExpr::Evaluate(TzymExecution& exec) const {
 }
 
 int64_t TFuncPtrExpr::EvaluateInteger(TzymExecution& exec) const {
-  Variant holder;
-  TFuncExprBase* t = Target(exec, holder);
-  if (IsMagic(t)) return static_cast<const TMagicFuncExpr*>(t)->IntegerWith(TCallArgs(exec, args_.data(), ArgCount()));
-  TCallFrame frame(exec, this, callerLevel_);
-  Variant* base = CallFrame(exec, frame, *static_cast<const TFuncExpr*>(t));
-  Variant* result = ResultCell(*static_cast<const TFuncExpr*>(t), base);
-  return result ? result->ToInt64() : 0;
+  return CallTarget(
+      exec, [](const TMagicFuncExpr& m, const TCallArgs& args) { return m.IntegerWith(args); },
+      [](Variant* result) { return result ? result->ToInt64() : int64_t(0); });
 }
 
 double TFuncPtrExpr::EvaluateFloat(TzymExecution& exec) const {
-  Variant holder;
-  TFuncExprBase* t = Target(exec, holder);
-  if (IsMagic(t)) return static_cast<const TMagicFuncExpr*>(t)->FloatWith(TCallArgs(exec, args_.data(), ArgCount()));
-  TCallFrame frame(exec, this, callerLevel_);
-  Variant* base = CallFrame(exec, frame, *static_cast<const TFuncExpr*>(t));
-  Variant* result = ResultCell(*static_cast<const TFuncExpr*>(t), base);
-  return result ? result->ToDouble() : 0.0;
+  return CallTarget(
+      exec, [](const TMagicFuncExpr& m, const TCallArgs& args) { return m.FloatWith(args); },
+      [](Variant* result) { return result ? result->ToDouble() : 0.0; });
 }
 
 bool TFuncPtrExpr::EvaluateBoolean(TzymExecution& exec) const {
-  Variant holder;
-  TFuncExprBase* t = Target(exec, holder);
-  if (IsMagic(t)) return static_cast<const TMagicFuncExpr*>(t)->BooleanWith(TCallArgs(exec, args_.data(), ArgCount()));
-  TCallFrame frame(exec, this, callerLevel_);
-  Variant* base = CallFrame(exec, frame, *static_cast<const TFuncExpr*>(t));
-  Variant* result = ResultCell(*static_cast<const TFuncExpr*>(t), base);
-  return result ? result->ToBoolean() : false;
+  return CallTarget(
+      exec, [](const TMagicFuncExpr& m, const TCallArgs& args) { return m.BooleanWith(args); },
+      [](Variant* result) { return result ? result->ToBoolean() : false; });
 }
 
 void TFuncPtrExpr::EvaluateString(TzymExecution& exec, UnicodeString& out) const {
-  Variant holder;
-  TFuncExprBase* t = Target(exec, holder);
-  if (IsMagic(t)) {
-    static_cast<const TMagicFuncExpr*>(t)->StringWith(TCallArgs(exec, args_.data(), ArgCount()), out);
-    return;
-  }
-  TCallFrame frame(exec, this, callerLevel_);
-  Variant* base = CallFrame(exec, frame, *static_cast<const TFuncExpr*>(t));
-  Variant* result = ResultCell(*static_cast<const TFuncExpr*>(t), base);
-  out = result ? result->ToString() : UnicodeString();
+  CallTarget(
+      exec, [&out](const TMagicFuncExpr& m, const TCallArgs& args) { m.StringWith(args, out); },
+      [&out](Variant* result) { out = result ? result->ToString() : UnicodeString(); });
 }
 
 void TFuncPtrExpr::EvaluateObject(TzymExecution& exec, Ref<TScriptObj>& out) const {

@@ -104,6 +104,12 @@ class TFuncPtrExpr final : public TFuncExpr {
   TFuncExprBase* Target(TzymExecution& exec, Variant& holder) const;
   // Runs a frame target; answers the result cell.
   Variant* CallFrame(TzymExecution& exec, TCallFrame& frame, const TFuncExpr& target) const;
+  // Calls the routine the value holds and answers its result: a magic
+  // routine through `magic`(routine node, arguments), any other on a frame
+  // whose result cell (null when there is none) `fromCell` reads before the
+  // frame ends. Each typed evaluation is one instance.
+  template <class Magic, class FromCell>
+  auto CallTarget(TzymExecution& exec, Magic&& magic, FromCell&& fromCell) const;
 
   Ref<TTypedExpr> value_;
 };

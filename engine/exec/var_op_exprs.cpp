@@ -1,13 +1,11 @@
 #include "exec/var_op_exprs.h"
 
 #include "exec/float_operand_exprs.h"
+#include "util/wrapping.h"
 
 namespace zym {
 
 namespace {
-
-int64_t WrappingAdd(int64_t a, int64_t b) noexcept { return int64_t(uint64_t(a) + uint64_t(b)); }
-int64_t WrappingSub(int64_t a, int64_t b) noexcept { return int64_t(uint64_t(a) - uint64_t(b)); }
 
 const TIntVarExpr* IntVar(const Ref<TTypedExpr>& node) {
   ZYM_ASSERT(node && IsExactly<TIntVarExpr>(*node), "zymExprs");

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "util/wrapping.h"
+
 namespace zym::lib {
 
 namespace {
@@ -10,8 +12,6 @@ namespace {
 // given its wrapped result. b is never 0 here.
 int64_t Rem(int64_t a, int64_t b) { return b == -1 ? 0 : a % b; }
 int64_t Quot(int64_t a, int64_t b) { return b == -1 ? int64_t(0 - uint64_t(a)) : a / b; }
-
-int64_t WrappingMul(int64_t a, int64_t b) { return int64_t(uint64_t(a) * uint64_t(b)); }
 
 }  // namespace
 

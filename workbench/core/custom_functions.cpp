@@ -1,7 +1,7 @@
 #include "core/custom_functions.h"
 
 // The handlers read the call's values through the program info.
-#include "front/program_info.h"
+#include <zym/zym.h>
 
 namespace lumarc {
 

@@ -12,9 +12,9 @@
 #include <functional>
 #include <span>
 
+#include <zym/zym.h>
+
 #include "core/surface.h"
-#include "front/host_unit.h"
-#include "util/ustring.h"
 
 namespace lumarc {
 

@@ -1,6 +1,6 @@
 #include "core/editor_keywords.h"
 
-#include "lexer/tokens.h"
+#include <zym/zym.h>
 
 namespace lumarc {
 

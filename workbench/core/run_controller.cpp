@@ -1,6 +1,6 @@
 #include "core/run_controller.h"
 
-#include "util/datetime.h"
+#include <zym/zym.h>
 
 namespace lumarc {
 

@@ -11,13 +11,10 @@
 
 #include <functional>
 
+#include <zym/zym.h>
+
 #include "core/custom_functions.h"
 #include "core/surface.h"
-#include "exec/execution.h"
-#include "exec/program.h"
-#include "front/engine.h"
-#include "front/host_unit.h"
-#include "util/ustring.h"
 
 namespace lumarc {
 

@@ -1,6 +1,6 @@
 #include "core/search.h"
 
-#include "util/textcompare.h"
+#include <zym/zym.h>
 
 namespace lumarc {
 
