@@ -137,6 +137,21 @@ TEST(DataStack, AnAddressSpaceLimitBelowTheCellLimitStillRuns) {
     }
   }
   stacks.clear();
+
+  // With not even one chunk of address space left, the stack says so.
+  TStackMixIn none;
+  Fresh(none);
+  std::string message;
+  {
+    TAddressSpaceLimit limit(size_t(8) << 10);
+    ASSERT_TRUE(limit.Set());
+    try {
+      none.EnsureCells(0);
+    } catch (const EScriptStackException& e) {
+      message = e.Message().ToUtf8();
+    }
+  }
+  EXPECT_EQ(message, "Not enough address space for the data stack (65536 bytes)");
 }
 
 TEST(DataStack, DropClearsSoReferencesGoAtOnce) {
