@@ -40,7 +40,7 @@ void TConsoleWriter::Finish() {
 void TConsoleWriter::Put(const char* bytes, size_t count) {
   if (Failed()) return;
   errno = 0;
-  const bool written = std::fwrite(bytes, 1, count, out_) == count && std::fflush(out_) == 0;
+  const bool written = (count == 0 || std::fwrite(bytes, 1, count, out_) == count) && std::fflush(out_) == 0;
   if (written) return;
   // A stream closed beneath stdio may fail without errno.
   error_ = errno != 0 ? errno : EIO;
