@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds zym, times the dialect benchmarks against their peer ports with the
 # shared run-peers.sh, and prints the ratio table: zym's time divided by each
-# peer's time (below 1.0: zym is faster), same machine, same run.
+# peer's time (below 1.0: zym is faster), same machine, same run. LuaJIT
+# runs twice: with its JIT (luajit) and as an interpreter (luajit-joff).
 #
 #   bench/compare.sh [run-peers.sh arguments...]
 # Environment: BENCH_DIR, the folder of run-peers.sh (default: shared/bench
@@ -16,6 +17,13 @@ if [[ ! -x "$BENCH_DIR/run-peers.sh" && ! -f "$BENCH_DIR/run-peers.sh" ]]; then
 fi
 
 zym_install_missing
+# The interpreters of the comparison: Lua 5.4, and LuaJIT, whose interpreter
+# alone (-joff, the column luajit-joff) is the fastest one without a JIT.
+# Without them the table leaves their columns out.
+build_packages=("${ZYM_PACKAGES[@]}")
+ZYM_PACKAGES=(lua5.4 luajit)
+zym_install_missing || echo "compare.sh: could not install ${ZYM_PACKAGES[*]}; their columns are left out" >&2
+ZYM_PACKAGES=("${build_packages[@]}")
 zym_build build >/dev/null
 
 log=$(mktemp)

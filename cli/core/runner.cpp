@@ -13,6 +13,7 @@
 
 #include "cli/core/console.h"
 #include "cli/core/deadline.h"
+#include "cli/core/stack_display.h"
 #include "core/bmp.h"
 #include "core/custom_functions.h"
 #include "core/default_script.h"
@@ -318,7 +319,7 @@ int RunCommandLine(const TParsedCommandLine& command, const TRunnerStreams& stre
       // The picture is saved however the run ended, so nothing drawn is lost.
       const bool pictureSaved = !picture || picture->Finish(o.picture);
       if (!run.messages.IsEmpty()) {
-        WriteText(streams.err, run.messages);
+        WriteText(streams.err, ReadableRunMessages(run.messages));
         code = kExitRunError;
       }
       // Output that was asked for and lost outweighs how the run ended; the

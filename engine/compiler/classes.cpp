@@ -158,8 +158,8 @@ class TTypeInScope {
 
 // ---------------------------------------------------------------- classes
 
-TTypeSymbol* TzymCompiler::ParseClassDecl(const UnicodeString& name, bool isStatic, bool isPartial) {
-  const TScriptPos namePos = Tok->LastTestPos();
+TTypeSymbol* TzymCompiler::ParseClassDecl(const UnicodeString& name, const TScriptPos& namePos, bool isStatic,
+                                          bool isPartial) {
   TClassSymbol* cls = nullptr;
   bool continued = false;
   if (!name.IsEmpty()) {
@@ -179,7 +179,7 @@ TTypeSymbol* TzymCompiler::ParseClassDecl(const UnicodeString& name, bool isStat
   if (Tok->NextIs(ttSEMI)) {
     if (continued && cls->HasForwardDecl()) ErrorFmt(namePos, kForwardTwice, {name});
     if (isPartial) cls->IncludeFlag(cfPartial);
-    if (!continued || !cls->IsPartial()) cls->SetForwardDeclPos(Tok->LastTestPos());
+    if (!continued || !cls->IsPartial()) cls->SetForwardDeclPos(namePos);
     return cls;
   }
   const bool wasForward = cls->HasForwardDecl();
@@ -285,6 +285,10 @@ TTypeSymbol* TzymCompiler::ParseClassDecl(const UnicodeString& name, bool isStat
                                            ttDESTRUCTOR, ttMETHOD, ttCLASS,    ttPRIVATE,   ttPROTECTED,
                                            ttPUBLIC,  ttPUBLISHED};
     while (Tok->HasMore()) {
+      if (Tok->NextIs(ttALEFT)) {
+        ParseAttributes();
+        continue;
+      }
       const TScriptPos at = CurPos();
       TTokenType t = Tok->AcceptIn(kMemberStarts);
       switch (t) {
@@ -308,6 +312,8 @@ TTypeSymbol* TzymCompiler::ParseClassDecl(const UnicodeString& name, bool isStat
             ParseClassConst(cls, visibility);
           } else if (TTokenType k = Tok->AcceptIn({ttFUNCTION, ttPROCEDURE, ttMETHOD})) {
             ParseMethodDecl(at, cls, true, visibility, RoutineKindOf(k));
+          } else if (Tok->Accept(ttOPERATOR)) {
+            ParseClassOperator(cls);
           } else {
             Stop(CurPos(), u"PROCEDURE or FUNCTION expected");
           }
@@ -335,6 +341,7 @@ TTypeSymbol* TzymCompiler::ParseClassDecl(const UnicodeString& name, bool isStat
       if (!Tok->NextIs(ttEND)) ExpectSemicolon();
     }
     Require(ttEND, u"END expected");
+    CheckDanglingAttributes();
   }
 
   for (TInterfaceSymbol* intf : interfaces) {
@@ -437,9 +444,11 @@ void TzymCompiler::ParseClassConst(TCompositeTypeSymbol* owner, TzymVisibility v
 
 // ---------------------------------------------------------------- method headers
 
-TMethodSymbol* TzymCompiler::ParseMethodDecl(const TScriptPos& pos, TClassSymbol* owner, bool classMethod,
+TMethodSymbol* TzymCompiler::ParseMethodDecl(const TScriptPos& pos, TCompositeTypeSymbol* owner, bool classMethod,
                                              TzymVisibility visibility, TRoutineKind kind) {
   (void)pos;
+  TClassSymbol* parent = nullptr;
+  if (owner->IsOfClass(TClassSymbol::StaticClass())) parent = static_cast<TClassSymbol*>(owner)->ParentClass();
   const TScriptPos namePos = CurPos();
   UnicodeString name;
   if (Tok->NextIsName()) {
@@ -492,8 +501,7 @@ TMethodSymbol* TzymCompiler::ParseMethodDecl(const TScriptPos& pos, TClassSymbol
     if (found->OwnerType() == owner) {
       if (ownSameSignature()) {
         ErrorFmt(namePos, kMethodExists, {name});
-      } else if (Tok->NextIs(ttOVERRIDE) && owner->ParentClass() &&
-                 owner->ParentClass()->MatchingMethod(method.get(), cvProtected)) {
+      } else if (Tok->NextIs(ttOVERRIDE) && parent && parent->MatchingMethod(method.get(), cvProtected)) {
         method->SetOverloaded(true);
       } else {
         ErrorFmt(namePos, kMustBeOverloaded, {name});
@@ -516,8 +524,7 @@ TMethodSymbol* TzymCompiler::ParseMethodDecl(const TScriptPos& pos, TClassSymbol
       overlaps = false;
     } else if (Tok->Accept(ttOVERRIDE)) {
       TMethodSymbol* inherited = found;
-      if (method->Overloaded() && owner->ParentClass())
-        inherited = owner->ParentClass()->MatchingMethod(method.get(), cvProtected);
+      if (method->Overloaded() && parent) inherited = parent->MatchingMethod(method.get(), cvProtected);
       if (!inherited) {
         ErrorFmt(namePos, kNoOverrideTarget, {name});
       } else if (!inherited->IsVirtual()) {
@@ -629,10 +636,14 @@ TMethodSymbol* TzymCompiler::ParseMethodImpl(TCompositeTypeSymbol* owner, TRouti
         if (m && !ParamListsDistinguishable(*m->Params(), *written->Params())) match = m;
         return match != nullptr;
       });
-      if (match)
+      if (match) {
         declared = match;
-      else
+      } else {
+        // The body is still read, into a method no class lists.
         ErrorFmt(namePos, kNoOverloadDeclared, {name});
+        MainProgram->BaseTable->KeepSymbol(written.get());
+        return written.get();
+      }
     } else if (hadParams) {
       CheckForwardSignature(*declared, *written, true);
     }
@@ -708,13 +719,15 @@ void TzymCompiler::ParseProperty(TCompositeTypeSymbol* owner, TzymVisibility vis
   const int32_t indexCount = indexes->ParamTotal();
   // Whether a method takes the index parameters, then the index value, then
   // `extra` further parameters of which the first has type `valueType`.
-  auto acceptsIndexes = [&](TFuncSymbol& m, int32_t extra, TTypeSymbol* valueType) {
+  // The Self of a record's or helper's method is its first parameter.
+  auto acceptsIndexes = [&](TMethodSymbol& m, int32_t extra, TTypeSymbol* valueType) {
+    const int32_t first = m.ParamTotal() > 0 && m.Param(0) == m.SelfSymbol() ? 1 : 0;
     const int32_t want = indexCount + (indexType ? 1 : 0) + extra;
-    if (m.ParamTotal() != want) return false;
+    if (m.ParamTotal() - first != want) return false;
     for (int32_t i = 0; i < indexCount; ++i)
-      if (!IsSameType(m.Param(i)->SymType(), indexes->Param(i)->SymType())) return false;
-    if (indexType && !IsSameType(m.Param(indexCount)->SymType(), indexType)) return false;
-    if (extra > 0 && !IsSameType(m.Param(want - 1)->SymType(), valueType)) return false;
+      if (!IsSameType(m.Param(first + i)->SymType(), indexes->Param(i)->SymType())) return false;
+    if (indexType && !IsSameType(m.Param(first + indexCount)->SymType(), indexType)) return false;
+    if (extra > 0 && !IsSameType(m.Param(first + want - 1)->SymType(), valueType)) return false;
     return true;
   };
   auto accessor = [&]() -> TSymbol* {
@@ -788,10 +801,108 @@ void TzymCompiler::ParseProperty(TCompositeTypeSymbol* owner, TzymVisibility vis
   }
 }
 
+// ---------------------------------------------------------------- records and helpers
+
+void TzymCompiler::ParseRecordMember(TRecordSymbol* record, TTokenType t, TzymVisibility visibility,
+                                     const TScriptPos& at) {
+  switch (t) {
+    case ttCONST:
+      ParseClassConst(record, visibility);
+      return;
+    case ttPROPERTY:
+      ParseProperty(record, visibility);
+      return;
+    case ttPROCEDURE:
+    case ttFUNCTION:
+    case ttMETHOD:
+      ParseMethodDecl(at, record, false, visibility, RoutineKindOf(t));
+      return;
+    case ttCLASS:
+      if (Tok->Accept(ttVAR))
+        ParseClassVar(record, visibility);
+      else if (Tok->Accept(ttCONST))
+        ParseClassConst(record, visibility);
+      else if (TTokenType k = Tok->AcceptIn({ttFUNCTION, ttPROCEDURE, ttMETHOD}))
+        ParseMethodDecl(at, record, true, visibility, RoutineKindOf(k));
+      else
+        Stop(CurPos(), u"PROCEDURE or FUNCTION expected");
+      return;
+    default:
+      return;
+  }
+}
+
+TTypeSymbol* TzymCompiler::ParseHelperDecl(const UnicodeString& name, TTokenType kind) {
+  Require(ttFOR, u"FOR expected");
+  const TScriptPos typePos = CurPos();
+  TTypeSymbol* helped = ParseType(UnicodeString(), tcHelper);
+  TTypeSymbol* bare = Unaliased(helped);
+  if (bare->IsOfClass(TFuncSymbol::StaticClass())) {
+    Error(typePos, u"Helpers not allowed for delegates or function pointers");
+  } else if (kind == ttRECORD) {
+    if (!bare->IsOfClass(TRecordSymbol::StaticClass()) && !bare->IsOfClass(TBaseSymbol::StaticClass()))
+      Error(typePos, u"Record type expected");
+  } else if (kind == ttCLASS) {
+    if (!bare->IsOfClass(TClassSymbol::StaticClass()) && !bare->IsOfClass(TClassOfSymbol::StaticClass()))
+      Error(typePos, u"Class reference expected");
+  } else if (kind == ttINTERFACE) {
+    if (!bare->IsOfClass(TInterfaceSymbol::StaticClass())) Error(typePos, u"Interface expected");
+  }
+  auto* helper = static_cast<THelperSymbol*>(KeepType(MakeRef<THelperSymbol>(name, CurrentUnit, helped)));
+
+  TzymVisibility visibility = cvPublic;
+  static const TTokenTypes kMemberStarts{ttCONST,  ttPROPERTY, ttFUNCTION,  ttPROCEDURE, ttMETHOD,
+                                         ttCLASS,  ttPRIVATE,  ttPROTECTED, ttPUBLIC,    ttPUBLISHED};
+  while (Tok->HasMore()) {
+    const TScriptPos at = CurPos();
+    TTokenType t = Tok->AcceptIn(kMemberStarts);
+    switch (t) {
+      case ttCONST:
+        ParseClassConst(helper, visibility);
+        continue;
+      case ttPROPERTY:
+        ParseProperty(helper, visibility);
+        continue;
+      case ttFUNCTION:
+      case ttPROCEDURE:
+      case ttMETHOD:
+        ParseMethodDecl(at, helper, false, visibility, RoutineKindOf(t));
+        continue;
+      case ttCLASS:
+        if (Tok->Accept(ttVAR))
+          ParseClassVar(helper, visibility);
+        else if (Tok->Accept(ttCONST))
+          ParseClassConst(helper, visibility);
+        else if (TTokenType k = Tok->AcceptIn({ttFUNCTION, ttPROCEDURE, ttMETHOD}))
+          ParseMethodDecl(at, helper, true, visibility, RoutineKindOf(k));
+        else
+          Stop(CurPos(), u"PROCEDURE or FUNCTION expected");
+        continue;
+      case ttPROTECTED:
+        Error(at, u"Helpers do not supported \"protected\" visibility specifier");
+        continue;
+      case ttPRIVATE:
+      case ttPUBLIC:
+      case ttPUBLISHED: {
+        const TzymVisibility v = t == ttPRIVATE ? cvPrivate : t == ttPUBLIC ? cvPublic : cvPublished;
+        if (v == visibility)
+          Msgs->AddHintFmt(at, kRedundantVisibility, {UnicodeString(TokenDisplayText(t))}, hlNormal);
+        visibility = v;
+        continue;
+      }
+      default:
+        break;
+    }
+    break;
+  }
+  Require(ttEND, u"END expected");
+  CheckDanglingAttributes();
+  return helper;
+}
+
 // ---------------------------------------------------------------- interfaces
 
-TTypeSymbol* TzymCompiler::ParseInterfaceDecl(const UnicodeString& name) {
-  const TScriptPos namePos = Tok->LastTestPos();
+TTypeSymbol* TzymCompiler::ParseInterfaceDecl(const UnicodeString& name, const TScriptPos& namePos) {
   TInterfaceSymbol* intf = nullptr;
   bool continued = false;
   if (!name.IsEmpty()) {
@@ -808,7 +919,7 @@ TTypeSymbol* TzymCompiler::ParseInterfaceDecl(const UnicodeString& name) {
   if (!intf) intf = static_cast<TInterfaceSymbol*>(KeepType(MakeRef<TInterfaceSymbol>(name, CurrentUnit)));
   if (Tok->NextIs(ttSEMI)) {
     if (continued) ErrorFmt(namePos, kInterfaceForwardTwice, {name});
-    intf->SetForwardDeclPos(Tok->LastTestPos());
+    intf->SetForwardDeclPos(namePos);
     return intf;
   }
   intf->ClearForwardDeclPos();
@@ -855,6 +966,7 @@ TTypeSymbol* TzymCompiler::ParseInterfaceDecl(const UnicodeString& name) {
     intf->AddMethod(method.get());
   }
   Require(ttEND, u"END expected");
+  CheckDanglingAttributes();
   return intf;
 }
 

@@ -23,6 +23,7 @@ void TzymCompiler::ClearState() {
   loopExits_.clear();
   finallies_.clear();
   inHandler_ = false;
+  pendingAttributes_.clear();
   nesting_ = 0;
   includesRead_ = 0;
   Tok = nullptr;
@@ -477,6 +478,10 @@ Ref<TProgramExpr> TzymCompiler::ParseRootStatement(bool& terminated, TTokenType&
   if (Tok->NextIn({ttPROCEDURE, ttFUNCTION, ttCONSTRUCTOR, ttDESTRUCTOR, ttMETHOD, ttCLASS}) &&
       ParseRoutineDeclaration(pos))
     return nullptr;
+  if (Tok->Accept(ttOPERATOR)) {
+    ParseOperatorDecl();
+    return nullptr;
+  }
   if (TTokenType t = Tok->NextIn(kDeclarationStarts)) {
     // Routine, class and operator declarations come with the readers
     // of those constructs; until then they stop here.

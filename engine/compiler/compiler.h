@@ -9,8 +9,15 @@
 // declarations.cpp (var, const, resourcestring, the name checks), types.cpp
 // (type declarations and the types written in the source), expressions.cpp (the expression grammar and operator
 // resolution), names.cpp (names, member chains, casts), statements.cpp
-// (statements and assignments), routines.cpp (procedure and function
-// declarations, their bodies and contracts), assign_convert.cpp (the
+// (statements and assignments), for_in.cpp (the for-in loops),
+// typed_constants.cpp (array and record constants, anonymous record
+// values), new_array.cpp (new T[...]), anonymous_routines.cpp (anonymous
+// routines and lambdas), routines.cpp (procedure and function
+// declarations, their bodies and contracts), classes.cpp (classes,
+// interfaces, helpers, record members and Type.Method headers), members.cpp
+// (members of objects and of Self, properties, inherited, new, attributes
+// and the object operators), operator_decls.cpp (class operators and global
+// operator overloads), assign_convert.cpp (the
 // conversion of a value for an assignment), switches.cpp (the compiler
 // switches and conditional compilation) and include_files.cpp (include
 // files and include items). file_system.h is the compile-time file access,
@@ -63,6 +70,7 @@ class TClassSymbol;
 class TMethodSymbol;
 class TCompositeTypeSymbol;
 class TPropertySymbol;
+class TFieldSymbol;
 
 // Where the reader stands in the source it reads.
 enum TzymSourceSection : uint8_t {
@@ -182,6 +190,13 @@ class TzymCompiler {
   // "(Field: value; ...)": the cells of a record constant, the fields not
   // given keeping their defaults.
   TData ParseRecordConstant(TRecordSymbol* record);
+  // A constant's value folded whatever the optimisation switch says, so
+  // that a call of a pure routine alone (Sin(Pi / 2)) is a constant; kept
+  // as it is after an error.
+  Ref<TTypedExpr> FoldConstant(Ref<TTypedExpr> value, const TScriptPos& pos);
+  // After "record" in an expression: an anonymous record type and its
+  // value, built from the fields' initial values.
+  Ref<TTypedExpr> ParseAnonymousRecord(const TScriptPos& pos);
   // A value for `type`: a nested array or record constant where
   // parentheses open one, else an expression.
   Ref<TTypedExpr> ReadElementValue(TTypeSymbol* type);
@@ -314,12 +329,21 @@ class TzymCompiler {
 
   // After "class" in a type declaration (`isStatic`, `isPartial`: written
   // in front of "class"): a forward declaration or the whole class.
-  TTypeSymbol* ParseClassDecl(const UnicodeString& name, bool isStatic, bool isPartial);
-  // After "interface" in a type declaration.
-  TTypeSymbol* ParseInterfaceDecl(const UnicodeString& name);
+  TTypeSymbol* ParseClassDecl(const UnicodeString& name, const TScriptPos& pos, bool isStatic, bool isPartial);
+  // After "interface" (at `pos`) in a type declaration.
+  TTypeSymbol* ParseInterfaceDecl(const UnicodeString& name, const TScriptPos& pos);
   // A method header inside a class (the keyword consumed).
-  TMethodSymbol* ParseMethodDecl(const TScriptPos& pos, TClassSymbol* owner, bool classMethod,
+  TMethodSymbol* ParseMethodDecl(const TScriptPos& pos, TCompositeTypeSymbol* owner, bool classMethod,
                                  TzymVisibility visibility, TRoutineKind kind);
+  // After "helper" (`kind` the token before it: none, record, class or
+  // interface): the helped type and the members.
+  TTypeSymbol* ParseHelperDecl(const UnicodeString& name, TTokenType kind);
+  // A member of a record that is no field, its first token `t` consumed.
+  void ParseRecordMember(TRecordSymbol* record, TTokenType t, TzymVisibility visibility, const TScriptPos& at);
+  // The member `name` of a helper that applies to `type`, or none.
+  TSymbol* FindHelperMember(TTypeSymbol* type, std::u16string_view name);
+  // The node of a field of the object or record `base`.
+  Ref<TDataExpr> FieldNode(const TScriptPos& pos, Ref<TTypedExpr> base, TFieldSymbol* field);
   // After "Type" in a routine header: ".Method" and the rest of the header;
   // answers the method the body that follows implements.
   TMethodSymbol* ParseMethodImpl(TCompositeTypeSymbol* owner, TRoutineKind kind, bool classMethod);
@@ -327,6 +351,30 @@ class TzymCompiler {
   void ParseClassFields(TClassSymbol* cls, TzymVisibility visibility);
   void ParseClassVar(TCompositeTypeSymbol* owner, TzymVisibility visibility);
   void ParseClassConst(TCompositeTypeSymbol* owner, TzymVisibility visibility);
+
+  // `new` and its class (the keyword consumed): a construction through
+  // the class's default constructor; `base`, when set, is the class the
+  // constructed one must descend from.
+  Ref<TTypedExpr> ParseNewObject(const TScriptPos& pos, TClassSymbol* base);
+  // The attributes in front of a type declaration, queued; then handed to
+  // the declared symbol, or reported when nothing takes them.
+  void ParseAttributes();
+  void AttachAttributes(TSymbol* symbol);
+  void CheckDanglingAttributes();
+
+  // ---------------------------------------------------------------- declared operators (operator_decls.cpp)
+
+  // After "class operator" in a class.
+  void ParseClassOperator(TClassSymbol* cls);
+  // After "operator" at the top level: a global operator overload.
+  void ParseOperatorDecl();
+  // The call of a script operator's routine with both operands.
+  Ref<TTypedExpr> BuildOperatorCall(TOperatorSymbol* op, const TScriptPos& pos, Ref<TTypedExpr>& left,
+                                    Ref<TTypedExpr>& right);
+  // `target op= value` (or `value in target`) through a class operator of
+  // the target's class; none when the class has no such operator.
+  Ref<TProgramExpr> BuildClassOperatorCall(TTokenType token, const TScriptPos& pos, Ref<TTypedExpr> target,
+                                           Ref<TTypedExpr> value);
 
   // ---------------------------------------------------------------- members of objects (members.cpp)
 
@@ -377,6 +425,9 @@ class TzymCompiler {
   // The pseudo-method `name` (at `pos`, consumed) of the array value
   // `array`, with its optional argument list.
   Ref<TProgramExpr> ParseArrayMethod(const UnicodeString& name, const TScriptPos& pos, Ref<TTypedExpr> array);
+  // new_array.cpp: after "new", "T[len, ...]" (none, nothing consumed,
+  // when no "[" follows the name).
+  Ref<TTypedExpr> ParseNewArray(const TScriptPos& pos);
   // `left in array` for a dynamic array: whether IndexOf finds the value.
   Ref<TTypedExpr> ArrayMembership(Ref<TTypedExpr> left, Ref<TTypedExpr> array, const TScriptPos& pos);
 
@@ -419,6 +470,14 @@ class TzymCompiler {
   Ref<TParamSymbol> CopyParam(TParamSymbol& p, const UnicodeString& name);
   // The cells of a constant value of `type`, evaluated now.
   TData ConstantData(Ref<TTypedExpr> value, TTypeSymbol* type, const TScriptPos& pos);
+
+  // anonymous_routines.cpp: after "procedure" or "function" (`keyword`,
+  // at `pos`) in an expression, the routine as a value.
+  Ref<TTypedExpr> ParseAnonymousRoutine(TTokenType keyword, const TScriptPos& pos);
+  // After "lambda": a head that may leave out what `expected` (a routine
+  // type) gives, then "=> expression" or a body.
+  Ref<TTypedExpr> ParseLambda(const TScriptPos& pos, TTypeSymbol* expected);
+  Ref<TTypedExpr> AnonymousRoutineValue(TFuncSymbol* routine, const TScriptPos& pos);
 
   // ---------------------------------------------------------------- statements (statements.cpp)
 
@@ -638,6 +697,8 @@ class TzymCompiler {
   std::vector<TLoopExitable> loopExits_;
   std::vector<bool> finallies_;
   bool inHandler_ = false;
+  // Attributes read and not yet attached (position, constructor call).
+  std::vector<std::pair<TScriptPos, Ref<TTypedExpr>>> pendingAttributes_;
   // Elements of typed constants found not to fit their type: a constant
   // with such an element is not evaluated.
   int32_t constantFaults_ = 0;

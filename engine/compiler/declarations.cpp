@@ -188,7 +188,7 @@ void TzymCompiler::ParseConstDecl() {
       declared = KeepType(MakeRef<TStaticArraySymbol>(UnicodeString(), element, Program->TypInteger, 0, count - 1));
     }
   } else {
-    value = ParseExpression(declared);
+    value = FoldConstant(ParseExpression(declared), valuePos);
   }
   if (declared) value = ConvertForAssign(valuePos, declared, std::move(value), true);
   TTypeSymbol* type = declared ? declared : value->ExprType();

@@ -66,7 +66,17 @@ bool IsNumeric(TTypedExpr& e, TzymProgram& prog) {
 Ref<TTypedExpr> TzymCompiler::Fold(Ref<TTypedExpr> expr, const TScriptPos& pos) {
   if (!SimplifyEnabled()) return expr;
   try {
-    return SimplifyTyped(expr, *Program, *CompileExecution, pos, true);
+    Ref<TTypedExpr> folded = SimplifyTyped(expr, *Program, *CompileExecution, pos, true);
+    // A node replaced by another form over the same operands keeps its
+    // height, so that a long chain is still measured as one.
+    if (folded && folded.get() != expr.get() && folded->SubExprTotal() > 0) {
+      auto it = heights_.find(expr.get());
+      if (it != heights_.end()) {
+        const int32_t height = it->second.Height;
+        heights_[folded.get()] = {Ref<TExprBase>(folded.get()), height};
+      }
+    }
+    return folded;
   } catch (const std::bad_alloc&) {
     throw ECompileException(UnicodeString(kOutOfMemory), pos);
   }
@@ -110,8 +120,7 @@ Ref<TTypedExpr> TzymCompiler::BuildOperatorExpr(TTokenType token, const TScriptP
                                                 Ref<TTypedExpr>& right) {
   if (!left || !right) return nullptr;
   TOperatorSymbol* op = FindOperator(token, left->ExprType(), right->ExprType());
-  // Operators implemented by script routines need routine calls, which
-  // this reader does not build yet; they count as no operator.
+  if (op && !op->BinaryNodeClass() && op->ImplRoutine()) return BuildOperatorCall(op, pos, left, right);
   if (!op || !op->BinaryNodeClass()) return nullptr;
   Ref<TBinaryOpExpr> node = op->BinaryNodeClass()(*Program, std::move(left), std::move(right));
   node->Pos = pos;
@@ -264,11 +273,15 @@ Ref<TTypedExpr> TzymCompiler::ParseInTest(Ref<TTypedExpr> left, const TScriptPos
     return Fold(std::move(result), pos);
   }
   Ref<TTypedExpr> right = ParseExpression(nullptr);
+  // A class's `in` operator is called on the right operand.
+  if (ClassOfType(right->ExprType()) && left->ExprType()) {
+    if (Ref<TProgramExpr> call = BuildClassOperatorCall(ttIN, pos, right, left))
+      return Ref<TTypedExpr>(static_cast<TTypedExpr*>(call.get()));
+  }
   TTypeSymbol* rightType = right->ExprType() ? right->ExprType()->WithoutAlias() : nullptr;
   if (rightType && IsExactly<TDynamicArraySymbol>(*rightType) && right->Class().InheritsFrom(TDataExpr::StaticClass()))
     return ArrayMembership(std::move(left), std::move(right), pos);
-  // Class operators come with the class types; any other data node is
-  // refused here.
+  // Any other data node is refused here.
   if (right->Class().InheritsFrom(TDataExpr::StaticClass())) Stop(pos, u"\"[\" or class expected");
   Error(pos, u"Object expected");
   return CreateConstant(prog, prog.TypBoolean, Variant::Bool(false));
@@ -342,13 +355,30 @@ Ref<TTypedExpr> TzymCompiler::ParseOperand(TzymAccessKind access, TTypeSymbol* e
     case ttIntVal:
     case ttFloatVal:
       return ParseLiteral();
+    case ttPROCEDURE:
+    case ttFUNCTION: {
+      const TTokenType keyword = Tok->CurrentToken()->Kind;
+      Tok->DropToken();
+      return ParseAnonymousRoutine(keyword, pos);
+    }
+    case ttLAMBDA:
+      Tok->DropToken();
+      return ParseLambda(pos, expected);
+    case ttRECORD: {
+      Tok->DropToken();
+      Ref<TTypedExpr> record = ParseAnonymousRecord(pos);
+      if (!Tok->NextIs(ttDOT)) return record;
+      Ref<TProgramExpr> chained = ParseMemberChain(std::move(record), access, expected);
+      if (!chained || !chained->Class().InheritsFrom(TTypedExpr::StaticClass())) Stop(pos, u"Expression expected");
+      return Ref<TTypedExpr>(static_cast<TTypedExpr*>(chained.get()));
+    }
     case ttINHERITED:
     case ttNEW:
     case ttNAME:
       break;
     default:
-      // Anonymous routines and record literals come with routine and type
-      // declarations; like any other token they cannot start an operand yet.
+      // A name spelled like a keyword the rules do not reserve goes on as
+      // a name; any other token cannot start an operand.
       if (!Tok->NextIsName()) Stop(pos, u"Expression expected");
       break;
   }

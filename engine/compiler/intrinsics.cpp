@@ -85,7 +85,8 @@ Ref<TTypedExpr> TzymCompiler::ParseSpecialArgument(TTypeSymbol* expected) {
   const TScriptPos pos = CurPos();
   Ref<TTypedExpr> arg = ParseExpression(expected);
   if (!arg->ExprType() || (Is<TAnyTypeSymbol>(arg->ExprType()))) Stop(pos, kInvalidOperands);
-  return arg;
+  // Folded as any argument is, so that Length(IntToStr(5)) is a constant.
+  return Fold(std::move(arg), pos);
 }
 
 Ref<TProgramExpr> TzymCompiler::ParseSpecialFunction(const TScriptPos& pos, TSpecialFunction kind) {
@@ -163,7 +164,7 @@ Ref<TProgramExpr> TzymCompiler::ParseSpecialFunction(const TScriptPos& pos, TSpe
       else if (arg->IsOfType(prog.TypString))
         typed(MakeRef<TOrdStrExpr>(prog, arg));
       else if (arg->IsOfType(prog.TypVariant))
-        typed(MakeRef<TOrdExpr>(prog, arg));
+        typed(MakeRef<TOrdExpr>(prog, arg, pos));
       else
         Error(argPos, kInvalidOperands);
       break;

@@ -14,6 +14,7 @@
 #include "exec/object_exprs.h"
 #include "exec/op_exprs.h"
 #include "exec/script_obj.h"
+#include "exec/symbol_attributes.h"
 #include "symbols/class_symbols.h"
 #include "symbols/symbol_table.h"
 #include "symbols/types.h"
@@ -65,6 +66,14 @@ bool IsNil(TTypeSymbol* t) {
 
 bool IsTypeReference(const TTypedExpr& e) { return IsExactly<TTypeReferenceExpr>(e); }
 
+// The type that declares a field, method or property.
+TCompositeTypeSymbol* OwnerOfMember(TSymbol* s) {
+  if (TMethodSymbol* m = AsMethod(s)) return m->OwnerType();
+  if (s->IsOfClass(TFieldSymbol::StaticClass())) return static_cast<TFieldSymbol*>(s)->Owner();
+  if (s->IsOfClass(TPropertySymbol::StaticClass())) return static_cast<TPropertySymbol*>(s)->Owner();
+  return nullptr;
+}
+
 }  // namespace
 
 TClassSymbol* TzymCompiler::ClassOfType(TTypeSymbol* t) {
@@ -77,6 +86,24 @@ TClassSymbol* TzymCompiler::ClassOfType(TTypeSymbol* t) {
 
 Ref<TTypedExpr> TzymCompiler::ClassRefConstant(TClassSymbol* cls) {
   return CreateConstant(*Program, cls->MetaSymbol(), Variant::Int(ClassRefOf(cls)));
+}
+
+Ref<TDataExpr> TzymCompiler::FieldNode(const TScriptPos& pos, Ref<TTypedExpr> base, TFieldSymbol* field) {
+  if (field->Owner() && field->Owner()->IsOfClass(TRecordSymbol::StaticClass())) {
+    if (!base->Class().InheritsFrom(TDataExpr::StaticClass())) Stop(pos, kNoAccessibleMember);
+    return TRecordExpr::Create(pos, Ref<TDataExpr>(static_cast<TDataExpr*>(base.get())), field);
+  }
+  return TFieldExpr::Create(pos, std::move(base), field);
+}
+
+TSymbol* TzymCompiler::FindHelperMember(TTypeSymbol* type, std::u16string_view name) {
+  if (!type) return nullptr;
+  TSymbol* found = nullptr;
+  Program->CurrentTable->ForEachHelper(type, [&](THelperSymbol* helper) {
+    found = helper->Members()->Lookup(name);
+    return found != nullptr;
+  });
+  return found;
 }
 
 Ref<TTypedExpr> TzymCompiler::SelfNode() {
@@ -187,7 +214,7 @@ Ref<TProgramExpr> TzymCompiler::ParsePropertyAccess(TPropertySymbol* prop, Ref<T
     Ref<TDataExpr> target;
     if (writer->IsOfClass(TFieldSymbol::StaticClass())) {
       if (baseIsClassRef) Stop(pos, kObjectReferenceNeeded);
-      target = TFieldExpr::Create(pos, base, static_cast<TFieldSymbol*>(writer));
+      target = FieldNode(pos, base, static_cast<TFieldSymbol*>(writer));
     } else {
       target = VarNode(static_cast<TDataSymbol*>(writer));
     }
@@ -202,7 +229,9 @@ Ref<TProgramExpr> TzymCompiler::ParsePropertyAccess(TPropertySymbol* prop, Ref<T
   }
   if (reader->IsOfClass(TFieldSymbol::StaticClass())) {
     if (baseIsClassRef) Stop(pos, kObjectReferenceNeeded);
-    return TReadOnlyFieldExpr::Create(pos, base, static_cast<TFieldSymbol*>(reader));
+    auto* field = static_cast<TFieldSymbol*>(reader);
+    if (field->Owner() && field->Owner()->IsOfClass(TRecordSymbol::StaticClass())) return FieldNode(pos, base, field);
+    return TReadOnlyFieldExpr::Create(pos, base, field);
   }
   if (reader->IsOfClass(TConstSymbol::StaticClass())) return ConstantFromSymbol(reader);
   return VarNode(static_cast<TDataSymbol*>(reader));
@@ -217,30 +246,41 @@ Ref<TProgramExpr> TzymCompiler::ParseObjectMember(Ref<TTypedExpr> node, TzymAcce
   Tok->DropToken();
 
   TTypeSymbol* type = node->ExprType();
-  TInterfaceSymbol* intf = InterfaceOfType(type);
-  const bool classRef = IsMetaType(type);
-  TCompositeTypeSymbol* owner = intf ? static_cast<TCompositeTypeSymbol*>(intf) : ClassOfType(type);
   TMethodSymbol* current = Program->EnclosingMethod();
-  TMembersSymbolTable* members = owner->Members();
-  TSymbol* member = members->LookupFromScope(name.view(), current ? current->OwnerType() : nullptr);
+  // A type named before the dot (a record type, say) reaches its class
+  // members only.
+  const bool typeRef = IsTypeReference(*node);
+  const bool classRef = IsMetaType(type) || typeRef;
+  TSymbol* member = FindHelperMember(type, name.view());
   if (!member) {
-    member = members->Lookup(name.view(), cvMagic);
-    if (!member) StopFmt(pos, kNoAccessibleMember, {name});
-    ErrorFmt(pos, kNotVisible, {name});
+    TTypeSymbol* bare = Unaliased(type);
+    TCompositeTypeSymbol* owner = nullptr;
+    if (TClassSymbol* cls = ClassOfType(type))
+      owner = cls;
+    else if (bare && bare->IsOfClass(TCompositeTypeSymbol::StaticClass()))
+      owner = static_cast<TCompositeTypeSymbol*>(bare);
+    if (!owner) Stop(pos, u"No member expected");
+    TMembersSymbolTable* members = owner->Members();
+    member = members->LookupFromScope(name.view(), current ? current->OwnerType() : nullptr);
+    if (!member) {
+      member = members->Lookup(name.view(), cvMagic);
+      if (!member) StopFmt(pos, kNoAccessibleMember, {name});
+      ErrorFmt(pos, kNotVisible, {name});
+    }
   }
 
   if (TMethodSymbol* m = AsMethod(member)) {
     if (classRef && !m->IsClassMethod() && m->Kind() != rkConstructor) Stop(pos, kClassMethodExpected);
-    TClassSymbol* constructed = classRef ? ClassOfType(type) : nullptr;
-    if (classRef && m->Kind() == rkConstructor && constructed && constructed->IsStatic())
+    TClassSymbol* constructed = IsMetaType(type) ? ClassOfType(type) : nullptr;
+    if (constructed && m->Kind() == rkConstructor && constructed->IsStatic())
       ErrorFmt(pos, kStaticClassInstantiation, {constructed->Name()});
-    return ParseMethodCall(m, std::move(node), pos, classRef, false, expected, constructed);
+    return ParseMethodCall(m, std::move(node), pos, IsMetaType(type), false, expected, constructed);
   }
   if (member->IsOfClass(TPropertySymbol::StaticClass()))
     return ParsePropertyAccess(static_cast<TPropertySymbol*>(member), std::move(node), pos, access, classRef);
   if (member->IsOfClass(TFieldSymbol::StaticClass())) {
     if (classRef) Stop(pos, kClassMethodExpected);
-    Ref<TTypedExpr> field = TFieldExpr::Create(pos, std::move(node), static_cast<TFieldSymbol*>(member));
+    Ref<TTypedExpr> field = FieldNode(pos, std::move(node), static_cast<TFieldSymbol*>(member));
     return field;
   }
   if (member->IsOfClass(TConstSymbol::StaticClass())) return ConstantFromSymbol(member);
@@ -253,14 +293,23 @@ Ref<TProgramExpr> TzymCompiler::ParseSelfMember(TSymbol* member, const TScriptPo
   TMethodSymbol* current = Program->EnclosingMethod();
   TDataSymbol* self = current ? current->SelfSymbol() : nullptr;
   const bool selfIsClass = current && current->IsClassMethod();
+  // A member of an ancestor is seen at the visibility a descendant has.
+  if (TCompositeTypeSymbol* owner = OwnerOfMember(member); owner && current && owner != current->OwnerType() &&
+                                                            !member->VisibleAt(owner->Members()->VisibilityFromScope(
+                                                                current->OwnerType())))
+    ErrorFmt(pos, kNotVisible, {member->Name()});
   if (TMethodSymbol* m = AsMethod(member)) {
     auto* cls = m->OwnerType()->IsOfClass(TClassSymbol::StaticClass()) ? static_cast<TClassSymbol*>(m->OwnerType())
                                                                           : nullptr;
-    if (!self || (selfIsClass && m->IsClassMethod() && !cls)) {
-      // No Self: a call on the method's class.
-      if (!cls) StopFmt(pos, kNoAccessibleMember, {m->Name()});
-      return ParseMethodCall(m, ClassRefConstant(cls), pos, true, false, expected);
+    if (!self) {
+      // No Self (a static method): a call on the method's class, or a plain
+      // call of a record's or helper's class method.
+      if (cls) return ParseMethodCall(m, ClassRefConstant(cls), pos, true, false, expected);
+      if (!m->IsClassMethod()) Stop(pos, kObjectReferenceNeeded);
+      return ParseMethodCall(m, nullptr, pos, false, false, expected);
     }
+    // The class methods of a record or helper have no Self argument.
+    if (m->IsClassMethod() && !cls) return ParseMethodCall(m, nullptr, pos, false, false, expected);
     return ParseMethodCall(m, VarNode(self), pos, selfIsClass, false, expected);
   }
   if (member->IsOfClass(TPropertySymbol::StaticClass())) {
@@ -273,7 +322,7 @@ Ref<TProgramExpr> TzymCompiler::ParseSelfMember(TSymbol* member, const TScriptPo
     Error(pos, kObjectReferenceNeeded);
     return NullConstant(field->SymType());
   }
-  return TFieldExpr::Create(pos, VarNode(self), field);
+  return FieldNode(pos, VarNode(self), field);
 }
 
 // ---------------------------------------------------------------- inherited
@@ -319,6 +368,75 @@ Ref<TProgramExpr> TzymCompiler::ParseInherited(const TScriptPos& pos, TzymAccess
   if (member->IsOfClass(TPropertySymbol::StaticClass()) && self)
     return ParsePropertyAccess(static_cast<TPropertySymbol*>(member), self, pos, access, current->IsClassMethod());
   Stop(pos, kNameAfterInherited);
+}
+
+// ---------------------------------------------------------------- new and attributes
+
+Ref<TTypedExpr> TzymCompiler::ParseNewObject(const TScriptPos& pos, TClassSymbol* base) {
+  Ref<TTypedExpr> ref;
+  TClassSymbol* cls = nullptr;
+  if (Tok->Accept(ttBLEFT)) {
+    ref = ParseExpression(nullptr);
+    if (!IsMetaType(ref->ExprType()) || !ref->Class().InheritsFrom(TDataExpr::StaticClass()))
+      Stop(pos, u"Class reference expected");
+    Require(ttBRIGHT, u"\")\" expected.");
+  } else {
+    const TScriptPos namePos = CurPos();
+    if (!Tok->NextIsName()) Stop(namePos, u"Class reference expected");
+    UnicodeString name = Tok->CurrentToken()->TokenText;
+    TSymbol* sym = LookupName(name, namePos);
+    Tok->DropToken();
+    if (sym->IsOfClass(TTypeSymbol::StaticClass()) && sym->DenotesType() &&
+        IsObjectType(static_cast<TTypeSymbol*>(sym))) {
+      ref = ClassRefConstant(ClassOfType(static_cast<TTypeSymbol*>(sym)));
+    } else if (sym->IsOfClass(TDataSymbol::StaticClass()) && IsMetaType(sym->SymType())) {
+      ref = VarNode(static_cast<TDataSymbol*>(sym));
+    } else {
+      Stop(namePos, u"Class reference expected");
+    }
+  }
+  cls = ClassOfType(ref->ExprType());
+  if (cls->IsStatic()) ErrorFmt(pos, kStaticClassInstantiation, {cls->Name()});
+  if (base && !ClassInheritsFrom(cls, base)) ErrorFmt(pos, u"Subclass of %s expected!", {base->Name()});
+  TMethodSymbol* current = Program->EnclosingMethod();
+  const TzymVisibility least = cls->Members()->VisibilityFromScope(current ? current->OwnerType() : nullptr);
+  TMethodSymbol* ctor = cls->FindStandardConstructor(least);
+  if (!ctor) StopFmt(pos, kNoAccessibleMember, {UnicodeString(u"Create")});
+  return ParseMethodCall(ctor, std::move(ref), pos, true, false, nullptr, cls);
+}
+
+void TzymCompiler::ParseAttributes() {
+  TSymbol* attributeClass = SystemScope ? SystemScope->LookupHere(u"TCustomAttribute") : nullptr;
+  TClassSymbol* base = attributeClass && attributeClass->IsOfClass(TTypeSymbol::StaticClass())
+                           ? ClassOfType(static_cast<TTypeSymbol*>(attributeClass))
+                           : nullptr;
+  while (Tok->NextIs(ttALEFT)) {
+    const TScriptPos pos = CurPos();
+    Tok->DropToken();
+    // The class name and its arguments, as after new.
+    TSymbol* sym = Tok->NextIsName() ? Program->CurrentTable->Lookup(Tok->CurrentToken()->TokenText.view()) : nullptr;
+    if (!sym || !sym->IsOfClass(TTypeSymbol::StaticClass()) || !IsObjectType(static_cast<TTypeSymbol*>(sym))) {
+      Error(pos, u"Attribute constructor expected");
+      while (Tok->HasMore() && !Tok->NextIs(ttARIGHT)) Tok->DropToken();
+      Require(ttARIGHT, u"\"]\" expected");
+      continue;
+    }
+    Ref<TTypedExpr> made = ParseNewObject(CurPos(), base);
+    Require(ttARIGHT, u"\"]\" expected");
+    pendingAttributes_.emplace_back(pos, std::move(made));
+  }
+}
+
+void TzymCompiler::AttachAttributes(TSymbol* symbol) {
+  if (pendingAttributes_.empty()) return;
+  if (!MainProgram->Attributes()) MainProgram->SetAttributes(std::make_shared<TzymSymbolAttributes>());
+  for (auto& [pos, made] : pendingAttributes_) MainProgram->Attributes()->Add({pos, std::move(made), symbol});
+  pendingAttributes_.clear();
+}
+
+void TzymCompiler::CheckDanglingAttributes() {
+  for (auto& a : pendingAttributes_) Error(a.first, u"Dangling attribute declaration");
+  pendingAttributes_.clear();
 }
 
 // ---------------------------------------------------------------- casts and operators

@@ -56,7 +56,12 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
     if (!inherited->Class().InheritsFrom(TTypedExpr::StaticClass())) return inherited;
     return ParseMemberChain(Ref<TTypedExpr>(static_cast<TTypedExpr*>(inherited.get())), access, expected);
   }
-  if (Tok->Accept(ttNEW)) Stop(pos, u"Class reference expected");
+  if (Tok->Accept(ttNEW)) {
+    if (Ref<TTypedExpr> array = ParseNewArray(pos)) return ParseMemberChain(std::move(array), access, expected);
+    TClassSymbol* base = expected && IsExactly<TClassSymbol>(*expected->WithoutAlias()) ? ClassOfType(expected) : nullptr;
+    Ref<TTypedExpr> made = ParseNewObject(pos, base);
+    return ParseMemberChain(std::move(made), access, expected);
+  }
   if (readingPostconditions_ && Tok->NextIs(ttOLD)) return ParseOldValue();
   if (!Tok->NextIsName()) Stop(pos, u"Name expected");
   UnicodeString name = Tok->CurrentToken()->TokenText;
@@ -103,9 +108,29 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
     else
       node = ParseRoutineName(static_cast<TFuncSymbol*>(sym), pos, expected);
   } else if (sym->IsOfClass(TExternalVarSymbol::StaticClass())) {
-    // External variables are not compiled yet: such a name reads as an
-    // unknown one.
-    StopFmt(pos, u"Unknown name \"%s\"", {name});
+    // A host's variable: reads call its read routine, an assignment its
+    // write routine with the value.
+    auto* var = static_cast<TExternalVarSymbol*>(sym);
+    if (access == akWrite && Tok->NextIs(ttASSIGN)) {
+      const TScriptPos assignPos = CurPos();
+      Tok->DropToken();
+      const TScriptPos valuePos = CurPos();
+      Ref<TTypedExpr> value = ParseExpression(var->SymType());
+      if (!var->WriteFunc()) {
+        Error(pos, u"Can't assign a value to the left-side argument!");
+        return MakeRef<TNullExpr>(pos);
+      }
+      Ref<TFuncExprBase> write = CreateCallNode(prog, assignPos, var->WriteFunc());
+      write->AddArg(std::move(value));
+      std::vector<TScriptPos> positions{valuePos};
+      CheckArguments(write, positions);
+      return MakeRef<TNoResultWrapperExpr>(std::move(write));
+    }
+    if (!var->ReadFunc()) StopFmt(pos, u"Unknown name \"%s\"", {name});
+    Ref<TFuncExprBase> read = CreateCallNode(prog, pos, var->ReadFunc());
+    std::vector<TScriptPos> positions;
+    CheckArguments(read, positions);
+    node = std::move(read);
   } else if (sym->IsOfClass(TTypeSymbol::StaticClass()) && sym->DenotesType()) {
     auto* type = static_cast<TTypeSymbol*>(sym);
     TTypeSymbol* bare = type->WithoutAlias();
@@ -124,6 +149,9 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
       } else {
         node = MakeRef<TTypeReferenceExpr>(pos, type);
       }
+    } else if (bare->IsOfClass(TRecordSymbol::StaticClass()) && Tok->NextIs(ttDOT)) {
+      // The record's class members follow.
+      node = MakeRef<TTypeReferenceExpr>(pos, type);
     } else if (IsExactly<TEnumerationSymbol>(*type->WithoutAlias()) && Tok->Accept(ttDOT)) {
       node = ParseEnumerationMember(static_cast<TEnumerationSymbol*>(type->WithoutAlias()), pos);
     } else if (Tok->Accept(ttBLEFT)) {
@@ -152,12 +180,19 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
       // Records give their fields; helpers, classes and array methods come
       // with their readers.
       if (!Tok->NextIsAnyName()) Stop(CurPos(), u"Name expected");
+      // A helper's member wins over the type's own.
+      if (FindHelperMember(node->ExprType(), Tok->CurrentToken()->TokenText.view())) {
+        Ref<TProgramExpr> member = ParseObjectMember(std::move(node), access, expected);
+        if (!member->Class().InheritsFrom(TTypedExpr::StaticClass())) return member;
+        node = Ref<TTypedExpr>(static_cast<TTypedExpr*>(member.get()));
+        continue;
+      }
       if (Ref<TTypedExpr> field = ParseRecordField(node)) {
         node = std::move(field);
         continue;
       }
       if (TTypeSymbol* t = node->ExprType() ? node->ExprType()->WithoutAlias() : nullptr;
-          t && (ClassOfType(t) || t->IsOfClass(TInterfaceSymbol::StaticClass()))) {
+          t && (ClassOfType(t) || t->IsOfClass(TCompositeTypeSymbol::StaticClass()))) {
         Ref<TProgramExpr> member = ParseObjectMember(std::move(node), access, expected);
         if (!member->Class().InheritsFrom(TTypedExpr::StaticClass())) return member;
         node = Ref<TTypedExpr>(static_cast<TTypedExpr*>(member.get()));
@@ -221,7 +256,7 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
       Require(ttARIGHT, u"\"]\" expected");
       continue;
     }
-    if (type && IsExactly<TDynamicArraySymbol>(*type) && node->Class().InheritsFrom(TDataExpr::StaticClass())) {
+    if (type && (IsExactly<TDynamicArraySymbol>(*type) || IsExactly<TOpenArraySymbol>(*type))) {
       Tok->DropToken();
       node = ParseDynamicArrayIndexing(std::move(node), pos);
       continue;

@@ -266,7 +266,7 @@ void TzymCompiler::ParseParams(TFuncSymbol& routine, TParamsSymbolTable* known) 
     bool hasDefault = false;
     if (Tok->Accept(ttCOLON)) {
       const TScriptPos typePos = CurPos();
-      type = ParseType();
+      type = ParseType(UnicodeString(), tcParameter);
       TTypeSymbol* bare = type->WithoutAlias();
       if (bare->IsOfClass(TOpenArraySymbol::StaticClass()) && !byConst)
         Error(typePos, u"open array parameter must be const");

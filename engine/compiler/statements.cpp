@@ -86,6 +86,8 @@ Ref<TProgramExpr> TzymCompiler::ParseStatementList(const TTokenTypes& terminator
         ParseConstDecl();
       } else if (Tok->Accept(ttRESOURCESTRING)) {
         ParseResourceStringDecl();
+      } else if (Tok->Accept(ttOPERATOR)) {
+        ParseOperatorDecl();
       } else {
         stmt = ParseBlockOrStatement();
       }
@@ -240,9 +242,13 @@ Ref<TProgramExpr> TzymCompiler::BuildAssignment(const TScriptPos& pos, TTokenTyp
       node = TAssignExpr::Create(prog, pos, std::move(target), std::move(value));
     }
   } else {
-    // Compound assignments on class targets go through class operators,
-    // which come with the class declarations.
-    TOperatorSymbol* op = FindOperator(token, targetType, value->ExprType());
+    // Compound assignments on class targets go through class operators.
+    TOperatorSymbol* op = ClassOfType(targetType) ? nullptr : FindOperator(token, targetType, value->ExprType());
+    if (ClassOfType(targetType)) {
+      Ref<TProgramExpr> call = BuildClassOperatorCall(token, pos, target, value);
+      if (!call) Stop(pos, u"Incompatible operands");
+      return MakeRef<TNoResultWrapperExpr>(std::move(call));
+    }
     if (op && op->AssignNodeClass()) {
       node = op->AssignNodeClass()(prog, pos, std::move(target), std::move(value));
     } else {

@@ -1,9 +1,11 @@
-// Constants written for a declared type: array constants in parentheses or
+// Values written for a declared type: array constants in parentheses or
 // brackets (nested ones for arrays of arrays) and record constants
-// "(Name: value; ...)", used by const and var declarations.
+// "(Name: value; ...)", used by const and var declarations; and anonymous
+// record values "record X := 3; Y := 4; end" in expressions.
 #include "compiler/compiler.h"
 #include "exec/constants.h"
 #include "exec/data_exprs.h"
+#include "symbols/func_symbols.h"
 #include "symbols/symbol_table.h"
 #include "symbols/types.h"
 
@@ -19,7 +21,14 @@ bool IsRecordType(TTypeSymbol* t) { return t && Bare(t)->IsOfClass(TRecordSymbol
 
 }  // namespace
 
+Ref<TTypedExpr> TzymCompiler::FoldConstant(Ref<TTypedExpr> value, const TScriptPos& pos) {
+  if (value->HasConstantValue() || Msgs->ErrorsFound()) return value;
+  return SimplifyTyped(value, *Program, *CompileExecution, pos, true);
+}
+
 Ref<TTypedExpr> TzymCompiler::ReadElementValue(TTypeSymbol* type) {
+  // Constants nest as deep as their types: each level is native recursion.
+  TNesting nesting(*this);
   // Parentheses open an array constant for an array type and a record
   // constant for a record type; anything else is an expression.
   if (IsArrayType(type) && Tok->NextIn({ttBLEFT, ttALEFT})) {
@@ -31,7 +40,8 @@ Ref<TTypedExpr> TzymCompiler::ReadElementValue(TTypeSymbol* type) {
     TData data = ParseRecordConstant(static_cast<TRecordSymbol*>(Bare(type)));
     return CreateConstantFromData(*Program, type, data, 0);
   }
-  return ParseExpression(type);
+  const TScriptPos pos = CurPos();
+  return FoldConstant(ParseExpression(type), pos);
 }
 
 Ref<TTypedExpr> TzymCompiler::ReadArrayValue(TTokenType closing, TTypeSymbol* elementType) {
@@ -111,6 +121,21 @@ TData TzymCompiler::ParseRecordConstant(TRecordSymbol* record) {
   } while (Tok->Accept(ttSEMI));
   Require(ttBRIGHT, u"\")\" expected.");
   return data;
+}
+
+// A field whose value is not constant is computed each time the value is
+// used, in cells of the current frame; a record of constant fields is one
+// constant.
+Ref<TTypedExpr> TzymCompiler::ParseAnonymousRecord(const TScriptPos& pos) {
+  TzymProgram& prog = *Program;
+  TRecordSymbol* record = ParseRecordType(UnicodeString(), true, pos);
+  bool dynamic = false;
+  for (TSymbol* sym : *record->Members())
+    if (IsExactly<TFieldSymbol>(*sym) && static_cast<TFieldSymbol*>(sym)->DefaultValueNode()) dynamic = true;
+  if (dynamic) return MakeRef<TDynamicRecordExpr>(pos, record, prog.ReserveFrameCells(record->Size()));
+  TData data(record->Size());
+  record->FillDefault(TDataPtr{data.Cells(), data.Block()});
+  return CreateConstantFromData(prog, record, data, 0);
 }
 
 }  // namespace zym

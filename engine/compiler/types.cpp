@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "compiler/compiler.h"
+#include "exec/call_exprs.h"
+#include "exec/temp_cell_exprs.h"
 #include "compiler/name_set.h"
 #include "compiler/placeholder_exprs.h"
 #include "exec/constants.h"
@@ -22,7 +24,6 @@ namespace zym {
 
 namespace {
 
-constexpr const char16_t* kNotSupportedYet = u"\"%s\" declarations are not supported yet";
 constexpr const char16_t* kRecordNotComplete = u"Record type \"%s\" is not fully defined";
 constexpr const char16_t* kNotOrdinalBound = u"Bound isn't of an ordinal type";
 
@@ -72,6 +73,7 @@ TTypeSymbol* TzymCompiler::KeepType(Ref<TTypeSymbol> type) {
 // ---------------------------------------------------------------- declarations
 
 bool TzymCompiler::ParseTypeDecl(bool first) {
+  ParseAttributes();
   const TScriptPos pos = CurPos();
   if (!Tok->NextIsName()) Stop(pos, u"Name expected");
   UnicodeString name = Tok->CurrentToken()->TokenText;
@@ -84,12 +86,17 @@ bool TzymCompiler::ParseTypeDecl(bool first) {
   }
   if (SystemScope && SystemScope->LookupHere(name.view())) ErrorFmt(pos, u"Name \"%s\" is reserved", {name});
   TSymbol* existing = Program->CurrentTable->LookupHere(name.view());
+  // Attributes read inside the declaration (a class body's) are not its own.
+  auto attributes = std::move(pendingAttributes_);
+  pendingAttributes_.clear();
   TTypeSymbol* type = ParseType(name, tcDeclaration);
   if (!type->Name().IsEmpty() && type != existing) {
     CheckNewName(name, pos);
     CheckReserved(name);
     Program->CurrentTable->AddSymbol(type);
   }
+  pendingAttributes_ = std::move(attributes);
+  AttachAttributes(type);
   return true;
 }
 
@@ -115,7 +122,10 @@ TTypeSymbol* TzymCompiler::ParseType(const UnicodeString& name, TTypeContext con
   const TScriptPos pos = CurPos();
   switch (TTokenType t = Tok->AcceptIn(kTypeStarts)) {
     case ttRECORD:
-      if (Tok->NextIs(ttHELPER)) StopFmt(pos, kNotSupportedYet, {TokenText(ttHELPER)});
+      if (Tok->Accept(ttHELPER)) {
+        if (context != tcDeclaration) Stop(pos, u"Type expected");
+        return ParseHelperDecl(name, ttRECORD);
+      }
       return ParseRecordType(name, false, pos);
     case ttARRAY:
       return ParseArrayType(name, context);
@@ -143,20 +153,27 @@ TTypeSymbol* TzymCompiler::ParseType(const UnicodeString& name, TTypeContext con
     }
     case ttCLASS:
       if (Tok->Accept(ttOF)) return ParseClassOf(name);
-      if (Tok->NextIs(ttHELPER)) StopFmt(pos, kNotSupportedYet, {TokenText(ttHELPER)});
+      if (Tok->Accept(ttHELPER)) {
+        if (context != tcDeclaration) Stop(pos, u"Type expected");
+        return ParseHelperDecl(name, ttCLASS);
+      }
       if (context != tcDeclaration) Stop(pos, u"Type expected");
-      return ParseClassDecl(name, false, false);
+      return ParseClassDecl(name, pos, false, false);
     case ttSTATIC:
     case ttPARTIAL:
       if (!Tok->NextIs(ttCLASS) || context != tcDeclaration) Stop(CurPos(), u"CLASS expected");
       Tok->DropToken();
-      return ParseClassDecl(name, t == ttSTATIC, t == ttPARTIAL);
+      return ParseClassDecl(name, pos, t == ttSTATIC, t == ttPARTIAL);
     case ttINTERFACE:
-      if (Tok->NextIs(ttHELPER)) StopFmt(pos, kNotSupportedYet, {TokenText(ttHELPER)});
+      if (Tok->Accept(ttHELPER)) {
+        if (context != tcDeclaration) Stop(pos, u"Type expected");
+        return ParseHelperDecl(name, ttINTERFACE);
+      }
       if (context != tcDeclaration) Stop(pos, u"Type expected");
-      return ParseInterfaceDecl(name);
+      return ParseInterfaceDecl(name, pos);
     case ttHELPER:
-      StopFmt(pos, kNotSupportedYet, {TokenText(ttHELPER)});
+      if (context != tcDeclaration) Stop(pos, u"Type expected");
+      return ParseHelperDecl(name, ttNone);
     default:
       break;
   }
@@ -386,13 +403,9 @@ TRecordSymbol* TzymCompiler::ParseRecordType(const UnicodeString& name, bool all
       case ttPROCEDURE:
       case ttFUNCTION:
       case ttMETHOD:
-        // Record constants, properties and methods come with the class
-        // declarations.
-        StopFmt(at, kNotSupportedYet, {TokenText(t)});
       case ttCLASS:
-        if (!Tok->NextIn({ttVAR, ttCONST, ttPROCEDURE, ttFUNCTION, ttMETHOD}))
-          Stop(CurPos(), u"PROCEDURE or FUNCTION expected");
-        StopFmt(at, kNotSupportedYet, {TokenText(ttCLASS)});
+        ParseRecordMember(record, t, visibility, at);
+        continue;
       case ttPRIVATE:
       case ttPUBLIC:
       case ttPUBLISHED: {
@@ -413,6 +426,7 @@ TRecordSymbol* TzymCompiler::ParseRecordType(const UnicodeString& name, bool all
     if (!Tok->Accept(ttSEMI)) break;
   }
   Require(ttEND, u"END expected");
+  CheckDanglingAttributes();
   if (record->Size() == 0) Error(pos, u"Record has no field members");
   record->SetDeclarationComplete(true);
   return record;
@@ -552,8 +566,8 @@ Ref<TTypedExpr> TzymCompiler::ParseRecordField(const Ref<TTypedExpr>& node) {
   const TScriptPos pos = CurPos();
   UnicodeString name = Tok->CurrentToken()->TokenText;
   TSymbol* member = static_cast<TRecordSymbol*>(type)->Members()->LookupHere(name.view());
-  if (!member || !IsExactly<TFieldSymbol>(*member))
-    StopFmt(pos, u"There's no accessible member with name \"%s\"!", {name});
+  if (member && !IsExactly<TFieldSymbol>(*member)) return nullptr;  // a method, property, ...
+  if (!member) StopFmt(pos, u"There's no accessible member with name \"%s\"!", {name});
   Tok->DropToken();
   Ref<TDataExpr> record(static_cast<TDataExpr*>(node.get()));
   Ref<TTypedExpr> field = TRecordExpr::Create(pos, std::move(record), static_cast<TFieldSymbol*>(member));
@@ -575,21 +589,28 @@ Ref<TTypedExpr> TzymCompiler::ParseEnumerationMember(TEnumerationSymbol* enumera
 
 Ref<TTypedExpr> TzymCompiler::ParseDynamicArrayIndexing(Ref<TTypedExpr> node, const TScriptPos& pos) {
   if (Tok->NextIs(ttARIGHT)) Stop(pos, u"Expression expected");
+  // An array that a call or an array method answers has no cell of its
+  // own to hold it while its element is used: f()[i], f[0][1].
+  if (!node->Class().InheritsFrom(TDataExpr::StaticClass()) || node->Class().InheritsFrom(TFuncExprBase::StaticClass()))
+    node = MakeRef<TTempCellExpr>(std::move(node), Program->ReserveFrameCells(1));
   do {
     const TScriptPos indexPos = CurPos();
     Ref<TTypedExpr> index = ParseExpression(nullptr);
     TTypeSymbol* base = node->ExprType() ? node->ExprType()->WithoutAlias() : nullptr;
-    if (!base || !IsExactly<TDynamicArraySymbol>(*base) || !node->Class().InheritsFrom(TDataExpr::StaticClass())) {
+    const bool open = base && IsExactly<TOpenArraySymbol>(*base);
+    if (!base || !(IsExactly<TDynamicArraySymbol>(*base) || open) ||
+        !node->Class().InheritsFrom(TDataExpr::StaticClass())) {
       Error(indexPos, u"Too many indices");
       continue;
     }
-    auto* array = static_cast<TDynamicArraySymbol*>(base);
+    auto* array = static_cast<TArraySymbol*>(base);
     if (!index->IsOfType(array->IndexType()) && !index->IsOfType(Program->TypVariant))
       ErrorFmt(indexPos, u"Array index expected \"%s\" but got \"%s\"",
                {TypeNameText(array->IndexType()),
                 index->ExprType() ? TypeNameText(index->ExprType()) : UnicodeString(u"void")});
     Ref<TDataExpr> data(static_cast<TDataExpr*>(node.get()));
-    Ref<TTypedExpr> element = TDynamicArrayExpr::Create(indexPos, array->ElementType(), std::move(data), index);
+    Ref<TTypedExpr> element = open ? TOpenArrayExpr::Create(indexPos, array->ElementType(), std::move(data), index)
+                                   : TDynamicArrayExpr::Create(indexPos, array->ElementType(), std::move(data), index);
     NoteHeight(element, {node.get(), index.get()}, indexPos);
     node = std::move(element);
   } while (Tok->Accept(ttCOMMA));

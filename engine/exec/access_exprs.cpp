@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "exec/program.h"
+#include "symbols/class_symbols.h"
 #include "symbols/types.h"
 #include "util/format.h"
 
@@ -184,6 +185,23 @@ TStaticArraySymbol* TArrayConstantExpr::ArrayType() const noexcept {
   return static_cast<TStaticArraySymbol*>(exprType_);
 }
 
+namespace {
+
+// Objects of classes in one hierarchy (or nil) make elements of their
+// nearest common ancestor; none for any other pair of types.
+TTypeSymbol* CommonClass(TTypeSymbol* current, TTypeSymbol* added, TTypeSymbol* nilType) {
+  TTypeSymbol* a = current ? current->WithoutAlias() : nullptr;
+  TTypeSymbol* b = added ? added->WithoutAlias() : nullptr;
+  if (!a || !b || !a->IsOfClass(TClassSymbol::StaticClass())) return nullptr;
+  if (IsSameType(b, nilType)) return current;
+  if (!b->IsOfClass(TClassSymbol::StaticClass())) return nullptr;
+  for (auto* c = static_cast<TClassSymbol*>(a); c; c = c->ParentClass())
+    if (c->AncestorDistance(static_cast<TClassSymbol*>(b)) >= 0) return c;
+  return nullptr;
+}
+
+}  // namespace
+
 void TArrayConstantExpr::AddElement(TzymProgram& prog, Ref<TTypedExpr> element) {
   TStaticArraySymbol* type = ArrayType();
   TTypeSymbol* current = type->ElementType();
@@ -199,6 +217,8 @@ void TArrayConstantExpr::AddElement(TzymProgram& prog, Ref<TTypedExpr> element) 
     widened = prog.TypFloat;
   else if (IsSameType(current, prog.TypFloat) && IsSameType(added, prog.TypInteger))
     widened = current;
+  else if (TTypeSymbol* common = CommonClass(current, added, prog.TypNil))
+    widened = common;
   else
     widened = prog.TypVariant;
   type->SetSymType(widened);
@@ -344,7 +364,8 @@ TDataPtr TDynamicRecordExpr::DataPointer(TzymExecution& exec) const {
         CopyCellRun(defaults.Cells(), exec.Stack.FrameBaseRef + at, std::min(defaults.Length(), fieldType->Size()));
       else
         fieldType->FillDefault({exec.Stack.FrameBaseRef + at, nullptr});
-    } else if (node->Class().InheritsFrom(TDataExpr::StaticClass())) {
+    } else if (fieldType->Size() > 1 && node->Class().InheritsFrom(TDataExpr::StaticClass())) {
+      // One cell is evaluated: a call of one cell has no cells to copy.
       TDataPtr from = static_cast<TDataExpr*>(node)->DataPointer(exec);
       CopyCellRun(from.p, exec.Stack.FrameBaseRef + at, fieldType->Size());
     } else {

@@ -2,7 +2,7 @@
 // string and variant operators.
 #include <cmath>
 
-#include "exec/float_operand_exprs.h"
+#include "exec/fused_operand_exprs.h"
 #include "exec/op_exprs.h"
 #include "exec/program.h"
 #include "exec/var_op_exprs.h"
@@ -33,6 +33,7 @@ TIntegerBinOpExpr::TIntegerBinOpExpr(TzymProgram& prog, Ref<TTypedExpr> left, Re
 Ref<TProgramExpr> TIntegerBinOpExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
   if (!HasConstantValue()) {
     if (Ref<TTypedExpr> fast = MakeIntOperandForm(prog, exec, *this)) return fast;
+    if (Ref<TTypedExpr> fused = MakeIntFusedForm(prog, *this)) return fused;
     return Ref<TProgramExpr>(this);
   }
   return UnifiedConstant(TConstIntExpr::Create, prog, prog.TypInteger, Variant::Int(EvaluateInteger(exec)));

@@ -29,7 +29,11 @@ TAssignExpr::TAssignExpr(TzymProgram&, const TScriptPos& pos, Ref<TDataExpr> tar
     : TNoResultPosExpr(pos),
       Target(std::move(target)),
       Value(std::move(value)),
-      targetKind_(TargetKind(Target.get(), Value.get(), path_)) {}
+      targetKind_(TargetKind(Target.get(), Value.get(), path_)) {
+  if ((targetKind_ == tkIntVar && IsExactly<TIntVarExpr>(*Value)) ||
+      (targetKind_ == tkFloatVar && IsExactly<TFloatVarExpr>(*Value)))
+    source_ = Value;
+}
 
 uint8_t TAssignExpr::TargetKind(const TDataExpr* target, const TTypedExpr* value, TCellPath& path) {
   if (!target || !value) return tkOther;
@@ -59,18 +63,25 @@ Ref<TNoResultPosExpr> TAssignExpr::Create(TzymProgram& prog, const TScriptPos& p
 }
 
 void TAssignExpr::Execute(TzymExecution& exec) const {
+  if (targetKind_ == tkIntVar) {
+    const int64_t v = source_.get() == Value.get() ? static_cast<const TIntVarExpr&>(*source_).Cell(exec).IntRef()
+                                                   : Value->EvaluateInteger(exec);
+    static_cast<const TIntVarExpr&>(*Target).Cell(exec).SetInt(v);
+  } else if (targetKind_ == tkFloatVar) {
+    const double v = source_.get() == Value.get() ? static_cast<const TFloatVarExpr&>(*source_).Cell(exec).FloatRef()
+                                                  : Value->EvaluateFloat(exec);
+    static_cast<const TFloatVarExpr&>(*Target).Cell(exec).SetDouble(v);
+  } else if (targetKind_ != tkOther) {
+    StoreThroughPath(exec);
+  } else {
+    Target->AssignFromExpr(exec, *Value);
+  }
+}
+
+// Out of line, so that the variable stores above stay lean. The value
+// first, then the cell (an element's index is evaluated only now).
+void TAssignExpr::StoreThroughPath(TzymExecution& exec) const {
   switch (targetKind_) {
-    case tkIntVar: {
-      const int64_t v = Value->EvaluateInteger(exec);
-      static_cast<const TIntVarExpr&>(*Target).Cell(exec).SetInt(v);
-      return;
-    }
-    case tkFloatVar: {
-      const double v = Value->EvaluateFloat(exec);
-      static_cast<const TFloatVarExpr&>(*Target).Cell(exec).SetDouble(v);
-      return;
-    }
-    // The value first, then the cell (its index may be evaluated only now).
     case tkIntFrame: StoreInt<TCellPath::cpFrame, false>(exec); return;
     case tkIntFrameStep: StoreInt<TCellPath::cpFrame, true>(exec); return;
     case tkIntRef: StoreInt<TCellPath::cpRef, false>(exec); return;
@@ -454,7 +465,7 @@ TInitDataExpr::TInitDataExpr(const TScriptPos& pos, Ref<TDataExpr> expr) : TNoRe
 
 void TInitDataExpr::Execute(TzymExecution& exec) const {
   if (HasImage())
-    CopyCellRun(image_.Cells(), Expr->DataPointer(exec).p, image_.Length());
+    CopyUnmanagedCellRun(image_.Cells(), Expr->DataPointer(exec).p, image_.Length());
   else
     Expr->ExprType()->FillDefault(Expr->DataPointer(exec));
 }

@@ -42,6 +42,7 @@ class TAssignExpr : public TNoResultPosExpr {
     tkFloatFrame, tkFloatFrameStep, tkFloatRef, tkFloatRefStep,
   };
   static uint8_t TargetKind(const TDataExpr* target, const TTypedExpr* value, TCellPath& path);
+  [[gnu::noinline]] void StoreThroughPath(TzymExecution& exec) const;
   template <TCellPath::TRoot R, bool Step>
   [[gnu::always_inline]] void StoreInt(TzymExecution& exec) const {
     const int64_t v = Value->EvaluateInteger(exec);
@@ -53,6 +54,9 @@ class TAssignExpr : public TNoResultPosExpr {
     PathPtr<R, Step>(path_, exec).p->SetDouble(v);
   }
   TCellPath path_;
+  // The value when it is a variable of the target variable's kind, read in
+  // place while it is still the value (held, so its address stays its own).
+  Ref<TTypedExpr> source_;
   uint8_t targetKind_;
 };
 

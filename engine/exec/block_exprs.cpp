@@ -181,7 +181,7 @@ TIfThenExpr::TIfThenExpr(const TScriptPos& pos, Ref<TTypedExpr> cond, Ref<TProgr
     : TNoResultPosExpr(pos), CondExpr(std::move(cond)), ThenExpr(std::move(thenExpr)) {}
 
 void TIfThenExpr::Execute(TzymExecution& exec) const {
-  if (CondExpr->EvaluateBoolean(exec)) {
+  if (Condition(exec)) {
     exec.StepHook(ThenExpr.get());
     ThenExpr->Execute(exec);
   }
@@ -190,6 +190,7 @@ void TIfThenExpr::Execute(TzymExecution& exec) const {
 Ref<TProgramExpr> TIfThenExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
   if (!CondExpr->HasConstantValue()) {
     SpecialiseCondition(prog, exec, CondExpr);
+    fast_.Prepare(CondExpr.get());
     return Ref<TProgramExpr>(this);
   }
   if (CondExpr->EvaluateBoolean(exec)) return ThenExpr;
@@ -205,7 +206,7 @@ TIfThenElseExpr::TIfThenElseExpr(const TScriptPos& pos, Ref<TTypedExpr> cond, Re
     : TIfThenExpr(pos, std::move(cond), std::move(thenExpr)), ElseExpr(std::move(elseExpr)) {}
 
 void TIfThenElseExpr::Execute(TzymExecution& exec) const {
-  TProgramExpr* branch = CondExpr->EvaluateBoolean(exec) ? ThenExpr.get() : ElseExpr.get();
+  TProgramExpr* branch = Condition(exec) ? ThenExpr.get() : ElseExpr.get();
   exec.StepHook(branch);
   branch->Execute(exec);
 }
@@ -213,6 +214,7 @@ void TIfThenElseExpr::Execute(TzymExecution& exec) const {
 Ref<TProgramExpr> TIfThenElseExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
   if (!CondExpr->HasConstantValue()) {
     SpecialiseCondition(prog, exec, CondExpr);
+    fast_.Prepare(CondExpr.get());
     return Ref<TProgramExpr>(this);
   }
   return CondExpr->EvaluateBoolean(exec) ? ThenExpr : ElseExpr;

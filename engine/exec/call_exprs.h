@@ -298,6 +298,8 @@ class TFuncExpr : public TFuncExprBase {
   Variant* Call(TzymExecution& exec, TCallFrame& frame) const;
   // The same, in line (call_func.cpp only).
   Variant* CallInline(TzymExecution& exec, TCallFrame& frame) const;
+  // Writes the cells of scalarSteps_ (call_func.cpp only).
+  void RunScalarSteps(TzymExecution& exec, Variant* base) const;
   // Copies a result of several cells into the caller's temporaries.
   void StoreResultCells(TzymExecution& exec, const Variant* result) const;
   bool EvaluateCells(TzymExecution& exec, Variant* out) const override;
@@ -315,6 +317,22 @@ class TFuncExpr : public TFuncExprBase {
   bool plain_ = false;
   // Plain, a script body, no temporaries: reserved in one go (CallInline).
   bool lean_ = false;
+  // A lean call whose steps all write one scalar cell runs them from
+  // scalarSteps_ (the arguments, then the result's default) instead of the
+  // plan; an argument that is an Integer variable plus or minus a constant,
+  // a Float variable or a constant is read in place.
+  struct TScalarStep {
+    const TTypedExpr* Arg;
+    Variant* TStackMixIn::*Frame;  // the variable read in place, if any
+    int64_t Bits;                  // constant payload, or the Integer added to the variable
+    int32_t Offset;                // target cell, from the new frame base
+    int32_t Cell;                  // the variable's cell
+    uint16_t Tag;                  // the cell's kind
+    uint8_t Kind;
+  };
+  std::vector<TScalarStep> scalarSteps_;
+  bool scalarPlan_ = false;
+  void PrepareScalarPlan();
 };
 
 // A method of a record: argument 0 is the record value, passed as Self.

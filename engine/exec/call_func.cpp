@@ -10,6 +10,7 @@
 #include "exec/procedure_call.h"
 #include "exec/program.h"
 #include "exec/script_obj.h"
+#include "exec/var_op_exprs.h"
 #include "symbols/class_symbols.h"
 #include "symbols/types.h"
 #include "util/format.h"
@@ -182,7 +183,7 @@ void StoreBlockRef(Variant& c, CellBlock* block) {
     case pkConstString: c.SetString(static_cast<const TConstStringExpr*>(arg)->Value); break;
     case pkBlock: {
       TDataPtr from = static_cast<const TDataExpr*>(arg)->DataPointer(e);
-      CopyCellRun(from.p, &c, size);
+      CopyCellRunIntoEmpty(from.p, &c, size);
       break;
     }
     default: arg->EvaluateIntoVariant(e, c); break;
@@ -419,7 +420,7 @@ TPushPlan TFuncExpr::BuildPlan(TFuncSymbol* routine, const Ref<TTypedExpr>* args
         break;
       case pkDefault: {
         const TData& d = static_cast<const TParamSymbolWithDefaultValue*>(s.Param)->DefaultValue();
-        CopyCellRun(d.Cells(), &c, std::min(s.Size, d.Length()));
+        CopyCellRunIntoEmpty(d.Cells(), &c, std::min(s.Size, d.Length()));
         break;
       }
       case pkResultInteger: PutInt(c, 0); break;
@@ -457,6 +458,79 @@ void TFuncExpr::PrepareTarget() {
     body_ = static_cast<TzymProcedureExecutable*>(x)->Body();
   }
   lean_ = plain_ && body_ && plan_.TempCells == 0;
+  PrepareScalarPlan();
+}
+
+namespace {
+
+enum TScalarKind : uint8_t {
+  skInteger,      // EvaluateInteger of the argument
+  skFloat,        // EvaluateFloat
+  skBoolean,      // EvaluateBoolean
+  skIntVarPlus,   // an Integer variable's cell plus Bits (wrapping)
+  skFloatVar,     // a Float variable's cell
+  skBits,         // Bits as the payload: a constant argument or the result's default
+};
+
+}  // namespace
+
+void TFuncExpr::PrepareScalarPlan() {
+  scalarSteps_.clear();
+  scalarPlan_ = false;
+  if (!lean_) return;
+  std::vector<TScalarStep> steps;
+  for (const TPushStep& p : plan_.Steps) {
+    TScalarStep s{p.Arg, nullptr, 0, p.Offset, 0, 0, 0};
+    switch (p.Kind) {
+      case pkInteger:
+      case pkFloat:
+      case pkBoolean: {
+        const TTypedExpr& a = *p.Arg;
+        s.Tag = p.Kind == pkInteger ? varInt64 : p.Kind == pkFloat ? varDouble : varBoolean;
+        s.Kind = p.Kind == pkInteger ? skInteger : p.Kind == pkFloat ? skFloat : skBoolean;
+        const TIntVarExpr* var = nullptr;
+        int64_t plus = 0;
+        if (p.Kind == pkInteger && IsExactly<TIntVarExpr>(a)) {
+          var = static_cast<const TIntVarExpr*>(&a);
+        } else if (p.Kind == pkInteger && IsExactly<TAddIntVarConstExpr>(a)) {
+          var = static_cast<const TIntVarExpr*>(static_cast<const TBinaryOpExpr&>(a).Left.get());
+          plus = static_cast<const TAddIntVarConstExpr&>(a).Constant;
+        } else if (p.Kind == pkInteger && IsExactly<TSubIntVarConstExpr>(a)) {
+          var = static_cast<const TIntVarExpr*>(static_cast<const TBinaryOpExpr&>(a).Left.get());
+          plus = int64_t(0 - uint64_t(static_cast<const TSubIntVarConstExpr&>(a).Constant));
+        }
+        if (var) {
+          s.Kind = skIntVarPlus;
+          s.Frame = var->Frame();
+          s.Cell = var->FrameOffset();
+          s.Bits = plus;
+        } else if (p.Kind == pkFloat && IsExactly<TFloatVarExpr>(a)) {
+          const auto& v = static_cast<const TFloatVarExpr&>(a);
+          s.Kind = skFloatVar;
+          s.Frame = v.Frame();
+          s.Cell = v.FrameOffset();
+        } else if (p.Kind == pkInteger && IsExactly<TConstIntExpr>(a)) {
+          s.Kind = skBits;
+          s.Bits = static_cast<const TConstIntExpr&>(a).Value;
+        } else if (p.Kind == pkFloat && IsExactly<TConstFloatExpr>(a)) {
+          s.Kind = skBits;
+          std::memcpy(&s.Bits, &static_cast<const TConstFloatExpr&>(a).Value, sizeof(double));
+        }
+        break;
+      }
+      // The defaults of scalar and reference results are a zero payload
+      // under their tag: 0, 0.0, False, the empty string, nil.
+      case pkResultInteger: s.Kind = skBits; s.Tag = varInt64; break;
+      case pkResultFloat: s.Kind = skBits; s.Tag = varDouble; break;
+      case pkResultString: s.Kind = skBits; s.Tag = varString; break;
+      case pkResultBoolean: s.Kind = skBits; s.Tag = varBoolean; break;
+      case pkResultEmpty: s.Kind = skBits; s.Tag = varUnknown; break;
+      default: return;
+    }
+    steps.push_back(s);
+  }
+  scalarSteps_ = std::move(steps);
+  scalarPlan_ = true;
 }
 
 void TFuncExpr::ReplaceRoutine(TzymProgram& prog, TFuncSymbol* routine) {
@@ -466,6 +540,8 @@ void TFuncExpr::ReplaceRoutine(TzymProgram& prog, TFuncSymbol* routine) {
   bodyExec_ = nullptr;
   body_ = nullptr;
   lean_ = false;
+  scalarSteps_.clear();
+  scalarPlan_ = false;
 }
 
 TFuncSymbol* TFuncExpr::FindRoutine(TzymExecution&, Variant*) const { return routine_; }
@@ -509,6 +585,30 @@ Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
   return TFuncExprBase::Simplify(prog, exec);
 }
 
+[[gnu::always_inline]] inline void TFuncExpr::RunScalarSteps(TzymExecution& e, Variant* base) const {
+  for (const TScalarStep& s : scalarSteps_) {
+    Variant& c = base[s.Offset];
+    uint64_t bits;
+    if (s.Kind == skIntVarPlus) {
+      bits = uint64_t((e.Stack.*s.Frame)[s.Cell].IntRef()) + uint64_t(s.Bits);
+    } else if (s.Kind == skBits) {
+      bits = uint64_t(s.Bits);
+    } else if (s.Kind == skInteger) {
+      bits = uint64_t(s.Arg->EvaluateInteger(e));
+    } else if (s.Kind == skFloat) {
+      const double d = s.Arg->EvaluateFloat(e);
+      std::memcpy(&bits, &d, sizeof bits);
+    } else if (s.Kind == skFloatVar) {
+      const double d = (e.Stack.*s.Frame)[s.Cell].FloatRef();
+      std::memcpy(&bits, &d, sizeof bits);
+    } else {
+      bits = s.Arg->EvaluateBoolean(e) ? 1 : 0;
+    }
+    c.u.b = bits;
+    PutTag(c, s.Tag);
+  }
+}
+
 // A plain call binds nothing and dispatches nothing, so it runs the steps
 // in line; every other node goes through its RunCallWith.
 [[gnu::always_inline]] inline Variant* TFuncExpr::CallInline(TzymExecution& exec, TCallFrame& frame) const {
@@ -520,7 +620,10 @@ Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
   // prepared, so its cell count was not final then.
   if (lean_ && routine_->Executable() == bodyExec_ && !body_->HasConditions()) [[likely]] {
     Variant* base = frame.ReserveFrame(paramCells_, body_->CellCount());
-    RunPlan(exec, plan_, frame.Area(), base, nullptr);
+    if (scalarPlan_) [[likely]]
+      RunScalarSteps(exec, base);
+    else
+      RunPlan(exec, plan_, frame.Area(), base, nullptr);
     frame.EnterAt(base);
     body_->RunBodyInFrame(exec);
     frame.LeaveWithLocals();

@@ -47,7 +47,7 @@ bool TCompareCaseCondition::Matches(TzymExecution& exec, const Variant& value) c
 bool TCompareCaseCondition::TypeCheck(TzymCompileMessageList& msgs, TTypeSymbol* valueType) const {
   TTypeSymbol* labelType = CompareExpr->ExprType();
   if (LabelFits(valueType, labelType)) return true;
-  msgs.AddErrorFmt(Pos, kIncompatibleTypes, {TypeName(valueType), TypeName(labelType)}, ekCompilerError);
+  msgs.AddErrorFmt(Pos, kIncompatibleTypes, {TypeName(valueType), TypeName(labelType)});
   return false;
 }
 
@@ -73,11 +73,11 @@ bool TRangeCaseCondition::TypeCheck(TzymCompileMessageList& msgs, TTypeSymbol* v
   TTypeSymbol* low = FromExpr->ExprType();
   TTypeSymbol* high = ToExpr->ExprType();
   if (!LabelFits(low, high)) {
-    msgs.AddErrorFmt(Pos, kRangeIncompatible, {TypeName(low), TypeName(high)}, ekCompilerError);
+    msgs.AddErrorFmt(Pos, kRangeIncompatible, {TypeName(low), TypeName(high)});
     return false;
   }
   if (LabelFits(valueType, low)) return true;
-  msgs.AddErrorFmt(Pos, kIncompatibleTypes, {TypeName(valueType), TypeName(low)}, ekCompilerError);
+  msgs.AddErrorFmt(Pos, kIncompatibleTypes, {TypeName(valueType), TypeName(low)});
   return false;
 }
 

@@ -171,7 +171,7 @@ class TzymExecution : public IzymExecution {
   // inline part is one relaxed byte load and test: the state byte reads
   // exactly psRunning only while the run goes on undisturbed (no stop
   // request, no debugger attached).
-  void StepHook(const TExprBase* expr) {
+  [[gnu::always_inline]] void StepHook(const TExprBase* expr) {
     if (state_.load(std::memory_order_relaxed) != psRunning) [[unlikely]] StepHookSlow(expr);
   }
   // Marks a stop request (psRunning -> psStopRequested; any other state is
@@ -181,7 +181,7 @@ class TzymExecution : public IzymExecution {
   void SetProgramState(TRunState s) noexcept;
 
   // Call stack of (call expression, calling program) pairs.
-  void EnterCall(const TExprBase* callExpr) {
+  [[gnu::always_inline]] void EnterCall(const TExprBase* callExpr) {
     // The native stack grows downward; below the limit the slow path tells
     // whether the budget is spent (and sets the limit at the outermost call).
     const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
@@ -194,7 +194,7 @@ class TzymExecution : public IzymExecution {
   }
   // The next script call measures the native stack from where it stands.
   void ResetNativeStackLimit() noexcept { nativeStackLimit_ = UINTPTR_MAX; }
-  void LeaveCall() {
+  [[gnu::always_inline]] void LeaveCall() {
     if (Debugging) [[unlikely]] {
       LeaveCallSlow();
       return;

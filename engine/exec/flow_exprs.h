@@ -18,6 +18,7 @@
 #include "exec/execution.h"
 #include "exec/expr_base.h"
 #include "exec/flow_state.h"
+#include "exec/int_condition.h"
 #include "util/containers.h"
 
 namespace zym {
@@ -105,6 +106,13 @@ class TIfThenExpr : public TNoResultPosExpr {
 
   Ref<TTypedExpr> CondExpr;
   Ref<TProgramExpr> ThenExpr;
+
+ protected:
+  // CondExpr read in place, when Simplify found it of that shape.
+  [[gnu::always_inline]] bool Condition(TzymExecution& exec) const {
+    return fast_.Active() ? fast_.Evaluate(exec) : CondExpr->EvaluateBoolean(exec);
+  }
+  TIntCondition fast_;
 };
 
 class TIfThenElseExpr final : public TIfThenExpr {
@@ -345,6 +353,13 @@ class TLoopExpr : public TNoResultPosExpr {
 
   Ref<TTypedExpr> CondExpr;  // not evaluated by the endless loop; may be null
   Ref<TProgramExpr> LoopExpr;
+
+ protected:
+  // CondExpr read in place, when Simplify found it of that shape.
+  [[gnu::always_inline]] bool Condition(TzymExecution& exec) const {
+    return fast_.Active() ? fast_.Evaluate(exec) : CondExpr->EvaluateBoolean(exec);
+  }
+  TIntCondition fast_;
 };
 
 class TWhileExpr final : public TLoopExpr {

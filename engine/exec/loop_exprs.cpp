@@ -224,6 +224,11 @@ void TLoopExpr::Execute(TzymExecution& exec) const {
 void TWhileExpr::Execute(TzymExecution& exec) const {
   const TTypedExpr* cond = CondExpr.get();
   const TProgramExpr* body = LoopExpr.get();
+  if (fast_.Active()) {
+    while (fast_.Evaluate(exec))
+      if (!RunBody(exec, body)) return;
+    return;
+  }
   while (cond->EvaluateBoolean(exec))
     if (!RunBody(exec, body)) return;
 }
@@ -231,6 +236,7 @@ void TWhileExpr::Execute(TzymExecution& exec) const {
 Ref<TProgramExpr> TWhileExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
   if (!CondExpr->HasConstantValue()) {
     SpecialiseCondition(prog, exec, CondExpr);
+    fast_.Prepare(CondExpr.get());
     return Ref<TProgramExpr>(this);
   }
   if (CondExpr->EvaluateBoolean(exec)) return MakeRef<TLoopExpr>(Pos, CondExpr, LoopExpr);
@@ -243,13 +249,14 @@ void TRepeatExpr::Execute(TzymExecution& exec) const {
   for (;;) {
     if (!RunBody(exec, body)) return;
     exec.StepHook(this);
-    if (cond->EvaluateBoolean(exec)) return;
+    if (fast_.Active() ? fast_.Evaluate(exec) : cond->EvaluateBoolean(exec)) return;
   }
 }
 
 Ref<TProgramExpr> TRepeatExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
   if (!CondExpr->HasConstantValue()) {
     SpecialiseCondition(prog, exec, CondExpr);
+    fast_.Prepare(CondExpr.get());
     return Ref<TProgramExpr>(this);
   }
   if (CondExpr->EvaluateBoolean(exec)) return Ref<TProgramExpr>(this);

@@ -312,8 +312,18 @@ ZYM_FLOAT_OP(TSqrFloatExpr, TUnaryOpFloatExpr);
 ZYM_INTEGER_OP(TOrdIntExpr, TUnaryOpIntExpr);
 ZYM_INTEGER_OP(TOrdBoolExpr, TUnaryOpIntExpr);
 ZYM_INTEGER_OP(TOrdStrExpr, TUnaryOpIntExpr);
-ZYM_INTEGER_OP(TOrdExpr, TUnaryOpIntExpr);
 inline constexpr char16_t kOrdinalExpected[] = u"Ordinal expected";
+// The one Ord that can fail: it keeps the position of the call for its
+// error.
+class TOrdExpr final : public TUnaryOpIntExpr {
+  ZYM_CLASS(TOrdExpr, TUnaryOpIntExpr)
+ public:
+  TOrdExpr(TzymProgram& prog, Ref<TTypedExpr> operand, const TScriptPos& pos = TScriptPos())
+      : TUnaryOpIntExpr(prog, std::move(operand)), Pos(pos) {}
+  int64_t EvaluateInteger(TzymExecution& exec) const override;
+  TScriptPos Position() const override { return Pos; }
+  TScriptPos Pos;
+};
 
 // Length of a string in UTF-16 code units.
 ZYM_INTEGER_OP(TStringLengthExpr, TUnaryOpIntExpr);

@@ -63,7 +63,7 @@ class TStackMixIn {
   void EnsureCells(int64_t desiredCells);
 
   // Reserves n cells on top and answers the first of them.
-  Variant* Reserve(int32_t n) {
+  [[gnu::always_inline]] Variant* Reserve(int32_t n) {
     int64_t next = int64_t(TopIndex) + n;
     if (next > Capacity) [[unlikely]] EnsureCells(next);
     Variant* first = Cells + TopIndex;
@@ -71,7 +71,7 @@ class TStackMixIn {
     return first;
   }
   // Clears the n cells below the top, from the top down, and pops them.
-  void Drop(int32_t n) noexcept {
+  [[gnu::always_inline]] void Drop(int32_t n) noexcept {
     Variant* c = Cells + TopIndex;
     for (int32_t i = 0; i < n; ++i) (--c)->Clear();
     TopIndex -= n;
@@ -100,7 +100,7 @@ class TStackMixIn {
     LeaveFrameKeepingTop(level, oldBase);
   }
   // The same for a caller that drops the frame's cells itself.
-  void LeaveFrameKeepingTop(int32_t level, int32_t oldBase) {
+  [[gnu::always_inline]] void LeaveFrameKeepingTop(int32_t level, int32_t oldBase) {
     FrameBase = oldBase;
     FrameBaseRef = Cells + FrameBase;
     if (uint32_t(level) < uint32_t(Params.DeepestLevel)) SavedBases[level].Pop();

@@ -1,6 +1,7 @@
 #include "exec/var_op_exprs.h"
 
-#include "exec/float_operand_exprs.h"
+#include "exec/fused_operand_exprs.h"
+#include "exec/int_condition.h"
 #include "util/wrapping.h"
 
 namespace zym {
@@ -136,6 +137,59 @@ void SpecialiseCondition(TzymProgram& prog, TzymExecution& exec, Ref<TTypedExpr>
     cond = std::move(fast);
   else if (Ref<TTypedExpr> fused = MakeFloatCompareForm(prog, op))
     cond = std::move(fused);
+}
+
+namespace {
+
+// The truth table of each comparison over (greater, equal, less).
+template <class T>
+bool ConditionOf(const TExprBase& n, uint8_t table, uint8_t& out, int64_t& constant) {
+  if (!IsExactly<T>(n)) return false;
+  out = table;
+  if constexpr (requires { T::Constant; }) constant = static_cast<const T&>(n).Constant;
+  return true;
+}
+
+uint8_t ComparisonTable(const TExprBase& n, bool& withConstant, int64_t& c) {
+  uint8_t t = 0;
+  withConstant = true;
+  if (ConditionOf<TRelEqualIntVarConstExpr>(n, 0b010, t, c) ||
+      ConditionOf<TRelNotEqualIntVarConstExpr>(n, 0b101, t, c) ||
+      ConditionOf<TRelLessIntVarConstExpr>(n, 0b100, t, c) ||
+      ConditionOf<TRelLessEqualIntVarConstExpr>(n, 0b110, t, c) ||
+      ConditionOf<TRelGreaterIntVarConstExpr>(n, 0b001, t, c) ||
+      ConditionOf<TRelGreaterEqualIntVarConstExpr>(n, 0b011, t, c))
+    return t;
+  withConstant = false;
+  if (ConditionOf<TRelEqualIntVarVarExpr>(n, 0b010, t, c) || ConditionOf<TRelNotEqualIntVarVarExpr>(n, 0b101, t, c) ||
+      ConditionOf<TRelLessIntVarVarExpr>(n, 0b100, t, c) || ConditionOf<TRelLessEqualIntVarVarExpr>(n, 0b110, t, c) ||
+      ConditionOf<TRelGreaterIntVarVarExpr>(n, 0b001, t, c) ||
+      ConditionOf<TRelGreaterEqualIntVarVarExpr>(n, 0b011, t, c))
+    return t;
+  return 0;
+}
+
+}  // namespace
+
+void TIntCondition::Prepare(const TTypedExpr* cond) noexcept {
+  *this = TIntCondition();
+  if (!cond) return;
+  bool withConstant = false;
+  int64_t c = 0;
+  const uint8_t t = ComparisonTable(*cond, withConstant, c);
+  if (!t) return;
+  const auto& op = static_cast<const TBinaryOpExpr&>(*cond);
+  const auto& l = static_cast<const TIntVarExpr&>(*op.Left);
+  left = l.Frame();
+  leftCell = l.FrameOffset();
+  if (withConstant) {
+    constant = c;
+  } else {
+    const auto& r = static_cast<const TIntVarExpr&>(*op.Right);
+    right = r.Frame();
+    rightCell = r.FrameOffset();
+  }
+  table = t;
 }
 
 int IntegerStepSign(const TExprBase& node) noexcept {

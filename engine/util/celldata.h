@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <new>
 
 #include "util/variant.h"
 
@@ -101,6 +103,21 @@ using CellAddr = TDataPtr;
 // Copies `count` cells from low to high with variant copy semantics.
 inline void CopyCellRun(const Variant* src, Variant* dst, int32_t count) noexcept {
   for (int32_t i = 0; i < count; ++i) dst[i] = src[i];
+}
+// Copies `count` cells into cells that are empty (the fresh cells above a
+// data stack's top): nothing to release, each cell a plain copy, with a
+// count added only for the managed source cells.
+[[gnu::always_inline]] inline void CopyCellRunIntoEmpty(const Variant* src, Variant* dst, int32_t count) noexcept {
+  for (int32_t i = 0; i < count; ++i) new (dst + i) Variant(src[i]);
+}
+// Copies `count` cells none of which is managed: each a plain 16-byte copy
+// after releasing what the destination held.
+[[gnu::always_inline]] inline void CopyUnmanagedCellRun(const Variant* src, Variant* dst, int32_t count) noexcept {
+  for (int32_t i = 0; i < count; ++i) {
+    if (dst[i].managed) [[unlikely]]
+      dst[i].Clear();
+    std::memcpy(static_cast<void*>(dst + i), src + i, sizeof(Variant));
+  }
 }
 inline void CopyCellRun(const TData& src, int32_t srcIndex, TData& dst, int32_t dstIndex, int32_t count) noexcept {
   CopyCellRun(src.Cells() + srcIndex, dst.Cells() + dstIndex, count);

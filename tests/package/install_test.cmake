@@ -6,7 +6,7 @@
 # add_subdirectory configures without GoogleTest and Google Benchmark.
 #
 #   cmake -DBUILD=<build folder> -DSOURCE=<source folder> -DWORK=<scratch folder>
-#         [-DGENERATOR=<cmake generator>] [-DCXX=<compiler>] -P install_test.cmake
+#         [-DGENERATOR=<cmake generator>] [-DCXX=<compiler>] [-DSANITIZE=<flag>] -P install_test.cmake
 cmake_minimum_required(VERSION 3.20)
 
 file(REMOVE_RECURSE ${WORK})
@@ -63,6 +63,9 @@ set(cxx_args "")
 if(CXX)
   set(cxx_args -DCMAKE_CXX_COMPILER=${CXX})
 endif()
+if(SANITIZE)
+  list(APPEND cxx_args -DCMAKE_CXX_FLAGS=${SANITIZE} -DCMAKE_EXE_LINKER_FLAGS=${SANITIZE})
+endif()
 run("configuring the host" ${CMAKE_COMMAND} -S ${SOURCE}/docs/examples/host -B ${WORK}/host ${generator_args} ${cxx_args}
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)
 run("building the host" ${CMAKE_COMMAND} --build ${WORK}/host)
@@ -92,7 +95,7 @@ if(PKG_CONFIG)
   if(NOT CXX)
     set(CXX c++)
   endif()
-  run("building with pkg-config" ${CXX} ${SOURCE}/docs/examples/embedding.cpp -o ${WORK}/embedding-pc ${flags})
+  run("building with pkg-config" ${CXX} ${SANITIZE} ${SOURCE}/docs/examples/embedding.cpp -o ${WORK}/embedding-pc ${flags})
   expect_output(${WORK}/embedding-pc)
 else()
   message("pkg-config not found: only the CMake package was tried")

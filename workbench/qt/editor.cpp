@@ -40,6 +40,9 @@ TPascalLexer::TPascalLexer(QObject* parent) : QsciLexerPascal(parent) {
   setDefaultFont(font);
   for (int style = 0; style <= QsciScintillaBase::STYLE_MAX; ++style) setFont(font, style);
   for (int style : {Comment, CommentParenthesis, CommentLine}) setColor(QColor(kCommentColor), style);
+  // Every keyword is highlighted wherever it stands, not only where the
+  // lexer guesses it is meant as one.
+  setSmartHighlighting(false);
   setFoldComments(true);
   setFoldCompact(false);
 }
@@ -129,7 +132,7 @@ void TSourceEditor::MarkMessageLine(int line) {
 void TSourceEditor::ClearMessageMarks() { markerDeleteAll(kMessageMarker); }
 
 bool TSourceEditor::HasMessageMark(int line) const {
-  return line >= 1 && (const_cast<TSourceEditor*>(this)->markersAtLine(line - 1) & (1u << kMessageMarker)) != 0;
+  return line >= 1 && (markersAtLine(line - 1) & (1u << kMessageMarker)) != 0;
 }
 
 void TSourceEditor::dragEnterEvent(QDragEnterEvent* e) {

@@ -21,11 +21,15 @@ TFindWindow::TFindWindow(TSourceEditor& editor, IWorkbenchDialogs& dialogs, QWid
   cmdSearch_->setDefault(true);
   connect(cmdSearch_, &QPushButton::clicked, this, &TFindWindow::Search);
   resize(kFindClientWidth, kFindClientHeight);
-  setSizeGripEnabled(false);
+  PlaceControls();
 }
 
 void TFindWindow::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
+  PlaceControls();
+}
+
+void TFindWindow::PlaceControls() {
   // The edit keeps its left and right margins; the button keeps to the
   // right edge.
   const int w = width();

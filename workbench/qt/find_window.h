@@ -38,6 +38,8 @@ class TFindWindow final : public QDialog {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  void PlaceControls();
+
   TSourceEditor& editor_;
   IWorkbenchDialogs& dialogs_;
   TSearchState state_;

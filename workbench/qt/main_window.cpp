@@ -131,10 +131,7 @@ TMainWindow::TMainWindow(IWorkbenchDialogs& dialogs, QSettings* settings, QWidge
     find_->NoteTextChanged();
     UpdateTitle();
   });
-  connect(memSource_, &QsciScintilla::cursorPositionChanged, this, [this] {
-    const auto [line, column] = memSource_->CaretLineColumn();
-    statusPosition_->setText(QStringLiteral("Ln %1, Col %2").arg(line).arg(column));
-  });
+  connect(memSource_, &QsciScintilla::cursorPositionChanged, this, &TMainWindow::UpdateCaretStatus);
   connect(memSource_, &TSourceEditor::FileDropped, this, [this](const QString& path) { OpenFile(path); });
   connect(memResult_, &TResultPane::PositionClicked, this, &TMainWindow::GoToMessage);
 
@@ -161,7 +158,7 @@ void TMainWindow::BuildActions() {
     auto* a = new QAction(QString::fromLatin1(caption), this);
     a->setObjectName(QString::fromLatin1(name));
     a->setShortcut(key);
-    connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
+    if (slot) connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
     addAction(a);
     return a;
   };
@@ -280,9 +277,10 @@ void TMainWindow::RunScript() {
 void TMainWindow::ShowRunOutcome() {
   MarkMessageLines();
   // A run-time error stays out of the result pane (which shows only what
-  // the script wrote); the status bar shows it, as a link to its line.
+  // the script wrote); the status bar shows it, as a link to its line. A
+  // stop the user asked for is no error and shows nothing.
   zym::IzymProgramExecution* run = controller_->CurrentExecution();
-  if (!run || run->Msgs().Count() == 0) return;
+  if (!run || run->Msgs().Count() == 0 || run->ProgramState() == zym::psStopRequested) return;
   QString text = ToQString(run->Msgs().Describe()).trimmed();
   text = text.section(u'\n', 0, 0).trimmed();
   const std::u16string_view view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
@@ -305,8 +303,16 @@ void TMainWindow::MarkMessageLines() {
   }
 }
 
+void TMainWindow::UpdateCaretStatus() {
+  const auto [line, column] = memSource_->CaretLineColumn();
+  statusPosition_->setText(QStringLiteral("Ln %1, Col %2").arg(line).arg(column));
+}
+
 void TMainWindow::GoToMessage(int line, int column) {
   memSource_->GoToLineColumn(line, column);
+  // The editor reports caret moves once it repaints; the status shows the
+  // new place at once.
+  UpdateCaretStatus();
   memSource_->setFocus();
   activateWindow();
 }
@@ -401,8 +407,10 @@ void TMainWindow::RebuildRecentMenu() {
     recentMenu_->addAction(path, this, [this, path] {
       if (!OpenFile(path) && !QFileInfo::exists(path)) {
         recent_.Remove(path.toStdString());
-        RebuildRecentMenu();
         SaveRecent();
+        // Not now: this action is the one being triggered, and rebuilding
+        // the menu deletes it.
+        QMetaObject::invokeMethod(this, &TMainWindow::RebuildRecentMenu, Qt::QueuedConnection);
       }
     });
   }

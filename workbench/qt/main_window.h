@@ -103,6 +103,7 @@ class TMainWindow final : public QMainWindow {
   void Pump();
   void SetRunning(bool running);
   void UpdateTitle();
+  void UpdateCaretStatus();
   void UpdateRunStatus();
   void ShowRunOutcome();
   void MarkMessageLines();

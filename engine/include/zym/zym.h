@@ -2,6 +2,7 @@
 #pragma once
 
 #include "zym/datetime.h"
+#include "zym/debugger.h"
 #include "zym/engine.h"
 #include "zym/program.h"
 #include "zym/program_info.h"

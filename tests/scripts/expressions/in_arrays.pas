@@ -44,3 +44,20 @@ procs.Add(PB);
 PrintLn(procs.IndexOf(PB));
 PrintLn(procs.IndexOf(@PA));
 if @PB in procs then PrintLn('PB held');
+
+// Records are compared field by field; a call's array is searched too.
+type TPoint = record X, Y: Integer; end;
+var points: array of TPoint;
+points.SetLength(2);
+points[1].X := 3;
+var p: TPoint;
+p.X := 3;
+PrintLn(p in points);
+p.X := 4;
+PrintLn(p in points);
+function Fours: array of Integer;
+begin
+  Result.Add(4, 44);
+end;
+PrintLn(44 in Fours());
+PrintLn(5 in Fours);

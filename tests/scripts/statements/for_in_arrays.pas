@@ -46,3 +46,24 @@ var f: Float;
 var floats: array of Float;
 floats.Add(1.5, 2.5);
 for f in floats do PrintLn(f);
+
+// Elements of several cells are copied into the control variable.
+type TPoint = record X, Y: Integer; end;
+var points: array of TPoint;
+points.SetLength(2);
+points[1].X := 7;
+var pt: TPoint;
+for pt in points do PrintLn(pt.X);
+const Corners: array [0..1] of TPoint = ((X: 1; Y: 2), (X: 3; Y: 4));
+for pt in Corners do PrintLn(pt.X + pt.Y);
+
+// Dynamic-array parameters of each kind.
+type TInts = array of Integer;
+procedure ByValue(a: TInts); var v: Integer; begin for v in a do Print(v); PrintLn(''); end;
+procedure ByVar(var a: TInts); var v: Integer; begin for v in a do Print(v); PrintLn(''); end;
+procedure ByConst(const a: TInts); var v: Integer; begin for v in a do Print(v); PrintLn(''); end;
+var ints: TInts;
+ints.Add(4, 5, 6);
+ByValue(ints);
+ByVar(ints);
+ByConst(ints);

@@ -9,3 +9,10 @@ const Mistyped: TItem = (Size: 'big');
 var n := 3;
 const Moving: TItem = (Size: n);
 var Fine: TItem := (Name: 'x');
+type TSecret = record
+private
+  Hidden: Integer;
+public
+  Shown: Integer;
+end;
+const Peek: TSecret = (Hidden: 1; Shown: 2);

@@ -38,7 +38,7 @@ TEST(CompilerDriver, TopLevelItems) {
       {u"function F: Integer; begin end;", ""},
       // Calls are not compiled yet: a routine name reads as an unknown one.
       {u"PrintLn('x');", "E 1:1 Unknown name \"PrintLn\""},
-      {u"var r := function: Integer begin end;", "E 1:10 Expression expected"},
+      {u"var r := function: Integer begin end;", "E 1:10 Local procedure/function can't be used as delegate"},
   };
   TCompileWorld w;
   for (const TMessageCase& c : cases) {

@@ -109,11 +109,12 @@ TEST(TypedNodes, OperandFormsReadVariablesInPlaceAndHoldConstants) {
       {u"x > y", "TRelGreaterIntVarVarExpr", 10, 0},
       {u"x >= y", "TRelGreaterEqualIntVarVarExpr", 10, 1},
       {u"x >= y", "TRelGreaterEqualIntVarVarExpr", 9, 0},
-      // Other shapes: a constant on the left, an expression and a constant,
-      // a product, a comparison of an expression.
-      {u"3 + x", "TAddIntExpr", 4, 7},
-      {u"x * 2 + 3", "TAddIntExpr", 4, 11},
-      {u"(x + y) - 1", "TSubIntExpr", 4, 13},
+      // Other shapes: a constant on the left, an expression and a constant
+      // (the general in-place form, which reports its base class), a
+      // product over a variable, a comparison of an expression.
+      {u"3 + x", "TIntegerBinOpExpr", 4, 7},
+      {u"x * 2 + 3", "TIntegerBinOpExpr", 4, 11},
+      {u"(x + y) - 1", "TIntegerBinOpExpr", 4, 13},
       {u"3 < x", "TRelLessIntExpr", 4, 1},
       {u"x * 3", "TMultIntExpr", 4, 12},
       {u"x * 2 < 9", "TRelLessIntExpr", 4, 1},

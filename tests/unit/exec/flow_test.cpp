@@ -322,7 +322,7 @@ TEST(FlowCase, TypeCheckReportsLabelsThatCannotCompare) {
     if (c.error) {
       EXPECT_EQ(msgs.GetMsg(0)->Text(), UnicodeString(c.error));
       EXPECT_EQ(static_cast<TScriptMessage*>(msgs.GetMsg(0))->Pos().Line, 2);
-      EXPECT_TRUE(IsExactly<TCompilerErrorMessage>(*msgs.GetMsg(0)));
+      EXPECT_TRUE(IsExactly<TSyntaxErrorMessage>(*msgs.GetMsg(0)));
       EXPECT_TRUE(msgs.ErrorsFound());
     }
   }

@@ -81,8 +81,14 @@ TEST(Folding, UnaryIntegerFoldKeepsTheNodesType) {
 TEST(Folding, NonConstantNodesStay) {
   TTestWorld w;
   auto x = MakeRef<TProbeExpr>(w.Integer.get(), Variant::Int(1));
+  // A sum over a constant stays a sum: the form that reads the constant in
+  // place, over the same operand nodes.
   Ref<TTypedExpr> sum = MakeRef<TAddIntExpr>(*w.Prog, x, IntC(w, 1));
-  EXPECT_EQ(Fold(w, sum).get(), sum.get());
+  Ref<TTypedExpr> folded = Fold(w, sum);
+  ASSERT_TRUE(IsExactly<TIntegerBinOpExpr>(*folded));
+  EXPECT_FALSE(folded->HasConstantValue());
+  EXPECT_EQ(static_cast<TBinaryOpExpr&>(*folded).Left.get(), x.get());
+  EXPECT_EQ(folded->EvaluateInteger(*w.Exec), 2);
   Ref<TTypedExpr> logic = MakeRef<TBoolAndExpr>(*w.Prog, BoolC(w, false), MakeRef<TProbeExpr>(w.Boolean.get(), Variant::Bool(true)));
   EXPECT_EQ(Fold(w, logic).get(), logic.get());
 }

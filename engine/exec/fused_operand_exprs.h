@@ -1,11 +1,15 @@
-// Float operators whose operands are read in place. An operand that is a
-// constant, a Float variable, or a Float field or element reached through a
-// direct cell path (data_exprs.h) is read inside the operator's own
-// evaluation, with no call of its own; any other operand stays a node.
+// Float and Integer operators whose operands are read in place. An operand
+// that is a constant, a variable, or a field or element reached through a
+// direct cell path (data_exprs.h), of the operator's own kind, is read
+// inside the operator's evaluation, with no call of its own; any other
+// operand stays a node.
 //
 // The folding of TAddFloatExpr, TSubFloatExpr, TMultFloatExpr and
-// TDivideExpr answers these forms (MakeFloatOperandForm); Float comparisons
-// get theirs where they are conditions (SpecialiseCondition). Left and Right
+// TDivideExpr answers these forms (MakeFloatOperandForm), and so does the
+// folding of TAddIntExpr, TSubIntExpr and TMultIntExpr for the shapes the
+// variable forms of var_op_exprs.h do not cover (MakeIntFusedForm); Float
+// comparisons get theirs where they are conditions (SpecialiseCondition).
+// Left and Right
 // stay the operand nodes, for traversal and for the debugger; they also own
 // what the in-place readers point at (an element's index node).
 //
@@ -26,6 +30,12 @@ Ref<TTypedExpr> MakeFloatOperandForm(TzymProgram& prog, const TBinaryOpExpr& op)
 // The in-place form of a Float comparison, under the same condition.
 Ref<TTypedExpr> MakeFloatCompareForm(TzymProgram& prog, const TBinaryOpExpr& op);
 
+// The in-place form of Integer add, subtract or multiply; null when an
+// operand is an Integer variable on the left (the variable forms and the
+// in-place updates x := x + n look for those) or when neither operand can
+// be read in place.
+Ref<TTypedExpr> MakeIntFusedForm(TzymProgram& prog, const TBinaryOpExpr& op);
+
 namespace fused {
 
 // The operand readers. Each is a small value held by the fused node.
@@ -44,6 +54,22 @@ template <TCellPath::TRoot R, bool Step>
 struct FCell {
   TCellPath path;
   [[gnu::always_inline]] double Read(TzymExecution& e) const { return PathPtr<R, Step>(path, e).p->FloatRef(); }
+};
+
+struct INode {
+  const TTypedExpr* node;
+  [[gnu::always_inline]] int64_t Read(TzymExecution& e) const { return node->EvaluateInteger(e); }
+};
+
+struct IConst {
+  int64_t value;
+  [[gnu::always_inline]] int64_t Read(TzymExecution&) const { return value; }
+};
+
+template <TCellPath::TRoot R, bool Step>
+struct ICell {
+  TCellPath path;
+  [[gnu::always_inline]] int64_t Read(TzymExecution& e) const { return PathPtr<R, Step>(path, e).p->IntRef(); }
 };
 
 }  // namespace fused

@@ -1,0 +1,70 @@
+// Integer add, subtract and multiply with operands read in place.
+#include "exec/fused_operand_build.h"
+#include "util/wrapping.h"
+
+namespace zym {
+
+namespace {
+
+using namespace fused;
+
+// Integer arithmetic wraps; add and subtract read the left operand first,
+// multiply the right one (as TMultIntExpr does).
+struct OpIntAdd {
+  static constexpr bool kRightFirst = false;
+  static int64_t Apply(int64_t l, int64_t r) { return WrappingAdd(l, r); }
+};
+struct OpIntSub {
+  static constexpr bool kRightFirst = false;
+  static int64_t Apply(int64_t l, int64_t r) { return WrappingSub(l, r); }
+};
+struct OpIntMult {
+  static constexpr bool kRightFirst = true;
+  static int64_t Apply(int64_t l, int64_t r) { return WrappingMul(l, r); }
+};
+
+template <class Op, class L, class R>
+class TFusedIntExpr final : public TIntegerBinOpExpr {
+ public:
+  TFusedIntExpr(TzymProgram& prog, const TBinaryOpExpr& op, L l, R r)
+      : TIntegerBinOpExpr(prog, op.Left, op.Right), l_(l), r_(r) {
+    Pos = op.Pos;
+    SetExprType(op.ExprType());
+  }
+  int64_t EvaluateInteger(TzymExecution& e) const override {
+    if constexpr (Op::kRightFirst) {
+      const int64_t b = r_.Read(e);
+      return Op::Apply(l_.Read(e), b);
+    } else {
+      const int64_t a = l_.Read(e);
+      return Op::Apply(a, r_.Read(e));
+    }
+  }
+  Ref<TProgramExpr> Simplify(TzymProgram&, TzymExecution&) override { return Ref<TProgramExpr>(this); }
+
+ private:
+  L l_;
+  R r_;
+};
+
+template <class Op>
+Ref<TTypedExpr> BuildInt(TzymProgram& prog, const TBinaryOpExpr& op) {
+  if (!op.Left || !op.Right || IsExactly<TIntVarExpr>(*op.Left)) return nullptr;
+  const TOperand l = Classify(op.Left, ckInteger);
+  const TOperand r = Classify(op.Right, ckInteger);
+  if (l.kind == okNode && r.kind == okNode) return nullptr;
+  // Two constants fold; this form is only for what is left.
+  if (l.kind == okConst && r.kind == okConst) return nullptr;
+  return Combine<TFusedIntExpr, Op, IntReaders>(prog, op, l, r);
+}
+
+}  // namespace
+
+Ref<TTypedExpr> MakeIntFusedForm(TzymProgram& prog, const TBinaryOpExpr& op) {
+  if (IsExactly<TAddIntExpr>(op)) return BuildInt<OpIntAdd>(prog, op);
+  if (IsExactly<TSubIntExpr>(op)) return BuildInt<OpIntSub>(prog, op);
+  if (IsExactly<TMultIntExpr>(op)) return BuildInt<OpIntMult>(prog, op);
+  return nullptr;
+}
+
+}  // namespace zym

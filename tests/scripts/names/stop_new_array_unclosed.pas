@@ -1,0 +1,2 @@
+// The lengths of new T[...] end with "]".
+var a := new Integer[1;
