@@ -134,11 +134,11 @@ Ref<IzymProgram> TZymScript::Compile(const UnicodeString& source) {
   const double start = Now();
   const TStackParameters limits = StackLimits(config);
   auto program = Ref<TzymMainProgram>::Adopt(new TzymMainProgram(config.SystemScope(), config.ResultType(), limits));
-  program->ResultTypeLink = LinkResultType(*program, config.ResultType());
   TzymCompileMessageList& msgs = program->Msgs();
   SetMessageFilters(msgs, config);
   program->SetTimeoutMilliseconds(config.TimeoutMilliseconds());
   program->RuntimeFileSystem = config.RuntimeFileSystem();
+  program->ResultTypeLink = LinkResultType(*program, config.ResultType(), config.RuntimeFileSystem());
   program->Formats = config.Formats();
   for (const UnicodeString& name : config.Conditionals()) program->DefinedSymbols().Add(name);
 

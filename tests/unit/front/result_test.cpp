@@ -5,6 +5,7 @@
 #include "exec/execution.h"
 #include "exec/program.h"
 #include "front/engine.h"
+#include "front/host_components.h"
 #include "front/print_functions.h"
 #include "front/result_types.h"
 #include "support/test_world.h"
@@ -175,6 +176,35 @@ TEST(ResultTypeLink, AProgramOutlivesItsResultType) {
     exec = nullptr;
     program->Close();
   }
+}
+
+// The same for the run-time file system a host set: gone before the
+// program, it is forgotten and runs use the operating system's.
+class TCountingFileSystem final : public TzymCustomFileSystem {
+ public:
+  Ref<TRefCountedObject> AllocateFileSystem() override {
+    ++Allocated;
+    return nullptr;
+  }
+  int Allocated = 0;
+};
+
+TEST(ResultTypeLink, AProgramOutlivesItsRuntimeFileSystem) {
+  Ref<TZymScript> engine = MakeRef<TZymScript>();
+  auto fs = std::make_unique<TCountingFileSystem>();
+  engine->Config().SetRuntimeFileSystem(fs.get());
+  Ref<IzymProgram> program = engine->Compile(UnicodeString(u"PrintLn('x');"));
+  ASSERT_FALSE(program->Msgs().ErrorsFound()) << program->Msgs().Describe().ToUtf8();
+  TzymMainProgram& main = *program->ProgramInstance();
+  program->NewExecution()->RunWhole();
+  EXPECT_EQ(fs->Allocated, 1);
+  fs.reset();
+  EXPECT_EQ(main.RuntimeFileSystem, nullptr);
+  Ref<IzymProgramExecution> exec = program->NewExecution();
+  exec->RunWhole();
+  EXPECT_EQ(exec->Msgs().Count(), 0) << exec->Msgs().Describe().ToUtf8();
+  exec = nullptr;
+  program->Close();
 }
 
 }  // namespace
