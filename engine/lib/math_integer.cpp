@@ -48,7 +48,20 @@ int64_t Lcm(int64_t a, int64_t b) {
 
 namespace {
 
-uint64_t MulMod(uint64_t a, uint64_t b, uint64_t m) { return uint64_t((unsigned __int128)a * b % m); }
+// a * b mod m for a, b < m, without overflow.
+uint64_t MulMod(uint64_t a, uint64_t b, uint64_t m) {
+#if defined(__SIZEOF_INT128__)
+  return uint64_t((unsigned __int128)a * b % m);
+#else
+  // Doubling and adding, each step kept below m.
+  uint64_t result = 0;
+  for (; b; b >>= 1) {
+    if (b & 1) result = result >= m - a ? result - (m - a) : result + a;
+    a = a >= m - a ? a - (m - a) : a + a;
+  }
+  return result;
+#endif
+}
 
 uint64_t PowMod(uint64_t base, uint64_t exponent, uint64_t m) {
   uint64_t result = 1;
