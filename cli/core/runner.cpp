@@ -262,8 +262,10 @@ int RunCommandLine(const TParsedCommandLine& command, const TRunnerStreams& stre
     }
     case TSourceKind::Stdin: {
       std::string bytes;
+      errno = 0;
       if (!ReadAll(streams.in, bytes)) {
-        std::fprintf(streams.err, "zym: cannot read the script from standard input: %s\n", std::strerror(errno));
+        std::fprintf(streams.err, "zym: cannot read the script from standard input: %s\n",
+                     std::strerror(errno != 0 ? errno : EIO));
         return kExitNoInput;
       }
       source = DecodeSourceBytes(bytes);

@@ -94,6 +94,14 @@ TEST(RunnerCommand, AFolderIsNoScript) {
   TCapture out, err;
   EXPECT_EQ(RunZym({dir.c_str()}, out, err), kExitNoInput);
   EXPECT_EQ(err.Text(), "zym: cannot read '" + dir.string() + "': Is a directory\n");
+  // The same folder as standard input.
+  std::FILE* in = std::fopen(dir.c_str(), "r");
+  ASSERT_NE(in, nullptr);
+  TCapture out2, err2;
+  EXPECT_EQ(RunCommandLine(ParseCommandLine(std::vector<const char*>{"-"}), {in, out2.get(), err2.get()}),
+            kExitNoInput);
+  std::fclose(in);
+  EXPECT_EQ(err2.Text(), "zym: cannot read the script from standard input: Is a directory\n");
   std::filesystem::remove_all(dir);
 }
 
