@@ -6,6 +6,7 @@
 
 #include "exec/flow_exprs.h"
 #include "exec/operator_registry.h"
+#include "lexer/source_reader.h"
 #include "symbols/symbol_table.h"
 #include "symbols/unit_symbols.h"
 #include "util/xplatform.h"
@@ -19,6 +20,7 @@ TzymCompiler::~TzymCompiler() { ClearState(); }
 void TzymCompiler::ClearState() {
   heights_.clear();
   varNodes_.clear();
+  overloads_.clear();
   loops_.clear();
   loopExits_.clear();
   finallies_.clear();
@@ -138,6 +140,7 @@ void TzymCompiler::BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& s
   SystemOperators = setup.SystemOperators;
   FileSystem = setup.FileSystem;
   ScriptPaths = setup.ScriptPaths;
+  MaxSourceSize = setup.MaxSourceSize;
   OnNeedUnit = setup.OnNeedUnit;
   CompileAbs = setup.CompileAbs;
   prog.Compiler = this;
@@ -231,8 +234,6 @@ void TzymCompiler::CompileInto(TzymMainProgram& prog, const UnicodeString& sourc
 
 // ---------------------------------------------------------------- source files
 
-namespace {
-
 // Restores the reader's tokenizer and section when a source file ends,
 // also when an error unwinds it.
 class TSourceScope {
@@ -256,6 +257,8 @@ class TSourceScope {
   TzymSourceSection savedSection_;
   std::unique_ptr<TTokenizer> tok_;
 };
+
+namespace {
 
 // Lines of the text the tokenizer read: the text always ends with one
 // appended line break, which is not a line of the script.
@@ -294,8 +297,23 @@ Ref<TProgramExpr> TzymCompiler::ParseSourceFile(TSourceFile* file, TzymSourceKin
   }
 }
 
+void TzymCompiler::CheckSourceSize(const UnicodeString& name, const UnicodeString& text, const TScriptPos& pos) {
+  if (MaxSourceSize > 0 && text.Length() > MaxSourceSize) Msgs->AddErrorStop(pos, SourceTooLargeMessage(name, MaxSourceSize));
+}
+
 Ref<TProgramExpr> TzymCompiler::ReadSourceFile(TSourceFile* file, TzymSourceKind kind) {
+  if (kind == skMain || kind == skRecompile) CheckSourceSize(file->FileName, file->Code, TScriptPos(file, 1, 1));
   TSourceScope scope(*this, Rules->NewTokenizer(Msgs));
+  try {
+    return ReadOpenedSource(file, kind, scope);
+  } catch (const std::bad_alloc&) {
+    // Out of memory stops where the scan stood; what the unwinding freed
+    // leaves room to record it.
+    Msgs->AddErrorStop(Tok->ScanPos(), kOutOfMemory);
+  }
+}
+
+Ref<TProgramExpr> TzymCompiler::ReadOpenedSource(TSourceFile* file, TzymSourceKind kind, TSourceScope& scope) {
   Tok->OpenSource(file);
   InstallSwitchHooks(*Tok);
   // The main source shares the program's defined symbols; a unit starts
@@ -348,7 +366,12 @@ Ref<TProgramExpr> TzymCompiler::ReadSourceFile(TSourceFile* file, TzymSourceKind
   }
   if (!deferred) LinesRead += LineCount(file->Code);
   if (kind == skMain) CompileDeferredImplementations();
-  if (block && SimplifyEnabled()) block = FoldStatement(std::move(block), block->Position());
+  if (block && SimplifyEnabled()) {
+    // The position is taken before the block moves: the order in which
+    // arguments are evaluated is the compiler's.
+    const TScriptPos pos = block->Position();
+    block = FoldStatement(std::move(block), pos);
+  }
   return block;
 }
 

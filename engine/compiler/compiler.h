@@ -37,6 +37,7 @@
 
 #include "compiler/compile_setup.h"
 #include "compiler/file_system.h"
+#include "compiler/overload_index.h"
 #include "exec/execution.h"
 #include "exec/expr_base.h"
 #include "exec/program.h"
@@ -45,6 +46,8 @@
 #include "symbols/func_symbols.h"
 
 namespace zym {
+
+class TSourceScope;
 
 class TDataSymbol;
 class TTypeSymbol;
@@ -143,6 +146,10 @@ class TzymCompiler {
   // Reads one source file; answers the block of its top-level statements.
   Ref<TProgramExpr> ParseSourceFile(TSourceFile* file, TzymSourceKind kind);
   Ref<TProgramExpr> ReadSourceFile(TSourceFile* file, TzymSourceKind kind);
+  Ref<TProgramExpr> ReadOpenedSource(TSourceFile* file, TzymSourceKind kind, TSourceScope& scope);
+  // Stops at `pos` when `text` (of the source `name`) is longer than the
+  // configured limit.
+  void CheckSourceSize(const UnicodeString& name, const UnicodeString& text, const TScriptPos& pos);
   // Declarations and statements until one of `ends` (consumed and reported
   // in `endToken`) or the end of the tokens.
   Ref<TProgramExpr> ParseRootBlock(const TTokenTypes& ends, TTokenType& endToken);
@@ -552,6 +559,7 @@ class TzymCompiler {
   // Where unit sources are found.
   IzymFileSystem* FileSystem = nullptr;
   std::vector<UnicodeString> ScriptPaths;
+  int32_t MaxSourceSize = 0;  // characters of one source; 0 or less: no limit
   std::function<Ref<IzymUnit>(const UnicodeString& name, UnicodeString& text)> OnNeedUnit;
   // The configuration's hooks the switches call.
   std::function<bool(const UnicodeString& name, UnicodeString& text)> OnInclude;
@@ -689,6 +697,23 @@ class TzymCompiler {
     Ref<TDataExpr> Node;
   };
   std::unordered_map<TVarKey, TVarEntry, TVarKeyHash> varNodes_;
+
+  // The routines of a name in a table, for the overload checks (see
+  // OverloadsOf); keyed by the table and the case-folded name.
+  struct TOverloadKey {
+    const TSymbolTable* Table;
+    std::u16string Name;
+    bool operator==(const TOverloadKey&) const = default;
+  };
+  struct TOverloadKeyHash {
+    size_t operator()(const TOverloadKey& k) const noexcept {
+      return std::hash<const void*>()(k.Table) * 31 + std::hash<std::u16string>()(k.Name);
+    }
+  };
+  std::unordered_map<TOverloadKey, TOverloadIndex, TOverloadKeyHash> overloads_;
+  // The index of the routines named `name` in `table`, brought up to date
+  // (rebuilt when the table changed since it was last kept).
+  TOverloadIndex& OverloadsOf(TSymbolTable* table, const UnicodeString& name);
 
   // Statement state: the loops being read with whether each can end, the
   // finally parts (true) and loops inside them (false), and whether an

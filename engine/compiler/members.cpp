@@ -334,6 +334,12 @@ Ref<TProgramExpr> TzymCompiler::ParseInherited(const TScriptPos& pos, TzymAccess
                   ? static_cast<TClassSymbol*>(current->OwnerType())
                   : nullptr;
   TClassSymbol* parent = cls ? cls->ParentClass() : nullptr;
+  // Inside a helper, the helped type's own members are the inherited ones.
+  TCompositeTypeSymbol* helped = nullptr;
+  if (current->OwnerType()->IsOfClass(THelperSymbol::StaticClass())) {
+    TTypeSymbol* t = static_cast<THelperSymbol*>(current->OwnerType())->HelpedTypeUnaliased();
+    if (t && t->IsOfClass(TCompositeTypeSymbol::StaticClass())) helped = static_cast<TCompositeTypeSymbol*>(t);
+  }
   TSymbol* member = nullptr;
   bool bare = true;
   if (Tok->NextIsName()) {
@@ -341,7 +347,10 @@ Ref<TProgramExpr> TzymCompiler::ParseInherited(const TScriptPos& pos, TzymAccess
     const TScriptPos namePos = CurPos();
     UnicodeString name = Tok->CurrentToken()->TokenText;
     Tok->DropToken();
-    member = parent ? parent->Members()->Lookup(name.view(), cvProtected) : nullptr;
+    if (helped)
+      member = helped->Members()->Lookup(name.view(), cvPublic);
+    else
+      member = parent ? parent->Members()->Lookup(name.view(), cvProtected) : nullptr;
     if (!member) StopFmt(namePos, kNotInAncestor, {name});
   } else {
     // The method this one overrides, or the one of the same name it hides
@@ -354,7 +363,10 @@ Ref<TProgramExpr> TzymCompiler::ParseInherited(const TScriptPos& pos, TzymAccess
   if (TMethodSymbol* m = AsMethod(member)) {
     if (m->IsAbstract()) Error(pos, kAbstractCall);
     const bool classSelf = current->IsClassMethod();
-    if (!self) self = ClassRefConstant(parent);
+    if (!self) {
+      if (!parent) Stop(pos, kNameAfterInherited);
+      self = ClassRefConstant(parent);
+    }
     if (bare && Tok->NextIs(ttBLEFT)) bare = false;
     if (bare) {
       // No argument list is read: the call is checked as it stands.

@@ -111,11 +111,28 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
     // A host's variable: reads call its read routine, an assignment its
     // write routine with the value.
     auto* var = static_cast<TExternalVarSymbol*>(sym);
-    if (access == akWrite && Tok->NextIs(ttASSIGN)) {
+    const TTokenType assignToken =
+        access == akWrite ? Tok->NextIn({ttASSIGN, ttPLUS_ASSIGN, ttMINUS_ASSIGN, ttTIMES_ASSIGN, ttDIVIDE_ASSIGN})
+                          : ttNone;
+    if (assignToken) {
       const TScriptPos assignPos = CurPos();
       Tok->DropToken();
       const TScriptPos valuePos = CurPos();
       Ref<TTypedExpr> value = ParseExpression(var->SymType());
+      if (assignToken != ttASSIGN && var->ReadFunc()) {
+        // x op= v writes x op v.
+        const TTokenType op = assignToken == ttPLUS_ASSIGN    ? ttPLUS
+                              : assignToken == ttMINUS_ASSIGN ? ttMINUS
+                              : assignToken == ttTIMES_ASSIGN ? ttTIMES
+                                                              : ttDIVIDE;
+        Ref<TFuncExprBase> read = CreateCallNode(prog, pos, var->ReadFunc());
+        std::vector<TScriptPos> none;
+        CheckArguments(read, none);
+        Ref<TTypedExpr> current = std::move(read);
+        Ref<TTypedExpr> combined = BuildOperatorExpr(op, assignPos, current, value);
+        if (!combined) Stop(assignPos, u"Incompatible operands");
+        value = std::move(combined);
+      }
       if (!var->WriteFunc()) {
         Error(pos, u"Can't assign a value to the left-side argument!");
         return MakeRef<TNullExpr>(pos);
@@ -266,6 +283,14 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
       for (TCompositeTypeSymbol* c = cls; c && !prop; c = c->Parent()) prop = c->DefaultProperty();
       if (!prop) StopFmt(pos, u"Class \"%s\" has no default property", {cls->Name()});
       Ref<TProgramExpr> value = ParsePropertyAccess(prop, std::move(node), pos, access, false);
+      if (!value->Class().InheritsFrom(TTypedExpr::StaticClass())) return value;
+      node = Ref<TTypedExpr>(static_cast<TTypedExpr*>(value.get()));
+      continue;
+    }
+    if (type && type->IsOfClass(TRecordSymbol::StaticClass()) &&
+        static_cast<TRecordSymbol*>(type)->DefaultProperty()) {
+      Ref<TProgramExpr> value = ParsePropertyAccess(static_cast<TRecordSymbol*>(type)->DefaultProperty(),
+                                                    std::move(node), pos, access, false);
       if (!value->Class().InheritsFrom(TTypedExpr::StaticClass())) return value;
       node = Ref<TTypedExpr>(static_cast<TTypedExpr*>(value.get()));
       continue;

@@ -7,6 +7,7 @@
 #include "exec/program.h"
 #include "symbols/func_symbols.h"
 #include "util/format.h"
+#include "util/formatsettings.h"
 #include "util/xplatform.h"
 
 namespace zym {
@@ -360,6 +361,7 @@ void TzymProgramExecution::AddFailureError(const UnicodeString& text) {
 
 void TzymProgramExecution::BeginProgram() {
   TKeepAlive keep(this);
+  TConversionFormats formats(owner_->Formats);  // the program's, for variant conversions
   ResetNativeStackLimit();  // this run may stand on another thread's stack
   switch (ProgramState()) {
     case psReadyToRun:
@@ -421,6 +423,7 @@ void TzymProgramExecution::BeginProgram() {
 
 void TzymProgramExecution::RunBody(int32_t timeoutMilliseconds) {
   TKeepAlive keep(this);
+  TConversionFormats formats(owner_->Formats);
   ResetNativeStackLimit();  // this run may stand on another thread's stack
   if (ProgramState() != psRunning) {
     msgs_.AppendRuntimeError(UnicodeString(kRunningExpected));
@@ -461,6 +464,7 @@ void TzymProgramExecution::RunBody(int32_t timeoutMilliseconds) {
 
 void TzymProgramExecution::FinishProgram() {
   TKeepAlive keep(this);
+  TConversionFormats formats(owner_->Formats);
   TRunState s = ProgramState();
   if (s != psRunning && s != psStopRequested) throw Exception(UnicodeString(kNotStarted));
   // A final block that raises goes to the caller with the run marked as

@@ -47,6 +47,10 @@ class TzymConfiguration {
   static constexpr int32_t kDefaultMaxRecursionDepth = 1024;
   static constexpr int32_t kDefaultMaxExceptionDepth = 10;
   static constexpr int32_t kDefaultStackChunkSize = 4096;
+  // Characters of one source: generous for any script a person writes,
+  // small enough that a runaway input (a device, a generated file) stops
+  // with a message before it takes the machine's memory.
+  static constexpr int32_t kDefaultMaxSourceSize = 64 * 1024 * 1024;
 
   // `engine` is the engine that owns the configuration, or none for a
   // standalone one. The unit list starts with the internal unit.
@@ -100,6 +104,11 @@ class TzymConfiguration {
   // Write-only, in seconds; values beyond the Integer range of milliseconds
   // are clamped to it.
   void SetTimeOut(int32_t seconds) noexcept;
+  // Characters (UTF-16 code units) of one source: the main source, an
+  // include file or a unit's source; a longer one is a compile error at
+  // its place. 0 or less means no limit.
+  int32_t MaxSourceSize() const noexcept { return maxSourceSize_; }
+  void SetMaxSourceSize(int32_t chars) noexcept { maxSourceSize_ = chars; }
   // Cells; must be above 0 when a compilation starts.
   int32_t StackChunkSize() const noexcept { return stackChunkSize_; }
   void SetStackChunkSize(int32_t cells) noexcept { stackChunkSize_ = cells; }
@@ -174,6 +183,7 @@ class TzymConfiguration {
   int64_t nativeStackBudget_ = 0;
   int32_t timeoutMs_ = 0;
   int32_t stackChunkSize_ = kDefaultStackChunkSize;
+  int32_t maxSourceSize_ = kDefaultMaxSourceSize;
   std::vector<UnicodeString> conditionals_;
   std::vector<UnicodeString> scriptPaths_;
   TIncludeEvent onInclude_;

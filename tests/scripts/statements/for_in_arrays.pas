@@ -67,3 +67,18 @@ ints.Add(4, 5, 6);
 ByValue(ints);
 ByVar(ints);
 ByConst(ints);
+
+// A static array a call answers, and one inside a record.
+type TTriple = array [1..3] of Integer;
+function Triple: TTriple;
+begin
+  Result[1] := 4;
+  Result[3] := 6;
+end;
+for x in Triple() do Print(x);
+PrintLn('');
+type THolder = record Items: TTriple; end;
+var holder: THolder;
+holder.Items[2] := 9;
+for x in holder.Items do Print(x);
+PrintLn('');

@@ -91,10 +91,9 @@ TEST(HostileInput, UnterminatedConstructs) {
     std::string msgs = CompileMessages(w, src);
     EXPECT_EQ(msgs.rfind("E ", 0), 0u) << msgs;
   }
-  // An unclosed comment runs to the end of the text, which the tokenizer
-  // accepts as the end of the script.
-  EXPECT_EQ(CompileMessages(w, u"var r := 1; { comment"), "");
-  EXPECT_EQ(CompileMessages(w, u"var r := 1; (* comment"), "");
+  // An unclosed comment is an error where it opens.
+  EXPECT_EQ(CompileMessages(w, u"var r := 1; { comment"), "E 1:13 End of comment not found (end of file)");
+  EXPECT_EQ(CompileMessages(w, u"var r := 1;\r\n  (* comment"), "E 2:3 End of comment not found (end of file)");
 }
 
 TEST(HostileInput, AVeryLongLine) {

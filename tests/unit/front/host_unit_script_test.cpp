@@ -51,7 +51,7 @@ TEST(HostUnitScript, VariablesKeepTheirValueOrGoThroughTheirHandlers) {
   speed.SetDataType(U(u"Integer"));
   speed.SetOnReadVar([](TProgramInfo&, Variant& value) { value = Variant::Int(value.ToInt64() * 10); });
   speed.SetOnWriteVar([&](TProgramInfo&, const Variant& value) { written.push_back(value.ToInt64()); });
-  EXPECT_EQ(h.Run(u"PrintLn(Level); Level := 4; Level := Level + 1; PrintLn(Level * 2);\n"
+  EXPECT_EQ(h.Run(u"PrintLn(Level); Level := 4; Level += 1; PrintLn(Level * 2);\n"
                   u"Speed := 3; PrintLn(Speed); Speed := Speed + 1;"),
             "0\r\n10\r\n30\r\n");
   EXPECT_EQ(written, (std::vector<int64_t>{3, 31}));
