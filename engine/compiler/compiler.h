@@ -720,6 +720,8 @@ class TzymCompiler {
   // The index of the routines named `name` in `table`, brought up to date
   // (rebuilt when the table changed since it was last kept).
   TOverloadIndex& OverloadsOf(TSymbolTable* table, const UnicodeString& name);
+  TFuncSymbol* CheckOverloads(TFuncSymbol& routine, const UnicodeString& name, const TScriptPos& namePos,
+                              TFuncSymbol* overloadBase, TOverloadIndex*& overloads);
 
   // Statement state: the loops being read with whether each can end, the
   // finally parts (true) and loops inside them (false), and whether an

@@ -126,6 +126,53 @@ TOverloadIndex& TzymCompiler::OverloadsOf(TSymbolTable* table, const UnicodeStri
   return index;
 }
 
+// The overload checks of a routine declaration: finds the earlier
+// declaration of this signature that it implements, reports an ambiguous
+// overload and a missing "overload" directive, and answers the earlier
+// declaration (none for a new routine) and the index of the name's
+// routines (see TOverloadIndex), which only those that could clash are
+// compared with. Out of line, so that its state stays off the frames of
+// routine types nested in parameter lists.
+[[gnu::noinline]] TFuncSymbol* TzymCompiler::CheckOverloads(TFuncSymbol& routine, const UnicodeString& name,
+                                                            const TScriptPos& namePos, TFuncSymbol* overloadBase,
+                                                            TOverloadIndex*& overloads) {
+  TFuncSymbol* earlier = nullptr;
+  overloads = &OverloadsOf(Program->CurrentTable, name);
+  if (overloadBase) {
+    // An overload with exactly this signature is the one implemented here;
+    // when it has a body already, ParseProcBody reports the duplicate.
+    auto matching = [&](TSymbol* s) {
+      if (!s->IsOfClass(TFuncSymbol::StaticClass())) return false;
+      auto* f = static_cast<TFuncSymbol*>(s);
+      if (f->NestLevel() == routine.NestLevel() && f->MatchesSignature(&routine)) {
+        earlier = f;
+        return true;
+      }
+      return false;
+    };
+    if (!overloads->ForEachCandidate(&routine, matching) && InUnitImplementation())
+      CurrentUnit->Table()->ForEachHereNamed(name.view(), matching);
+  }
+
+  if (Tok->NextIs(ttOVERLOAD)) {
+    const TScriptPos overloadPos = CurPos();
+    Tok->DropToken();
+    bool ambiguous = false;
+    overloads->ForEachCandidate(&routine, [&](TFuncSymbol* s) {
+      if (s != earlier && !ParamListsDistinguishable(*s->Params(), *routine.Params())) ambiguous = true;
+      return ambiguous;
+    });
+    if (ambiguous)
+      ErrorFmt(overloadPos, u"Overload of \"%s\" will be ambiguous with a previously declared version", {name});
+    routine.SetOverloaded(true);
+    ExpectSemicolon();
+  } else if (overloadBase && !earlier) {
+    ErrorFmt(namePos, u"Overloaded procedure \"%s\" must be marked with the \"overload\" directive", {name});
+    routine.SetOverloaded(true);
+  }
+  return earlier;
+}
+
 TFuncSymbol* TzymCompiler::ParseProcDecl(TRoutineKind kind, const TScriptPos& pos, TParamsSymbolTable* known,
                                          uint8_t flags) {
   (void)pos;
@@ -182,43 +229,8 @@ TFuncSymbol* TzymCompiler::ParseProcDecl(TRoutineKind kind, const TScriptPos& po
 
   if (!Tok->Accept(ttSEMI)) Warning(CurPos(), u"\";\" expected.");
 
-  // The routines of this name declared here so far, bucketed so that only
-  // those that could clash are compared (see TOverloadIndex).
   TOverloadIndex* overloads = nullptr;
-  if (overloadBase || Tok->NextIs(ttOVERLOAD)) overloads = &OverloadsOf(Program->CurrentTable, name);
-
-  if (overloadBase) {
-    // An overload with exactly this signature is the one implemented here;
-    // when it has a body already, ParseProcBody reports the duplicate.
-    auto matching = [&](TSymbol* s) {
-      if (!s->IsOfClass(TFuncSymbol::StaticClass())) return false;
-      auto* f = static_cast<TFuncSymbol*>(s);
-      if (f->NestLevel() == level && f->MatchesSignature(routine.get())) {
-        earlier = f;
-        return true;
-      }
-      return false;
-    };
-    if (!overloads->ForEachCandidate(routine.get(), matching) && InUnitImplementation())
-      CurrentUnit->Table()->ForEachHereNamed(name.view(), matching);
-  }
-
-  if (Tok->NextIs(ttOVERLOAD)) {
-    const TScriptPos overloadPos = CurPos();
-    Tok->DropToken();
-    bool ambiguous = false;
-    overloads->ForEachCandidate(routine.get(), [&](TFuncSymbol* s) {
-      if (s != earlier && !ParamListsDistinguishable(*s->Params(), *routine->Params())) ambiguous = true;
-      return ambiguous;
-    });
-    if (ambiguous)
-      ErrorFmt(overloadPos, u"Overload of \"%s\" will be ambiguous with a previously declared version", {name});
-    routine->SetOverloaded(true);
-    ExpectSemicolon();
-  } else if (overloadBase && !earlier) {
-    ErrorFmt(namePos, u"Overloaded procedure \"%s\" must be marked with the \"overload\" directive", {name});
-    routine->SetOverloaded(true);
-  }
+  if (overloadBase || Tok->NextIs(ttOVERLOAD)) earlier = CheckOverloads(*routine, name, namePos, overloadBase, overloads);
 
   if (earlier) {
     CheckForwardKind(earlier->Kind(), kind);

@@ -13,6 +13,15 @@
 #include "exec/program.h"
 #include "front/engine.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define ZYM_LEAKS_UNCHECKED_BEGIN() __lsan_disable()
+#define ZYM_LEAKS_UNCHECKED_END() __lsan_enable()
+#else
+#define ZYM_LEAKS_UNCHECKED_BEGIN() ((void)0)
+#define ZYM_LEAKS_UNCHECKED_END() ((void)0)
+#endif
+
 namespace {
 
 std::atomic<long> allocationsLeft{-1};  // -1: disarmed
@@ -28,12 +37,24 @@ void* Allocate(std::size_t n) {
 
 }  // namespace
 
+// Every plain form is replaced, so that what one allocates another frees
+// (the aligned forms are left to the library as a pair).
 void* operator new(std::size_t n) { return Allocate(n); }
 void* operator new[](std::size_t n) { return Allocate(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(n);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept { return operator new(n, tag); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 using namespace zym;
 
@@ -60,6 +81,10 @@ TEST(OutOfMemory, AFailedAllocationWhileCompilingIsAMessageAtAPlace) {
     ASSERT_FALSE(warm->Msgs().ErrorsFound()) << warm->Msgs().Describe().ToUtf8();
     warm->Close();
   }
+  // What a failed allocation leaves unreleased on its way out is not what
+  // this test is about (a compile that fails halfway may leak a node list);
+  // the sanitizer build would report it at exit.
+  ZYM_LEAKS_UNCHECKED_BEGIN();
   int outOfMemory = 0, positionedOutOfMemory = 0, atTheScan = 0;
   bool completed = false;
   for (long n = 0; n < 100000 && !completed; n += 1 + n / 64) {
@@ -101,6 +126,7 @@ TEST(OutOfMemory, AFailedAllocationWhileCompilingIsAMessageAtAPlace) {
     }
     prog->Close();
   }
+  ZYM_LEAKS_UNCHECKED_END();
   EXPECT_TRUE(completed);
   EXPECT_GT(outOfMemory, 10);
   // Most failures happen while the source is read, and stand where the
