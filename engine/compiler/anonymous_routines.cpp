@@ -33,7 +33,10 @@ Ref<TTypedExpr> TzymCompiler::AnonymousRoutineValue(TFuncSymbol* routine, const 
   Ref<TFuncExprBase> call = CreateCallNode(*Program, pos, routine);
   // Calls through the value bring their own arguments.
   call->TFuncExprBase::Initialize(*Program);
-  return MakeRef<TAnonymousFuncRefExpr>(*Program, std::move(call));
+  // Inside a routine, each value marks the activation that made it in a
+  // cell of that routine's frame.
+  const int32_t mark = Program->NestingLevel() > 0 ? Program->ReserveFrameCells(1) : -1;
+  return MakeRef<TAnonymousFuncRefExpr>(*Program, std::move(call), mark);
 }
 
 Ref<TTypedExpr> TzymCompiler::ParseAnonymousRoutine(TTokenType keyword, const TScriptPos& pos) {

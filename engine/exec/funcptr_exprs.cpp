@@ -96,7 +96,102 @@ Variant TFuncRefExpr::Evaluate(TzymExecution& exec) const {
 
 TDataPtr TFuncRefExpr::DataPointer(TzymExecution&) const { AssertionFailure(u"zymExprs"); }
 
+// ---------------------------------------------------------------- TAnonymousFuncRefExpr
+
+namespace {
+
+// What a frame read of an enclosing routine meets once that routine has
+// returned: a base beyond any stack, which the read refuses.
+constexpr int32_t kInactiveFrameBase = INT32_MAX;
+
+// The object an activation leaves in its frame for the routine values it
+// makes; only its identity matters.
+class TFrameMark final : public TRefCountedObject {
+  ZYM_CLASS(TFrameMark, TRefCountedObject)
+};
+
+}  // namespace
+
+bool TClosureFrames::MakerActive(const TStackMixIn& stack) const noexcept {
+  if (MarkIndex >= stack.TopIndex) return false;
+  const Variant& cell = stack.Cells[MarkIndex];
+  return cell.vt == varUnknown && cell.u.obj == Mark.get();
+}
+
+TAnonymousFuncRefExpr::TAnonymousFuncRefExpr(TzymProgram& prog, Ref<TFuncExprBase> reference, int32_t markOffset)
+    : TFuncRefExpr(prog, std::move(reference)), markOffset_(markOffset), level_(prog.NestingLevel()) {}
+
+void TAnonymousFuncRefExpr::EvaluateIntoVariant(TzymExecution& exec, Variant& out) const {
+  if (markOffset_ < 0 || level_ <= 0) {
+    TFuncRefExpr::EvaluateIntoVariant(exec, out);
+    return;
+  }
+  TStackMixIn& stack = exec.Stack;
+  auto frames = std::make_unique<TClosureFrames>();
+  frames->Level = level_;
+  frames->MarkIndex = stack.FrameBase + markOffset_;
+  Variant& markCell = stack.Cells[frames->MarkIndex];
+  if (markCell.vt != varUnknown || !markCell.u.obj) markCell.SetObject(MakeRef<TFrameMark>().get());
+  frames->Mark = Ref<TRefCountedObject>(markCell.u.obj);
+  frames->Bases.resize(size_t(level_));
+  // This activation's own frame, then the frames it reads at the levels
+  // below, which were saved when it (or a routine inside it) was called.
+  frames->Bases[size_t(level_) - 1] = stack.FrameBase;
+  for (int32_t k = 1; k < level_; ++k) frames->Bases[size_t(k) - 1] = stack.SavedFrameBase(k);
+  auto value = MakeRef<TFuncPointer>(Ref<TFuncExprBase>(Reference()), std::move(frames));
+  out.SetObject(value.get());
+}
+
+Variant TAnonymousFuncRefExpr::Evaluate(TzymExecution& exec) const {
+  Variant out;
+  EvaluateIntoVariant(exec, out);
+  return out;
+}
+
 // ---------------------------------------------------------------- TFuncPtrExpr
+
+namespace {
+
+// For the call of a routine value that remembers its frames: the saved
+// bases of the levels it reads are those frames for the duration of the
+// call (or, once the making activation has returned, a base that every read
+// refuses), and the call itself saves no base, since nothing called reads
+// the caller's frame through it.
+class TClosureScope {
+ public:
+  TClosureScope(TzymExecution& exec, const TClosureFrames* frames, int16_t callerLevel)
+      : stack_(exec.Stack), frames_(frames), level_(callerLevel) {
+    if (frames) [[unlikely]]
+      Push();
+  }
+  TClosureScope(const TClosureScope&) = delete;
+  TClosureScope& operator=(const TClosureScope&) = delete;
+  ~TClosureScope() {
+    if (pushed_) [[unlikely]]
+      Pop();
+  }
+  int16_t CallerLevel() const noexcept { return level_; }
+
+ private:
+  [[gnu::cold, gnu::noinline]] void Push() {
+    const bool active = frames_->MakerActive(stack_);
+    for (int32_t k = 1; k <= frames_->Level; ++k) {
+      stack_.PushSavedBase(k, active ? frames_->Bases[size_t(k) - 1] : kInactiveFrameBase);
+      pushed_ = k;
+    }
+    level_ = int16_t(stack_.Params.DeepestLevel);
+  }
+  [[gnu::cold, gnu::noinline]] void Pop() noexcept {
+    for (int32_t k = pushed_; k >= 1; --k) stack_.PopSavedBase(k);
+  }
+
+  TStackMixIn& stack_;
+  const TClosureFrames* frames_;
+  int16_t level_;
+  int32_t pushed_ = 0;
+};
+
+}  // namespace
 
 TFuncPtrExpr::TFuncPtrExpr(TzymProgram& prog, const TScriptPos& pos, Ref<TTypedExpr> value, TFuncSymbol* routineType)
     : TFuncExpr(prog, pos, routineType), value_(std::move(value)) {}
@@ -106,11 +201,12 @@ TExprBase* TFuncPtrExpr::GetSubExpr(int32_t index) const {
   return TFuncExpr::GetSubExpr(index - 1);
 }
 
-TFuncExprBase* TFuncPtrExpr::Target(TzymExecution& exec, Variant& holder) const {
+TFuncExprBase* TFuncPtrExpr::Target(TzymExecution& exec, Variant& holder, const TClosureFrames*& frames) const {
   value_->EvaluateIntoVariant(exec, holder);
   IFuncPointer* fp = FuncPointerInCell(holder);
   if (!fp) [[unlikely]]
     RaiseScriptError(exec, UnicodeString(kFunctionPointerIsNil));
+  frames = fp->Frames();
   return fp->FuncExpr();
 }
 
@@ -138,9 +234,11 @@ bool IsMagic(const TFuncExprBase* e) { return e->Class().InheritsFrom(TMagicFunc
 template <class Magic, class FromCell>
 auto TFuncPtrExpr::CallTarget(TzymExecution& exec, Magic&& magic, FromCell&& fromCell) const {
   Variant holder;
-  TFuncExprBase* t = Target(exec, holder);
+  const TClosureFrames* frames;
+  TFuncExprBase* t = Target(exec, holder, frames);
   if (IsMagic(t)) return magic(*static_cast<const TMagicFuncExpr*>(t), TCallArgs(exec, args_.data(), ArgCount()));
-  TCallFrame frame(exec, this, callerLevel_);
+  TClosureScope closure(exec, frames, callerLevel_);
+  TCallFrame frame(exec, this, closure.CallerLevel());
   Variant* base = CallFrame(exec, frame, *static_cast<const TFuncExpr*>(t));
   return fromCell(ResultCell(*static_cast<const TFuncExpr*>(t), base));
 }
@@ -196,12 +294,14 @@ void TFuncPtrExpr::EvaluateObject(TzymExecution& exec, Ref<TScriptObj>& out) con
 
 void TFuncPtrExpr::Execute(TzymExecution& exec) const {
   Variant holder;
-  TFuncExprBase* t = Target(exec, holder);
+  const TClosureFrames* frames;
+  TFuncExprBase* t = Target(exec, holder, frames);
   if (IsMagic(t)) {
     static_cast<const TMagicFuncExpr*>(t)->ExecuteWith(TCallArgs(exec, args_.data(), ArgCount()));
     return;
   }
-  TCallFrame frame(exec, this, callerLevel_);
+  TClosureScope closure(exec, frames, callerLevel_);
+  TCallFrame frame(exec, this, closure.CallerLevel());
   Variant* base = CallFrame(exec, frame, *static_cast<const TFuncExpr*>(t));
   if (resultIndex_ >= 0 && resultSize_ > 1) {
     if (Variant* result = ResultCell(*static_cast<const TFuncExpr*>(t), base)) StoreResultCells(exec, result);

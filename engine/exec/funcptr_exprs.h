@@ -10,24 +10,51 @@
 // so a call through the same value from inside itself is safe.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "exec/call_exprs.h"
 
 namespace zym {
 
+// The frames the value of an anonymous routine reads its enclosing
+// routines' variables from: for each nesting level from 1 up to that of
+// the routine it was made in (`Level`), the base of the frame that routine
+// saw at that level. The making activation leaves `Mark` in its frame cell
+// `MarkIndex`; the cell holds it for as long as that activation runs, and
+// the frames below it stay active for at least as long.
+struct TClosureFrames {
+  Ref<TRefCountedObject> Mark;
+  int32_t MarkIndex = 0;
+  int16_t Level = 0;
+  std::vector<int32_t> Bases;  // Bases[k - 1]: the frame of level k
+
+  bool MakerActive(const TStackMixIn& stack) const noexcept;
+};
+
 class IFuncPointer : public TRefCountedObject {
   ZYM_CLASS(IFuncPointer, TRefCountedObject)
  public:
+  // Null unless the value is an anonymous routine made inside a routine.
+  const TClosureFrames* Frames() const noexcept { return frames_.get(); }
+
   // The call node the value runs (its arguments are never used).
   virtual TFuncExprBase* FuncExpr() const noexcept = 0;
   // The same node class and routine; for method calls also the same
   // object or class reference.
   virtual bool SameRoutineAs(const IFuncPointer* other) const = 0;
+
+ protected:
+  std::unique_ptr<TClosureFrames> frames_;
 };
 
 class TFuncPointer final : public IFuncPointer {
   ZYM_CLASS(TFuncPointer, IFuncPointer)
  public:
   explicit TFuncPointer(Ref<TFuncExprBase> call) : call_(std::move(call)) {}
+  TFuncPointer(Ref<TFuncExprBase> call, std::unique_ptr<TClosureFrames> frames) : call_(std::move(call)) {
+    frames_ = std::move(frames);
+  }
   TFuncExprBase* FuncExpr() const noexcept override { return call_.get(); }
   bool SameRoutineAs(const IFuncPointer* other) const override;
 
@@ -65,11 +92,24 @@ class TFuncRefExpr : public TDataExpr {
   Ref<TFuncPointer> shared_;
 };
 
-// An anonymous routine used as a value.
+// An anonymous routine used as a value. Made inside a routine, each value
+// remembers the frames of the activation that made it (TClosureFrames), so
+// that it reads that activation's variables wherever it is called from;
+// once that activation has returned, a read of them raises "Enclosing
+// routine's frame is no longer active" at the reading node. `markOffset`
+// is a cell of the making routine's frame kept for the mark (-1 in the
+// main program, whose variables are global).
 class TAnonymousFuncRefExpr final : public TFuncRefExpr {
   ZYM_CLASS(TAnonymousFuncRefExpr, TFuncRefExpr)
  public:
-  using TFuncRefExpr::TFuncRefExpr;
+  TAnonymousFuncRefExpr(TzymProgram& prog, Ref<TFuncExprBase> reference, int32_t markOffset = -1);
+
+  void EvaluateIntoVariant(TzymExecution& exec, Variant& out) const override;
+  Variant Evaluate(TzymExecution& exec) const override;
+
+ private:
+  int32_t markOffset_;
+  int16_t level_;  // the making routine's nesting level
 };
 
 // A call through a routine value; an empty value raises "Function pointer
@@ -100,8 +140,9 @@ class TFuncPtrExpr final : public TFuncExpr {
 
  private:
   // Holds the value for the call (the callee may overwrite the variable it
-  // came from) and answers its node; an empty value raises.
-  TFuncExprBase* Target(TzymExecution& exec, Variant& holder) const;
+  // came from) and answers its node and remembered frames; an empty value
+  // raises.
+  TFuncExprBase* Target(TzymExecution& exec, Variant& holder, const TClosureFrames*& frames) const;
   // Runs a frame target; answers the result cell.
   Variant* CallFrame(TzymExecution& exec, TCallFrame& frame, const TFuncExpr& target) const;
   // Calls the routine the value holds and answers its result: a magic
