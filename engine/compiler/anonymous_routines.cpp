@@ -33,9 +33,7 @@ Ref<TTypedExpr> TzymCompiler::AnonymousRoutineValue(TFuncSymbol* routine, const 
   Ref<TFuncExprBase> call = CreateCallNode(*Program, pos, routine);
   // Calls through the value bring their own arguments.
   call->TFuncExprBase::Initialize(*Program);
-  // Inside a routine, each value marks the activation that made it in a
-  // cell of that routine's frame.
-  const int32_t mark = Program->NestingLevel() > 0 ? Program->ReserveFrameCells(1) : -1;
+  const int32_t mark = ReserveClosureMark(*Program, *routine);
   return MakeRef<TAnonymousFuncRefExpr>(*Program, std::move(call), mark);
 }
 

@@ -56,9 +56,37 @@ bool TFuncPointer::SameRoutineAs(const IFuncPointer* other) const {
   return SameCell(static_cast<const TBoundValueExpr*>(ba)->Value(), static_cast<const TBoundValueExpr*>(bb)->Value());
 }
 
+// ---------------------------------------------------------------- closure frames
+
+namespace {
+
+// What a frame read of an enclosing routine meets once that routine has
+// returned: a base beyond any stack, which the read refuses.
+constexpr int32_t kInactiveFrameBase = INT32_MAX;
+
+// The object an activation leaves in its frame for the routine values it
+// makes; only its identity matters.
+class TFrameMark final : public TRefCountedObject {
+  ZYM_CLASS(TFrameMark, TRefCountedObject)
+};
+
+}  // namespace
+
+bool TClosureFrames::MakerActive(const TStackMixIn& stack) const noexcept {
+  if (MarkIndex >= stack.TopIndex) return false;
+  const Variant& cell = stack.Cells[MarkIndex];
+  return cell.vt == varUnknown && cell.u.obj == Mark.get();
+}
+
 // ---------------------------------------------------------------- TFuncRefExpr
 
-TFuncRefExpr::TFuncRefExpr(TzymProgram&, Ref<TFuncExprBase> reference) : ref_(std::move(reference)) {
+TFuncRefExpr::TFuncRefExpr(TzymProgram& prog, Ref<TFuncExprBase> reference, int32_t markOffset)
+    : ref_(std::move(reference)), markOffset_(markOffset) {
+  if (markOffset_ >= 0) {
+    enclosingLevel_ = int16_t(ref_->TargetRoutine()->NestLevel() - 1);
+    takerLevel_ = prog.NestingLevel();
+    ZYM_ASSERT(enclosingLevel_ >= 1 && takerLevel_ >= enclosingLevel_, "zymExprs");
+  }
   SetExprType(ref_->TargetRoutine());
   // A call through a value needs the target's body and result layout.
   if (ref_->Class().InheritsFrom(TFuncExpr::StaticClass()) && !IsExactly<TFuncPtrExpr>(*ref_))
@@ -69,6 +97,10 @@ TFuncRefExpr::TFuncRefExpr(TzymProgram&, Ref<TFuncExprBase> reference) : ref_(st
 // Values of plain and magic routines share the reference node; a method
 // value gets a node of its own bound to the base's current value.
 void TFuncRefExpr::EvaluateIntoVariant(TzymExecution& exec, Variant& out) const {
+  if (markOffset_ >= 0) {
+    EvaluateClosure(exec, out);
+    return;
+  }
   if (IsExactly<TFuncPtrExpr>(*ref_)) {
     static_cast<const TFuncPtrExpr*>(ref_.get())->ValueExpr()->EvaluateIntoVariant(exec, out);
     return;
@@ -96,56 +128,34 @@ Variant TFuncRefExpr::Evaluate(TzymExecution& exec) const {
 
 TDataPtr TFuncRefExpr::DataPointer(TzymExecution&) const { AssertionFailure(u"zymExprs"); }
 
-// ---------------------------------------------------------------- TAnonymousFuncRefExpr
-
-namespace {
-
-// What a frame read of an enclosing routine meets once that routine has
-// returned: a base beyond any stack, which the read refuses.
-constexpr int32_t kInactiveFrameBase = INT32_MAX;
-
-// The object an activation leaves in its frame for the routine values it
-// makes; only its identity matters.
-class TFrameMark final : public TRefCountedObject {
-  ZYM_CLASS(TFrameMark, TRefCountedObject)
-};
-
-}  // namespace
-
-bool TClosureFrames::MakerActive(const TStackMixIn& stack) const noexcept {
-  if (MarkIndex >= stack.TopIndex) return false;
-  const Variant& cell = stack.Cells[MarkIndex];
-  return cell.vt == varUnknown && cell.u.obj == Mark.get();
+int32_t ReserveClosureMark(TzymProgram& taker, const TFuncSymbol& routine) {
+  const int32_t level = routine.NestLevel() - 1;
+  if (level < 1) return -1;
+  TzymProgram* enclosing = &taker;
+  while (enclosing && enclosing->NestingLevel() > level) enclosing = enclosing->Parent;
+  if (!enclosing || enclosing->NestingLevel() != level) return -1;
+  return enclosing->ReserveFrameCells(1);
 }
 
-TAnonymousFuncRefExpr::TAnonymousFuncRefExpr(TzymProgram& prog, Ref<TFuncExprBase> reference, int32_t markOffset)
-    : TFuncRefExpr(prog, std::move(reference)), markOffset_(markOffset), level_(prog.NestingLevel()) {}
-
-void TAnonymousFuncRefExpr::EvaluateIntoVariant(TzymExecution& exec, Variant& out) const {
-  if (markOffset_ < 0 || level_ <= 0) {
-    TFuncRefExpr::EvaluateIntoVariant(exec, out);
-    return;
-  }
+void TFuncRefExpr::EvaluateClosure(TzymExecution& exec, Variant& out) const {
   TStackMixIn& stack = exec.Stack;
+  // The enclosing routine's activation: the current frame, or the one the
+  // taking routine, nested in it, reads at that level.
+  const int32_t enclosingBase =
+      takerLevel_ == enclosingLevel_ ? stack.FrameBase : stack.SavedFrameBase(enclosingLevel_);
   auto frames = std::make_unique<TClosureFrames>();
-  frames->Level = level_;
-  frames->MarkIndex = stack.FrameBase + markOffset_;
+  frames->Level = enclosingLevel_;
+  frames->MarkIndex = enclosingBase + markOffset_;
   Variant& markCell = stack.Cells[frames->MarkIndex];
   if (markCell.vt != varUnknown || !markCell.u.obj) markCell.SetObject(MakeRef<TFrameMark>().get());
   frames->Mark = Ref<TRefCountedObject>(markCell.u.obj);
-  frames->Bases.resize(size_t(level_));
-  // This activation's own frame, then the frames it reads at the levels
-  // below, which were saved when it (or a routine inside it) was called.
-  frames->Bases[size_t(level_) - 1] = stack.FrameBase;
-  for (int32_t k = 1; k < level_; ++k) frames->Bases[size_t(k) - 1] = stack.SavedFrameBase(k);
-  auto value = MakeRef<TFuncPointer>(Ref<TFuncExprBase>(Reference()), std::move(frames));
+  // The frames of the levels below were saved when that activation (or a
+  // routine inside it) was called.
+  frames->Bases.resize(size_t(enclosingLevel_));
+  for (int32_t k = 1; k < enclosingLevel_; ++k) frames->Bases[size_t(k) - 1] = stack.SavedFrameBase(k);
+  frames->Bases[size_t(enclosingLevel_) - 1] = enclosingBase;
+  auto value = MakeRef<TFuncPointer>(ref_, std::move(frames));
   out.SetObject(value.get());
-}
-
-Variant TAnonymousFuncRefExpr::Evaluate(TzymExecution& exec) const {
-  Variant out;
-  EvaluateIntoVariant(exec, out);
-  return out;
 }
 
 // ---------------------------------------------------------------- TFuncPtrExpr

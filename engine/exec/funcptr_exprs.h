@@ -71,10 +71,20 @@ inline IFuncPointer* FuncPointerInCell(const Variant& cell) noexcept {
 // built for the name, without arguments: a plain call, a magic call, a
 // method call whose base gives the object or class reference to bind, or a
 // call through another routine value (whose current value is answered).
+//
+// A routine nested in another one (an anonymous routine made inside a
+// routine, or a nested routine taken as a value) reads the variables of
+// the routines around it. Such a value remembers the frames of the
+// activation of its enclosing routine that took it (TClosureFrames), so
+// that it reads that activation's variables wherever it is called from;
+// once that activation has returned, a read of them raises "Enclosing
+// routine's frame is no longer active". `markOffset` is a cell of the
+// enclosing routine's frame kept for the activation's mark; -1 for a
+// routine that is not nested in another one.
 class TFuncRefExpr : public TDataExpr {
   ZYM_CLASS(TFuncRefExpr, TDataExpr)
  public:
-  TFuncRefExpr(TzymProgram& prog, Ref<TFuncExprBase> reference);
+  TFuncRefExpr(TzymProgram& prog, Ref<TFuncExprBase> reference, int32_t markOffset = -1);
 
   TFuncExprBase* Reference() const noexcept { return ref_.get(); }
   Variant Evaluate(TzymExecution& exec) const override;
@@ -87,29 +97,27 @@ class TFuncRefExpr : public TDataExpr {
   int32_t SubExprTotal() const override { return 1; }
 
  private:
+  // A value that remembers the current frames of the levels it reads.
+  void EvaluateClosure(TzymExecution& exec, Variant& out) const;
+
   Ref<TFuncExprBase> ref_;
   // The one value of a plain or magic routine, shared by every evaluation.
   Ref<TFuncPointer> shared_;
+  int32_t markOffset_;
+  int16_t enclosingLevel_ = 0;  // of the routine the referenced one is nested in
+  int16_t takerLevel_ = 0;      // of the program the value is taken in
 };
 
-// An anonymous routine used as a value. Made inside a routine, each value
-// remembers the frames of the activation that made it (TClosureFrames), so
-// that it reads that activation's variables wherever it is called from;
-// once that activation has returned, a read of them raises "Enclosing
-// routine's frame is no longer active" at the reading node. `markOffset`
-// is a cell of the making routine's frame kept for the mark (-1 in the
-// main program, whose variables are global).
+// The cell of the enclosing routine's frame that values of `routine` taken
+// in `taker` keep their activation mark in (newly reserved); -1 when
+// `routine` is not nested in another routine.
+int32_t ReserveClosureMark(TzymProgram& taker, const TFuncSymbol& routine);
+
+// An anonymous routine used as a value.
 class TAnonymousFuncRefExpr final : public TFuncRefExpr {
   ZYM_CLASS(TAnonymousFuncRefExpr, TFuncRefExpr)
  public:
-  TAnonymousFuncRefExpr(TzymProgram& prog, Ref<TFuncExprBase> reference, int32_t markOffset = -1);
-
-  void EvaluateIntoVariant(TzymExecution& exec, Variant& out) const override;
-  Variant Evaluate(TzymExecution& exec) const override;
-
- private:
-  int32_t markOffset_;
-  int16_t level_;  // the making routine's nesting level
+  using TFuncRefExpr::TFuncRefExpr;
 };
 
 // A call through a routine value; an empty value raises "Function pointer

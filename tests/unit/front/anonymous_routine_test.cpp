@@ -168,4 +168,40 @@ TEST(AnonymousRoutines, OutlivingTheirFrameIsARunTimeError) {
   }
 }
 
+// A nested routine of a unit taken as a value follows the same rules: it
+// reads the frame of the activation that took it, wherever it is called
+// from, and refuses once that activation has returned.
+TEST(AnonymousRoutines, NestedRoutineValuesReadTheFrameTheyWereTakenIn) {
+  const char* unit =
+      "unit Nest;\n"
+      "interface\n"
+      "type TF = function: Integer;\n"
+      "procedure Run;\n"
+      "function Make: TF;\n"
+      "implementation\n"
+      "procedure Apply(f: TF); var a, b: Integer; begin a := 100; b := 200; PrintLn(f()); end;\n"
+      "procedure Run; var k: Integer;\n"
+      "  function Twice: Integer; begin Result := k * 2; end;\n"
+      "  procedure Inner; var z: Integer; begin z := 1; Apply(Twice); end;\n"
+      "begin k := 7; Apply(Twice); Inner; end;\n"
+      "function Make: TF; var k: Integer;\n"
+      "  function Get: Integer; begin Result := k; end;\n"
+      "begin k := 9; Result := Get; PrintLn(Result()); end;\n"
+      "end.\n";
+  auto engine = zym::MakeRef<zym::TZymScript>();
+  engine->Config().SetCompilerOptions(zym::TCompilerOptions{zym::coOptimize, zym::coAllowClosures});
+  engine->Config().SetOnNeedUnit([unit](const zym::UnicodeString& name, zym::UnicodeString& source) {
+    if (name.ToUtf8() == "Nest") source = zym::UnicodeString::FromUtf8(unit);
+    return zym::Ref<zym::IzymUnit>();
+  });
+  zym::Ref<zym::IzymProgram> program = engine->Compile(u"uses Nest; Run; var f := Make; PrintLn(f());");
+  ASSERT_EQ(program->Msgs().Count(), 0) << program->Msgs().Describe().ToUtf8();
+  zym::Ref<zym::IzymProgramExecution> run = program->RunWhole();
+  const std::string messages = run->Msgs().Describe().ToUtf8();
+  EXPECT_EQ(run->Output()->ToString(), zym::UnicodeString(u"14\r\n14\r\n9\r\n"));
+  EXPECT_EQ(run->Msgs().Count(), 1) << messages;
+  EXPECT_NE(messages.find("Enclosing routine's frame is no longer active"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("[line: 1, column: 41]"), std::string::npos) << messages;
+}
+
 }  // namespace
