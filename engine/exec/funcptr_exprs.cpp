@@ -164,40 +164,28 @@ namespace {
 
 // For the call of a routine value that remembers its frames: the saved
 // bases of the levels it reads are those frames for the duration of the
-// call (or, once the making activation has returned, a base that every read
-// refuses), and the call itself saves no base, since nothing called reads
-// the caller's frame through it.
+// call (or, once the enclosing activation has returned, a base that every
+// read refuses), and the call itself saves no base, since nothing called
+// reads the caller's frame through it.
 class TClosureScope {
  public:
-  TClosureScope(TzymExecution& exec, const TClosureFrames* frames, int16_t callerLevel)
-      : stack_(exec.Stack), frames_(frames), level_(callerLevel) {
-    if (frames) [[unlikely]]
-      Push();
+  TClosureScope(TzymExecution& exec, const TClosureFrames& frames) : stack_(exec.Stack) {
+    const bool active = frames.MakerActive(stack_);
+    for (int32_t k = 1; k <= frames.Level; ++k) {
+      stack_.PushSavedBase(k, active ? frames.Bases[size_t(k) - 1] : kInactiveFrameBase);
+      pushed_ = k;
+    }
   }
   TClosureScope(const TClosureScope&) = delete;
   TClosureScope& operator=(const TClosureScope&) = delete;
   ~TClosureScope() {
-    if (pushed_) [[unlikely]]
-      Pop();
-  }
-  int16_t CallerLevel() const noexcept { return level_; }
-
- private:
-  [[gnu::cold, gnu::noinline]] void Push() {
-    const bool active = frames_->MakerActive(stack_);
-    for (int32_t k = 1; k <= frames_->Level; ++k) {
-      stack_.PushSavedBase(k, active ? frames_->Bases[size_t(k) - 1] : kInactiveFrameBase);
-      pushed_ = k;
-    }
-    level_ = int16_t(stack_.Params.DeepestLevel);
-  }
-  [[gnu::cold, gnu::noinline]] void Pop() noexcept {
     for (int32_t k = pushed_; k >= 1; --k) stack_.PopSavedBase(k);
   }
+  // The level the call's frame saves its base at: none.
+  int16_t CallerLevel() const noexcept { return int16_t(stack_.Params.DeepestLevel); }
 
+ private:
   TStackMixIn& stack_;
-  const TClosureFrames* frames_;
-  int16_t level_;
   int32_t pushed_ = 0;
 };
 
@@ -211,13 +199,12 @@ TExprBase* TFuncPtrExpr::GetSubExpr(int32_t index) const {
   return TFuncExpr::GetSubExpr(index - 1);
 }
 
-TFuncExprBase* TFuncPtrExpr::Target(TzymExecution& exec, Variant& holder, const TClosureFrames*& frames) const {
+IFuncPointer* TFuncPtrExpr::Target(TzymExecution& exec, Variant& holder) const {
   value_->EvaluateIntoVariant(exec, holder);
   IFuncPointer* fp = FuncPointerInCell(holder);
   if (!fp) [[unlikely]]
     RaiseScriptError(exec, UnicodeString(kFunctionPointerIsNil));
-  frames = fp->Frames();
-  return fp->FuncExpr();
+  return fp;
 }
 
 Variant* TFuncPtrExpr::CallFrame(TzymExecution& exec, TCallFrame& frame, const TFuncExpr& target) const {
@@ -244,13 +231,19 @@ bool IsMagic(const TFuncExprBase* e) { return e->Class().InheritsFrom(TMagicFunc
 template <class Magic, class FromCell>
 auto TFuncPtrExpr::CallTarget(TzymExecution& exec, Magic&& magic, FromCell&& fromCell) const {
   Variant holder;
-  const TClosureFrames* frames;
-  TFuncExprBase* t = Target(exec, holder, frames);
+  IFuncPointer* fp = Target(exec, holder);
+  TFuncExprBase* t = fp->FuncExpr();
   if (IsMagic(t)) return magic(*static_cast<const TMagicFuncExpr*>(t), TCallArgs(exec, args_.data(), ArgCount()));
-  TClosureScope closure(exec, frames, callerLevel_);
-  TCallFrame frame(exec, this, closure.CallerLevel());
-  Variant* base = CallFrame(exec, frame, *static_cast<const TFuncExpr*>(t));
-  return fromCell(ResultCell(*static_cast<const TFuncExpr*>(t), base));
+  const auto& target = *static_cast<const TFuncExpr*>(t);
+  if (const TClosureFrames* frames = fp->Frames()) [[unlikely]] {
+    TClosureScope closure(exec, *frames);
+    TCallFrame frame(exec, this, closure.CallerLevel());
+    Variant* base = CallFrame(exec, frame, target);
+    return fromCell(ResultCell(target, base));
+  }
+  TCallFrame frame(exec, this, callerLevel_);
+  Variant* base = CallFrame(exec, frame, target);
+  return fromCell(ResultCell(target, base));
 }
 
 void TFuncPtrExpr::EvaluateIntoVariant(TzymExecution& exec, Variant& out) const {
@@ -304,18 +297,27 @@ void TFuncPtrExpr::EvaluateObject(TzymExecution& exec, Ref<TScriptObj>& out) con
 
 void TFuncPtrExpr::Execute(TzymExecution& exec) const {
   Variant holder;
-  const TClosureFrames* frames;
-  TFuncExprBase* t = Target(exec, holder, frames);
+  IFuncPointer* fp = Target(exec, holder);
+  TFuncExprBase* t = fp->FuncExpr();
   if (IsMagic(t)) {
     static_cast<const TMagicFuncExpr*>(t)->ExecuteWith(TCallArgs(exec, args_.data(), ArgCount()));
     return;
   }
-  TClosureScope closure(exec, frames, callerLevel_);
-  TCallFrame frame(exec, this, closure.CallerLevel());
-  Variant* base = CallFrame(exec, frame, *static_cast<const TFuncExpr*>(t));
-  if (resultIndex_ >= 0 && resultSize_ > 1) {
-    if (Variant* result = ResultCell(*static_cast<const TFuncExpr*>(t), base)) StoreResultCells(exec, result);
+  const auto& target = *static_cast<const TFuncExpr*>(t);
+  auto run = [&](TCallFrame& frame) {
+    Variant* base = CallFrame(exec, frame, target);
+    if (resultIndex_ >= 0 && resultSize_ > 1) {
+      if (Variant* result = ResultCell(target, base)) StoreResultCells(exec, result);
+    }
+  };
+  if (const TClosureFrames* frames = fp->Frames()) [[unlikely]] {
+    TClosureScope closure(exec, *frames);
+    TCallFrame frame(exec, this, closure.CallerLevel());
+    run(frame);
+    return;
   }
+  TCallFrame frame(exec, this, callerLevel_);
+  run(frame);
 }
 
 TDataPtr TFuncPtrExpr::DataPointer(TzymExecution& exec) const {

@@ -148,9 +148,8 @@ class TFuncPtrExpr final : public TFuncExpr {
 
  private:
   // Holds the value for the call (the callee may overwrite the variable it
-  // came from) and answers its node and remembered frames; an empty value
-  // raises.
-  TFuncExprBase* Target(TzymExecution& exec, Variant& holder, const TClosureFrames*& frames) const;
+  // came from) and answers it; an empty value raises.
+  IFuncPointer* Target(TzymExecution& exec, Variant& holder) const;
   // Runs a frame target; answers the result cell.
   Variant* CallFrame(TzymExecution& exec, TCallFrame& frame, const TFuncExpr& target) const;
   // Calls the routine the value holds and answers its result: a magic
