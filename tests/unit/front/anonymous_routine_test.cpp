@@ -86,6 +86,21 @@ TEST(AnonymousRoutines, ReadTheFrameTheyWereMadeIn) {
        u"  Use(procedure var j: Integer; begin j := 3;"
        u"    Run(function: Integer begin Result := k + j; end); end); end; Outer;",
        u"43\r\n"},
+      // An exception out of the value leaves the frames as they were: the
+      // handler in the caller sees its own locals, the holder's next value
+      // its own.
+      {u"type TP = procedure;"
+       u"procedure Guard(p: TP); var a: Integer; begin a := 77;"
+       u"  try p(); except on E: Exception do PrintLn(E.Message + ' ' + IntToStr(a)); end; end;"
+       u"procedure Outer; var k: Integer; begin k := 4;"
+       u"  Guard(procedure begin k := k + 1; raise Exception.Create('boom'); end);"
+       u"  Guard(procedure begin PrintLn(k); end); end; Outer;",
+       u"boom 77\r\n5\r\n"},
+      // A value that outlived its holder raises an error a script can catch.
+      {u"type TF = function: Integer;"
+       u"function Make: TF; var k: Integer; begin k := 5; Result := function: Integer begin Result := k; end; end;"
+       u"var f := Make; try PrintLn(f()); except on E: Exception do PrintLn(Copy(E.Message, 1, 45)); end; PrintLn('after');",
+       u"Enclosing routine's frame is no longer active\r\nafter\r\n"},
   };
   auto engine = zym::MakeRef<zym::TZymScript>();
   engine->Config().SetCompilerOptions(zym::TCompilerOptions{zym::coOptimize, zym::coAllowClosures});
