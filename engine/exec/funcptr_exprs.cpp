@@ -73,7 +73,7 @@ class TFrameMark final : public TRefCountedObject {
 }  // namespace
 
 bool TClosureFrames::MakerActive(const TStackMixIn& stack) const noexcept {
-  if (MarkIndex >= stack.TopIndex) return false;
+  if (uint32_t(MarkIndex) >= uint32_t(stack.TopIndex)) return false;
   const Variant& cell = stack.Cells[MarkIndex];
   return cell.vt == varUnknown && cell.u.obj == Mark.get();
 }
@@ -145,7 +145,17 @@ void TFuncRefExpr::EvaluateClosure(TzymExecution& exec, Variant& out) const {
       takerLevel_ == enclosingLevel_ ? stack.FrameBase : stack.SavedFrameBase(enclosingLevel_);
   auto frames = std::make_unique<TClosureFrames>();
   frames->Level = enclosingLevel_;
-  frames->MarkIndex = enclosingBase + markOffset_;
+  const int64_t markIndex = int64_t(enclosingBase) + markOffset_;
+  if (uint64_t(markIndex) >= uint64_t(stack.TopIndex)) {
+    // Taken by a routine that itself runs after the enclosing activation
+    // returned: the value has no active frames, and never will.
+    frames->MarkIndex = -1;
+    frames->Bases.assign(size_t(enclosingLevel_), kInactiveFrameBase);
+    auto value = MakeRef<TFuncPointer>(ref_, std::move(frames));
+    out.SetObject(value.get());
+    return;
+  }
+  frames->MarkIndex = int32_t(markIndex);
   Variant& markCell = stack.Cells[frames->MarkIndex];
   if (markCell.vt != varUnknown || !markCell.u.obj) markCell.SetObject(MakeRef<TFrameMark>().get());
   frames->Mark = Ref<TRefCountedObject>(markCell.u.obj);

@@ -22,7 +22,8 @@ namespace zym {
 // the routine it was made in (`Level`), the base of the frame that routine
 // saw at that level. The making activation leaves `Mark` in its frame cell
 // `MarkIndex`; the cell holds it for as long as that activation runs, and
-// the frames below it stay active for at least as long.
+// the frames below it stay active for at least as long. `MarkIndex` is -1
+// for a value taken when that activation had already returned.
 struct TClosureFrames {
   Ref<TRefCountedObject> Mark;
   int32_t MarkIndex = 0;

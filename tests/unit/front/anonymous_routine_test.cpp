@@ -191,8 +191,10 @@ TEST(AnonymousRoutines, NestedRoutineValuesReadTheFrameTheyWereTakenIn) {
       "unit Nest;\n"
       "interface\n"
       "type TF = function: Integer;\n"
+      "type TMake = function: TF;\n"
       "procedure Run;\n"
       "function Make: TF;\n"
+      "function MakeTaker: TMake;\n"
       "implementation\n"
       "procedure Apply(f: TF); var a, b: Integer; begin a := 100; b := 200; PrintLn(f()); end;\n"
       "procedure Run; var k: Integer;\n"
@@ -202,6 +204,12 @@ TEST(AnonymousRoutines, NestedRoutineValuesReadTheFrameTheyWereTakenIn) {
       "function Make: TF; var k: Integer;\n"
       "  function Get: Integer; begin Result := k; end;\n"
       "begin k := 9; Result := Get; PrintLn(Result()); end;\n"
+      // A value of a nested routine taken by its sibling, which itself
+      // runs after their holder has returned.
+      "function MakeTaker: TMake; var k: Integer;\n"
+      "  function Get: Integer; begin Result := k; end;\n"
+      "  function Take: TF; begin Result := Get; end;\n"
+      "begin k := 2; Result := Take; PrintLn(Result()()); end;\n"
       "end.\n";
   auto engine = zym::MakeRef<zym::TZymScript>();
   engine->Config().SetCompilerOptions(zym::TCompilerOptions{zym::coOptimize, zym::coAllowClosures});
@@ -209,14 +217,18 @@ TEST(AnonymousRoutines, NestedRoutineValuesReadTheFrameTheyWereTakenIn) {
     if (name.ToUtf8() == "Nest") source = zym::UnicodeString::FromUtf8(unit);
     return zym::Ref<zym::IzymUnit>();
   });
-  zym::Ref<zym::IzymProgram> program = engine->Compile(u"uses Nest; Run; var f := Make; PrintLn(f());");
+  zym::Ref<zym::IzymProgram> program = engine->Compile(
+      u"uses Nest; Run; var t := MakeTaker; var g := t(); PrintLn('taken'); var f := Make;\n"
+      u"try PrintLn(f()); except on E: Exception do PrintLn(Copy(E.Message, 1, 45)); end;\n"
+      u"PrintLn(g());");
   ASSERT_EQ(program->Msgs().Count(), 0) << program->Msgs().Describe().ToUtf8();
   zym::Ref<zym::IzymProgramExecution> run = program->RunWhole();
   const std::string messages = run->Msgs().Describe().ToUtf8();
-  EXPECT_EQ(run->Output()->ToString(), zym::UnicodeString(u"14\r\n14\r\n9\r\n"));
+  EXPECT_EQ(run->Output()->ToString(),
+            zym::UnicodeString(u"14\r\n14\r\n2\r\ntaken\r\n9\r\nEnclosing routine's frame is no longer active\r\n"));
   EXPECT_EQ(run->Msgs().Count(), 1) << messages;
   EXPECT_NE(messages.find("Enclosing routine's frame is no longer active"), std::string::npos) << messages;
-  EXPECT_NE(messages.find("[line: 1, column: 41]"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("[line: 3, column: 10]"), std::string::npos) << messages;
 }
 
 }  // namespace
