@@ -17,11 +17,11 @@
 
 namespace zym {
 
-// The frames the value of an anonymous routine reads its enclosing
-// routines' variables from: for each nesting level from 1 up to that of
-// the routine it was made in (`Level`), the base of the frame that routine
-// saw at that level. The making activation leaves `Mark` in its frame cell
-// `MarkIndex`; the cell holds it for as long as that activation runs, and
+// The frames the value of a nested routine reads its enclosing routines'
+// variables from: for each nesting level from 1 up to that of the routine
+// it is nested in (`Level`), the base of the frame that routine's
+// activation saw at that level when the value was taken. That activation
+// leaves `Mark` in its frame cell `MarkIndex`; the cell holds it for as long as that activation runs, and
 // the frames below it stay active for at least as long. `MarkIndex` is -1
 // for a value taken when that activation had already returned.
 struct TClosureFrames {
@@ -36,7 +36,7 @@ struct TClosureFrames {
 class IFuncPointer : public TRefCountedObject {
   ZYM_CLASS(IFuncPointer, TRefCountedObject)
  public:
-  // Null unless the value is an anonymous routine made inside a routine.
+  // Null unless the value is of a routine nested in another routine.
   const TClosureFrames* Frames() const noexcept { return frames_.get(); }
 
   // The call node the value runs (its arguments are never used).
