@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "util/format.h"
 
 namespace zym::cli {
 

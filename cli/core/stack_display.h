@@ -5,7 +5,7 @@
 // location has no routine name, is named.
 #pragma once
 
-#include "util/ustring.h"
+#include <zym/zym.h>
 
 namespace zym::cli {
 
