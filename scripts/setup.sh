@@ -23,6 +23,17 @@ zym_install_missing() {
   fi
 }
 
+# Optional tools, never needed by ./test: clang with its libFuzzer and
+# sanitizer runtimes, for tools/fuzz.sh.
+ZYM_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+
+zym_install_fuzz_tools() {
+  local saved=("${ZYM_PACKAGES[@]}")
+  ZYM_PACKAGES=("${ZYM_FUZZ_PACKAGES[@]}")
+  zym_install_missing
+  ZYM_PACKAGES=("${saved[@]}")
+}
+
 # zym_build DIR [cmake options...]
 zym_build() {
   local dir="$1"; shift

@@ -34,6 +34,7 @@ done
 [[ -n $display ]] || { echo "Xvfb did not start" >&2; exit 1; }
 
 geometry="$out.geometry"
-DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$lumarc" --screenshot "$out" >"$geometry"
+# Bounded, so that a hung window cannot keep the display (and a test) forever.
+DISPLAY=":$display" QT_QPA_PLATFORM=xcb timeout 600 "$lumarc" --screenshot "$out" >"$geometry"
 echo "screenshot: $out"
 if [[ -n $checker ]]; then "$checker" "$out" "$geometry"; fi

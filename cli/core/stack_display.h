@@ -5,7 +5,7 @@
 // location has no routine name, is named.
 #pragma once
 
-#include <zym/zym.h>
+#include "zym/text.h"
 
 namespace zym::cli {
 

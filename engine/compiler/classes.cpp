@@ -158,8 +158,8 @@ class TTypeInScope {
 
 // ---------------------------------------------------------------- classes
 
-TTypeSymbol* TzymCompiler::ParseClassDecl(const UnicodeString& name, bool isStatic, bool isPartial) {
-  const TScriptPos namePos = Tok->LastTestPos();
+TTypeSymbol* TzymCompiler::ParseClassDecl(const UnicodeString& name, const TScriptPos& namePos, bool isStatic,
+                                          bool isPartial) {
   TClassSymbol* cls = nullptr;
   bool continued = false;
   if (!name.IsEmpty()) {
@@ -179,7 +179,7 @@ TTypeSymbol* TzymCompiler::ParseClassDecl(const UnicodeString& name, bool isStat
   if (Tok->NextIs(ttSEMI)) {
     if (continued && cls->HasForwardDecl()) ErrorFmt(namePos, kForwardTwice, {name});
     if (isPartial) cls->IncludeFlag(cfPartial);
-    if (!continued || !cls->IsPartial()) cls->SetForwardDeclPos(Tok->LastTestPos());
+    if (!continued || !cls->IsPartial()) cls->SetForwardDeclPos(namePos);
     return cls;
   }
   const bool wasForward = cls->HasForwardDecl();
@@ -636,10 +636,14 @@ TMethodSymbol* TzymCompiler::ParseMethodImpl(TCompositeTypeSymbol* owner, TRouti
         if (m && !ParamListsDistinguishable(*m->Params(), *written->Params())) match = m;
         return match != nullptr;
       });
-      if (match)
+      if (match) {
         declared = match;
-      else
+      } else {
+        // The body is still read, into a method no class lists.
         ErrorFmt(namePos, kNoOverloadDeclared, {name});
+        MainProgram->BaseTable->KeepSymbol(written.get());
+        return written.get();
+      }
     } else if (hadParams) {
       CheckForwardSignature(*declared, *written, true);
     }
@@ -898,8 +902,7 @@ TTypeSymbol* TzymCompiler::ParseHelperDecl(const UnicodeString& name, TTokenType
 
 // ---------------------------------------------------------------- interfaces
 
-TTypeSymbol* TzymCompiler::ParseInterfaceDecl(const UnicodeString& name) {
-  const TScriptPos namePos = Tok->LastTestPos();
+TTypeSymbol* TzymCompiler::ParseInterfaceDecl(const UnicodeString& name, const TScriptPos& namePos) {
   TInterfaceSymbol* intf = nullptr;
   bool continued = false;
   if (!name.IsEmpty()) {
@@ -916,7 +919,7 @@ TTypeSymbol* TzymCompiler::ParseInterfaceDecl(const UnicodeString& name) {
   if (!intf) intf = static_cast<TInterfaceSymbol*>(KeepType(MakeRef<TInterfaceSymbol>(name, CurrentUnit)));
   if (Tok->NextIs(ttSEMI)) {
     if (continued) ErrorFmt(namePos, kInterfaceForwardTwice, {name});
-    intf->SetForwardDeclPos(Tok->LastTestPos());
+    intf->SetForwardDeclPos(namePos);
     return intf;
   }
   intf->ClearForwardDeclPos();

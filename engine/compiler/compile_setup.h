@@ -74,6 +74,8 @@ struct TzymCompileSetup {
   // script paths through the file system (none: the operating system's).
   IzymFileSystem* FileSystem = nullptr;
   std::vector<UnicodeString> ScriptPaths;
+  // Characters of one source (main, include or unit); 0 or less: no limit.
+  int32_t MaxSourceSize = 0;
   // Gives the text of an include file; false when the host has none.
   std::function<bool(const UnicodeString& name, UnicodeString& text)> OnInclude;
   // Gives a unit, or the source text of one (in `text`), for a name the

@@ -6,8 +6,10 @@
 
 #include "exec/flow_exprs.h"
 #include "exec/operator_registry.h"
+#include "lexer/source_reader.h"
 #include "symbols/symbol_table.h"
 #include "symbols/unit_symbols.h"
+#include "util/xplatform.h"
 
 namespace zym {
 
@@ -18,6 +20,7 @@ TzymCompiler::~TzymCompiler() { ClearState(); }
 void TzymCompiler::ClearState() {
   heights_.clear();
   varNodes_.clear();
+  overloads_.clear();
   loops_.clear();
   loopExits_.clear();
   finallies_.clear();
@@ -92,6 +95,9 @@ TzymCompiler::TNesting::TNesting(TzymCompiler& c, int32_t levels) : c_(c) {
 void TzymCompiler::TNesting::Deeper() {
   ++levels_;
   if (++c_.nesting_ > kMaxNesting) c_.StopFmt(c_.CurPos(), kNestingTooDeep, {kMaxNesting});
+  // A thread with a small stack reaches its end before kMaxNesting levels.
+  if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < c_.nativeStackLimit_) [[unlikely]]
+    c_.StopFmt(c_.CurPos(), kNestingTooDeep, {c_.nesting_ - 1});
 }
 
 int32_t TzymCompiler::HeightOf(const TExprBase* node) const {
@@ -134,9 +140,12 @@ void TzymCompiler::BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& s
   SystemOperators = setup.SystemOperators;
   FileSystem = setup.FileSystem;
   ScriptPaths = setup.ScriptPaths;
+  MaxSourceSize = setup.MaxSourceSize;
   OnNeedUnit = setup.OnNeedUnit;
   CompileAbs = setup.CompileAbs;
   prog.Compiler = this;
+  nativeStackLimit_ = xplatform::NativeStackLimit(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)),
+                                                 size_t(prog.StackLimits.NativeStackBudget));
   CompileExecution = Ref<TzymCompilerExecution>::Adopt(new TzymCompilerExecution(this, Msgs));
   CompileExecution->ActiveProgram = &prog;
   OnInclude = setup.OnInclude;
@@ -225,8 +234,6 @@ void TzymCompiler::CompileInto(TzymMainProgram& prog, const UnicodeString& sourc
 
 // ---------------------------------------------------------------- source files
 
-namespace {
-
 // Restores the reader's tokenizer and section when a source file ends,
 // also when an error unwinds it.
 class TSourceScope {
@@ -250,6 +257,8 @@ class TSourceScope {
   TzymSourceSection savedSection_;
   std::unique_ptr<TTokenizer> tok_;
 };
+
+namespace {
 
 // Lines of the text the tokenizer read: the text always ends with one
 // appended line break, which is not a line of the script.
@@ -288,8 +297,23 @@ Ref<TProgramExpr> TzymCompiler::ParseSourceFile(TSourceFile* file, TzymSourceKin
   }
 }
 
+void TzymCompiler::CheckSourceSize(const UnicodeString& name, const UnicodeString& text, const TScriptPos& pos) {
+  if (MaxSourceSize > 0 && text.Length() > MaxSourceSize) Msgs->AddErrorStop(pos, SourceTooLargeMessage(name, MaxSourceSize));
+}
+
 Ref<TProgramExpr> TzymCompiler::ReadSourceFile(TSourceFile* file, TzymSourceKind kind) {
+  if (kind == skMain || kind == skRecompile) CheckSourceSize(file->FileName, file->Code, TScriptPos(file, 1, 1));
   TSourceScope scope(*this, Rules->NewTokenizer(Msgs));
+  try {
+    return ReadOpenedSource(file, kind, scope);
+  } catch (const std::bad_alloc&) {
+    // Out of memory stops where the scan stood; what the unwinding freed
+    // leaves room to record it.
+    Msgs->AddErrorStop(Tok->ScanPos(), kOutOfMemory);
+  }
+}
+
+Ref<TProgramExpr> TzymCompiler::ReadOpenedSource(TSourceFile* file, TzymSourceKind kind, TSourceScope& scope) {
   Tok->OpenSource(file);
   InstallSwitchHooks(*Tok);
   // The main source shares the program's defined symbols; a unit starts
@@ -342,7 +366,12 @@ Ref<TProgramExpr> TzymCompiler::ReadSourceFile(TSourceFile* file, TzymSourceKind
   }
   if (!deferred) LinesRead += LineCount(file->Code);
   if (kind == skMain) CompileDeferredImplementations();
-  if (block && SimplifyEnabled()) block = FoldStatement(std::move(block), block->Position());
+  if (block && SimplifyEnabled()) {
+    // The position is taken before the block moves: the order in which
+    // arguments are evaluated is the compiler's.
+    const TScriptPos pos = block->Position();
+    block = FoldStatement(std::move(block), pos);
+  }
   return block;
 }
 

@@ -13,7 +13,11 @@
 // typed_constants.cpp (array and record constants, anonymous record
 // values), new_array.cpp (new T[...]), anonymous_routines.cpp (anonymous
 // routines and lambdas), routines.cpp (procedure and function
-// declarations, their bodies and contracts), assign_convert.cpp (the
+// declarations, their bodies and contracts), classes.cpp (classes,
+// interfaces, helpers, record members and Type.Method headers), members.cpp
+// (members of objects and of Self, properties, inherited, new, attributes
+// and the object operators), operator_decls.cpp (class operators and global
+// operator overloads), assign_convert.cpp (the
 // conversion of a value for an assignment), switches.cpp (the compiler
 // switches and conditional compilation) and include_files.cpp (include
 // files and include items). file_system.h is the compile-time file access,
@@ -33,6 +37,7 @@
 
 #include "compiler/compile_setup.h"
 #include "compiler/file_system.h"
+#include "compiler/overload_index.h"
 #include "exec/execution.h"
 #include "exec/expr_base.h"
 #include "exec/program.h"
@@ -41,6 +46,8 @@
 #include "symbols/func_symbols.h"
 
 namespace zym {
+
+class TSourceScope;
 
 class TDataSymbol;
 class TTypeSymbol;
@@ -139,6 +146,10 @@ class TzymCompiler {
   // Reads one source file; answers the block of its top-level statements.
   Ref<TProgramExpr> ParseSourceFile(TSourceFile* file, TzymSourceKind kind);
   Ref<TProgramExpr> ReadSourceFile(TSourceFile* file, TzymSourceKind kind);
+  Ref<TProgramExpr> ReadOpenedSource(TSourceFile* file, TzymSourceKind kind, TSourceScope& scope);
+  // Stops at `pos` when `text` (of the source `name`) is longer than the
+  // configured limit.
+  void CheckSourceSize(const UnicodeString& name, const UnicodeString& text, const TScriptPos& pos);
   // Declarations and statements until one of `ends` (consumed and reported
   // in `endToken`) or the end of the tokens.
   Ref<TProgramExpr> ParseRootBlock(const TTokenTypes& ends, TTokenType& endToken);
@@ -325,9 +336,9 @@ class TzymCompiler {
 
   // After "class" in a type declaration (`isStatic`, `isPartial`: written
   // in front of "class"): a forward declaration or the whole class.
-  TTypeSymbol* ParseClassDecl(const UnicodeString& name, bool isStatic, bool isPartial);
-  // After "interface" in a type declaration.
-  TTypeSymbol* ParseInterfaceDecl(const UnicodeString& name);
+  TTypeSymbol* ParseClassDecl(const UnicodeString& name, const TScriptPos& pos, bool isStatic, bool isPartial);
+  // After "interface" (at `pos`) in a type declaration.
+  TTypeSymbol* ParseInterfaceDecl(const UnicodeString& name, const TScriptPos& pos);
   // A method header inside a class (the keyword consumed).
   TMethodSymbol* ParseMethodDecl(const TScriptPos& pos, TCompositeTypeSymbol* owner, bool classMethod,
                                  TzymVisibility visibility, TRoutineKind kind);
@@ -548,6 +559,7 @@ class TzymCompiler {
   // Where unit sources are found.
   IzymFileSystem* FileSystem = nullptr;
   std::vector<UnicodeString> ScriptPaths;
+  int32_t MaxSourceSize = 0;  // characters of one source; 0 or less: no limit
   std::function<Ref<IzymUnit>(const UnicodeString& name, UnicodeString& text)> OnNeedUnit;
   // The configuration's hooks the switches call.
   std::function<bool(const UnicodeString& name, UnicodeString& text)> OnInclude;
@@ -570,7 +582,8 @@ class TzymCompiler {
   // Consumes `kind` or stops with `text` at the current token.
   void Require(TTokenType kind, const char16_t* text);
 
-  // Counts reader recursion; past kMaxNesting the compile stops.
+  // Counts reader recursion; past kMaxNesting, or when the native stack of
+  // the compiling thread runs low, the compile stops.
   class TNesting {
    public:
     explicit TNesting(TzymCompiler& c, int32_t levels = 1);
@@ -656,6 +669,8 @@ class TzymCompiler {
   Ref<TRefCountedObject> anyType_;
 
   int32_t nesting_ = 0;
+  // Below this address a deeper reader stops the compile (see TNesting).
+  uintptr_t nativeStackLimit_ = 0;
   int32_t includesRead_ = 0;  // include files opened by this compilation
   Ref<TTypeSymbol> anyFunc_;  // see AnyFuncType
   Ref<IzymFileSystem> osFileSystem_;  // when the setup names none
@@ -682,6 +697,23 @@ class TzymCompiler {
     Ref<TDataExpr> Node;
   };
   std::unordered_map<TVarKey, TVarEntry, TVarKeyHash> varNodes_;
+
+  // The routines of a name in a table, for the overload checks (see
+  // OverloadsOf); keyed by the table and the case-folded name.
+  struct TOverloadKey {
+    const TSymbolTable* Table;
+    std::u16string Name;
+    bool operator==(const TOverloadKey&) const = default;
+  };
+  struct TOverloadKeyHash {
+    size_t operator()(const TOverloadKey& k) const noexcept {
+      return std::hash<const void*>()(k.Table) * 31 + std::hash<std::u16string>()(k.Name);
+    }
+  };
+  std::unordered_map<TOverloadKey, TOverloadIndex, TOverloadKeyHash> overloads_;
+  // The index of the routines named `name` in `table`, brought up to date
+  // (rebuilt when the table changed since it was last kept).
+  TOverloadIndex& OverloadsOf(TSymbolTable* table, const UnicodeString& name);
 
   // Statement state: the loops being read with whether each can end, the
   // finally parts (true) and loops inside them (false), and whether an

@@ -1,5 +1,8 @@
 #include "compiler/file_system.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -95,11 +98,16 @@ std::unique_ptr<std::iostream> TzymOSFileSystem::OpenStream(const UnicodeString&
   return stream;
 }
 
-UnicodeString ReadScriptText(std::istream& stream) {
-  std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-  const UnicodeString decoded = DecodeSourceBytes(bytes);
+UnicodeString ReadScriptText(std::istream& stream, int32_t maxChars, const UnicodeString& name) {
+  UnicodeString decoded;
+  if (ReadSourceText(stream, maxChars, decoded) == srTooLarge) throw EStreamError(SourceTooLargeMessage(name, maxChars));
   const std::u16string_view all = decoded.view();
   UnicodeString text;
+  // Room for the text and a CR LF for every line break, so that joining
+  // the lines does not double the text's memory.
+  size_t breaks = 1;
+  for (char16_t c : all) breaks += c == u'\n' || c == u'\r';
+  text.Reserve(int32_t(std::min(all.size() + 2 * breaks, size_t(INT32_MAX))));
   size_t start = 0;
   bool anyLine = false;
   while (start < all.size()) {
@@ -116,20 +124,21 @@ UnicodeString ReadScriptText(std::istream& stream) {
 }
 
 bool LoadFromScriptPaths(IzymFileSystem& fs, const std::vector<UnicodeString>& paths, const UnicodeString& fileName,
-                         UnicodeString& text) {
+                         UnicodeString& text, int32_t maxChars) {
   for (const UnicodeString& dir : paths) {
     const UnicodeString candidate = Candidate(dir, fileName);
     if (!fs.HasFile(candidate)) continue;
     std::unique_ptr<std::iostream> stream = fs.OpenStream(candidate, fomRead);
-    text = ReadScriptText(*stream);
+    text = ReadScriptText(*stream, maxChars, fileName);
     return true;
   }
   return false;
 }
 
 bool LoadConfinedFromScriptPaths(IzymFileSystem& fs, const std::vector<UnicodeString>& paths,
-                                 const UnicodeString& fileName, UnicodeString& text) {
-  if (!fs.Class().InheritsFrom(TzymOSFileSystem::StaticClass())) return LoadFromScriptPaths(fs, paths, fileName, text);
+                                 const UnicodeString& fileName, UnicodeString& text, int32_t maxChars) {
+  if (!fs.Class().InheritsFrom(TzymOSFileSystem::StaticClass()))
+    return LoadFromScriptPaths(fs, paths, fileName, text, maxChars);
   if (NameLeavesItsPath(fileName)) throw EScriptPathError(Format(kOutsideScriptPaths, {fileName}));
   std::vector<std::filesystem::path> roots;
   for (const UnicodeString& dir : paths) {
@@ -141,7 +150,7 @@ bool LoadConfinedFromScriptPaths(IzymFileSystem& fs, const std::vector<UnicodeSt
     // The resolved path is opened rather than the name, so that a link
     // replaced after the check is not followed.
     std::unique_ptr<std::iostream> stream = fs.OpenStream(real, fomRead);
-    text = ReadScriptText(*stream);
+    text = ReadScriptText(*stream, maxChars, fileName);
     return true;
   }
   return false;

@@ -43,14 +43,17 @@ class TzymOSFileSystem final : public IzymFileSystem {
 
 // The text of a file read from `stream`: decoded by its byte-order mark
 // (UTF-8 without one), each line followed by CR LF; a file without lines
-// gives a single blank, so that a found file is never empty text.
-UnicodeString ReadScriptText(std::istream& stream);
+// gives a single blank, so that a found file is never empty text. A file
+// of more than `maxChars` characters (0 or less: no limit) raises
+// EStreamError with the too-large message for `name`, read only as far as
+// the limit.
+UnicodeString ReadScriptText(std::istream& stream, int32_t maxChars = 0, const UnicodeString& name = {});
 
 // Looks `fileName` up on `paths` in order (an empty entry means the name
 // alone) and reads the first candidate the file system has; false when
 // there is none (also when there are no paths).
 bool LoadFromScriptPaths(IzymFileSystem& fs, const std::vector<UnicodeString>& paths, const UnicodeString& fileName,
-                         UnicodeString& text);
+                         UnicodeString& text, int32_t maxChars = 0);
 
 // A file name that would leave the script paths.
 ZYM_DECLARE_EXCEPTION(EScriptPathError, Exception);
@@ -63,6 +66,6 @@ inline constexpr char16_t kOutsideScriptPaths[] = u"File \"%s\" is outside the s
 // EScriptPathError. Any other file system is the host's: it decides what
 // its names mean and is asked as LoadFromScriptPaths asks it.
 bool LoadConfinedFromScriptPaths(IzymFileSystem& fs, const std::vector<UnicodeString>& paths,
-                                 const UnicodeString& fileName, UnicodeString& text);
+                                 const UnicodeString& fileName, UnicodeString& text, int32_t maxChars = 0);
 
 }  // namespace zym

@@ -115,7 +115,7 @@ Ref<TProgramExpr> TzymCompiler::ParseForIn(const TScriptPos& pos, Ref<TDataExpr>
   EnterLoop(node.get());
   MarkLoopExit(leBreak);
   Require(ttDO, u"DO expected");
-  auto body = MakeRef<TBlockExprNoTable>(pos);
+  auto body = MakeRef<TBlockExprNoTable2>(pos);
   body->AddStatement(std::move(assign));
   body->AddStatement(ParseBlockOrStatement());
   node->DoExpr = std::move(body);

@@ -60,6 +60,7 @@ bool TzymCompiler::ReadIncludeSwitch(int32_t index, const TScriptPos& pos) {
   UnicodeString text;
   try {
     text = IncludeText(name);
+    CheckSourceSize(name, text, tok.LastTestPos());
     if (index == swFILTER || index == swF) {
       if (!Filter) Msgs->AddErrorStop(tok.LastTestPos(), kNoFilter);
       text = Filter(text);
@@ -121,7 +122,7 @@ UnicodeString TzymCompiler::IncludeText(const UnicodeString& name) {
     if (OnInclude(name, text) && !text.IsEmpty()) return text;
   }
   UnicodeString text;
-  if (LoadConfinedFromScriptPaths(CompileFileSystem(), ScriptPaths, name, text)) return text;
+  if (LoadConfinedFromScriptPaths(CompileFileSystem(), ScriptPaths, name, text, MaxSourceSize)) return text;
   Msgs->AddErrorStopFmt(Tok->LastTestPos(), kIncludeNotFound, {name}, ekCompilerError);
 }
 

@@ -66,6 +66,14 @@ bool IsNil(TTypeSymbol* t) {
 
 bool IsTypeReference(const TTypedExpr& e) { return IsExactly<TTypeReferenceExpr>(e); }
 
+// The type that declares a field, method or property.
+TCompositeTypeSymbol* OwnerOfMember(TSymbol* s) {
+  if (TMethodSymbol* m = AsMethod(s)) return m->OwnerType();
+  if (s->IsOfClass(TFieldSymbol::StaticClass())) return static_cast<TFieldSymbol*>(s)->Owner();
+  if (s->IsOfClass(TPropertySymbol::StaticClass())) return static_cast<TPropertySymbol*>(s)->Owner();
+  return nullptr;
+}
+
 }  // namespace
 
 TClassSymbol* TzymCompiler::ClassOfType(TTypeSymbol* t) {
@@ -285,6 +293,11 @@ Ref<TProgramExpr> TzymCompiler::ParseSelfMember(TSymbol* member, const TScriptPo
   TMethodSymbol* current = Program->EnclosingMethod();
   TDataSymbol* self = current ? current->SelfSymbol() : nullptr;
   const bool selfIsClass = current && current->IsClassMethod();
+  // A member of an ancestor is seen at the visibility a descendant has.
+  if (TCompositeTypeSymbol* owner = OwnerOfMember(member); owner && current && owner != current->OwnerType() &&
+                                                            !member->VisibleAt(owner->Members()->VisibilityFromScope(
+                                                                current->OwnerType())))
+    ErrorFmt(pos, kNotVisible, {member->Name()});
   if (TMethodSymbol* m = AsMethod(member)) {
     auto* cls = m->OwnerType()->IsOfClass(TClassSymbol::StaticClass()) ? static_cast<TClassSymbol*>(m->OwnerType())
                                                                           : nullptr;
@@ -321,6 +334,12 @@ Ref<TProgramExpr> TzymCompiler::ParseInherited(const TScriptPos& pos, TzymAccess
                   ? static_cast<TClassSymbol*>(current->OwnerType())
                   : nullptr;
   TClassSymbol* parent = cls ? cls->ParentClass() : nullptr;
+  // Inside a helper, the helped type's own members are the inherited ones.
+  TCompositeTypeSymbol* helped = nullptr;
+  if (current->OwnerType()->IsOfClass(THelperSymbol::StaticClass())) {
+    TTypeSymbol* t = static_cast<THelperSymbol*>(current->OwnerType())->HelpedTypeUnaliased();
+    if (t && t->IsOfClass(TCompositeTypeSymbol::StaticClass())) helped = static_cast<TCompositeTypeSymbol*>(t);
+  }
   TSymbol* member = nullptr;
   bool bare = true;
   if (Tok->NextIsName()) {
@@ -328,7 +347,10 @@ Ref<TProgramExpr> TzymCompiler::ParseInherited(const TScriptPos& pos, TzymAccess
     const TScriptPos namePos = CurPos();
     UnicodeString name = Tok->CurrentToken()->TokenText;
     Tok->DropToken();
-    member = parent ? parent->Members()->Lookup(name.view(), cvProtected) : nullptr;
+    if (helped)
+      member = helped->Members()->Lookup(name.view(), cvPublic);
+    else
+      member = parent ? parent->Members()->Lookup(name.view(), cvProtected) : nullptr;
     if (!member) StopFmt(namePos, kNotInAncestor, {name});
   } else {
     // The method this one overrides, or the one of the same name it hides
@@ -341,7 +363,10 @@ Ref<TProgramExpr> TzymCompiler::ParseInherited(const TScriptPos& pos, TzymAccess
   if (TMethodSymbol* m = AsMethod(member)) {
     if (m->IsAbstract()) Error(pos, kAbstractCall);
     const bool classSelf = current->IsClassMethod();
-    if (!self) self = ClassRefConstant(parent);
+    if (!self) {
+      if (!parent) Stop(pos, kNameAfterInherited);
+      self = ClassRefConstant(parent);
+    }
     if (bare && Tok->NextIs(ttBLEFT)) bare = false;
     if (bare) {
       // No argument list is read: the call is checked as it stands.

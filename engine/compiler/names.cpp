@@ -58,7 +58,9 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
   }
   if (Tok->Accept(ttNEW)) {
     if (Ref<TTypedExpr> array = ParseNewArray(pos)) return ParseMemberChain(std::move(array), access, expected);
-    Stop(pos, u"Class reference expected");
+    TClassSymbol* base = expected && IsExactly<TClassSymbol>(*expected->WithoutAlias()) ? ClassOfType(expected) : nullptr;
+    Ref<TTypedExpr> made = ParseNewObject(pos, base);
+    return ParseMemberChain(std::move(made), access, expected);
   }
   if (readingPostconditions_ && Tok->NextIs(ttOLD)) return ParseOldValue();
   if (!Tok->NextIsName()) Stop(pos, u"Name expected");
@@ -106,9 +108,46 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
     else
       node = ParseRoutineName(static_cast<TFuncSymbol*>(sym), pos, expected);
   } else if (sym->IsOfClass(TExternalVarSymbol::StaticClass())) {
-    // External variables are not compiled yet: such a name reads as an
-    // unknown one.
-    StopFmt(pos, u"Unknown name \"%s\"", {name});
+    // A host's variable: reads call its read routine, an assignment its
+    // write routine with the value.
+    auto* var = static_cast<TExternalVarSymbol*>(sym);
+    const TTokenType assignToken =
+        access == akWrite ? Tok->NextIn({ttASSIGN, ttPLUS_ASSIGN, ttMINUS_ASSIGN, ttTIMES_ASSIGN, ttDIVIDE_ASSIGN})
+                          : ttNone;
+    if (assignToken) {
+      const TScriptPos assignPos = CurPos();
+      Tok->DropToken();
+      const TScriptPos valuePos = CurPos();
+      Ref<TTypedExpr> value = ParseExpression(var->SymType());
+      if (assignToken != ttASSIGN && var->ReadFunc()) {
+        // x op= v writes x op v.
+        const TTokenType op = assignToken == ttPLUS_ASSIGN    ? ttPLUS
+                              : assignToken == ttMINUS_ASSIGN ? ttMINUS
+                              : assignToken == ttTIMES_ASSIGN ? ttTIMES
+                                                              : ttDIVIDE;
+        Ref<TFuncExprBase> read = CreateCallNode(prog, pos, var->ReadFunc());
+        std::vector<TScriptPos> none;
+        CheckArguments(read, none);
+        Ref<TTypedExpr> current = std::move(read);
+        Ref<TTypedExpr> combined = BuildOperatorExpr(op, assignPos, current, value);
+        if (!combined) Stop(assignPos, u"Incompatible operands");
+        value = std::move(combined);
+      }
+      if (!var->WriteFunc()) {
+        Error(pos, u"Can't assign a value to the left-side argument!");
+        return MakeRef<TNullExpr>(pos);
+      }
+      Ref<TFuncExprBase> write = CreateCallNode(prog, assignPos, var->WriteFunc());
+      write->AddArg(std::move(value));
+      std::vector<TScriptPos> positions{valuePos};
+      CheckArguments(write, positions);
+      return MakeRef<TNoResultWrapperExpr>(std::move(write));
+    }
+    if (!var->ReadFunc()) StopFmt(pos, u"Unknown name \"%s\"", {name});
+    Ref<TFuncExprBase> read = CreateCallNode(prog, pos, var->ReadFunc());
+    std::vector<TScriptPos> positions;
+    CheckArguments(read, positions);
+    node = std::move(read);
   } else if (sym->IsOfClass(TTypeSymbol::StaticClass()) && sym->DenotesType()) {
     auto* type = static_cast<TTypeSymbol*>(sym);
     TTypeSymbol* bare = type->WithoutAlias();
@@ -244,6 +283,14 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
       for (TCompositeTypeSymbol* c = cls; c && !prop; c = c->Parent()) prop = c->DefaultProperty();
       if (!prop) StopFmt(pos, u"Class \"%s\" has no default property", {cls->Name()});
       Ref<TProgramExpr> value = ParsePropertyAccess(prop, std::move(node), pos, access, false);
+      if (!value->Class().InheritsFrom(TTypedExpr::StaticClass())) return value;
+      node = Ref<TTypedExpr>(static_cast<TTypedExpr*>(value.get()));
+      continue;
+    }
+    if (type && type->IsOfClass(TRecordSymbol::StaticClass()) &&
+        static_cast<TRecordSymbol*>(type)->DefaultProperty()) {
+      Ref<TProgramExpr> value = ParsePropertyAccess(static_cast<TRecordSymbol*>(type)->DefaultProperty(),
+                                                    std::move(node), pos, access, false);
       if (!value->Class().InheritsFrom(TTypedExpr::StaticClass())) return value;
       node = Ref<TTypedExpr>(static_cast<TTypedExpr*>(value.get()));
       continue;

@@ -90,6 +90,7 @@ void TzymCompiler::ParseOperatorDecl() {
     UnicodeString name = Tok->CurrentToken()->TokenText;
     Tok->DropToken();
     sym = Program->CurrentTable->Lookup(name.view());
+    if (!sym) ErrorFmt(namePos, u"Unknown name \"%s\"", {name});
     if (sym && sym->IsOfClass(THelperSymbol::StaticClass())) {
       Require(ttDOT, u"Dot \".\" expected");
       if (!Tok->NextIsName()) Stop(CurPos(), u"Name expected");

@@ -110,6 +110,22 @@ bool TzymCompiler::ParseRoutineDeclaration(const TScriptPos& pos) {
 
 // ---------------------------------------------------------------- headers
 
+TOverloadIndex& TzymCompiler::OverloadsOf(TSymbolTable* table, const UnicodeString& name) {
+  std::u16string folded(name.view());
+  for (char16_t& c : folded) c = CompareFoldChar(c);
+  TOverloadIndex& index = overloads_[TOverloadKey{table, std::move(folded)}];
+  if (!index.Built || index.Generation != table->Generation()) {
+    index.Clear();
+    table->ForEachHereNamed(name.view(), [&](TSymbol* s) {
+      if (s->IsOfClass(TFuncSymbol::StaticClass())) index.Add(static_cast<TFuncSymbol*>(s));
+      return false;
+    });
+    index.Built = true;
+    index.Generation = table->Generation();
+  }
+  return index;
+}
+
 TFuncSymbol* TzymCompiler::ParseProcDecl(TRoutineKind kind, const TScriptPos& pos, TParamsSymbolTable* known,
                                          uint8_t flags) {
   (void)pos;
@@ -166,6 +182,11 @@ TFuncSymbol* TzymCompiler::ParseProcDecl(TRoutineKind kind, const TScriptPos& po
 
   if (!Tok->Accept(ttSEMI)) Warning(CurPos(), u"\";\" expected.");
 
+  // The routines of this name declared here so far, bucketed so that only
+  // those that could clash are compared (see TOverloadIndex).
+  TOverloadIndex* overloads = nullptr;
+  if (overloadBase || Tok->NextIs(ttOVERLOAD)) overloads = &OverloadsOf(Program->CurrentTable, name);
+
   if (overloadBase) {
     // An overload with exactly this signature is the one implemented here;
     // when it has a body already, ParseProcBody reports the duplicate.
@@ -178,7 +199,7 @@ TFuncSymbol* TzymCompiler::ParseProcDecl(TRoutineKind kind, const TScriptPos& po
       }
       return false;
     };
-    if (!Program->CurrentTable->ForEachHereNamed(name.view(), matching) && InUnitImplementation())
+    if (!overloads->ForEachCandidate(routine.get(), matching) && InUnitImplementation())
       CurrentUnit->Table()->ForEachHereNamed(name.view(), matching);
   }
 
@@ -186,10 +207,8 @@ TFuncSymbol* TzymCompiler::ParseProcDecl(TRoutineKind kind, const TScriptPos& po
     const TScriptPos overloadPos = CurPos();
     Tok->DropToken();
     bool ambiguous = false;
-    Program->CurrentTable->ForEachHereNamed(name.view(), [&](TSymbol* s) {
-      if (s != earlier && s->IsOfClass(TFuncSymbol::StaticClass()) &&
-          !ParamListsDistinguishable(*static_cast<TFuncSymbol*>(s)->Params(), *routine->Params()))
-        ambiguous = true;
+    overloads->ForEachCandidate(routine.get(), [&](TFuncSymbol* s) {
+      if (s != earlier && !ParamListsDistinguishable(*s->Params(), *routine->Params())) ambiguous = true;
       return ambiguous;
     });
     if (ambiguous)
@@ -232,7 +251,13 @@ TFuncSymbol* TzymCompiler::ParseProcDecl(TRoutineKind kind, const TScriptPos& po
     result = earlier;
   } else {
     if (routine->External()) routine->SetExecutable(Ref<IExecutable>(MakeRef<TExternalFuncHandler>()).get());
-    Program->CurrentTable->AddSymbol(routine.get());
+    TSymbolTable* table = Program->CurrentTable;
+    const bool indexHolds = overloads && overloads->Generation == table->Generation();
+    table->AddSymbol(routine.get());
+    if (indexHolds) {
+      overloads->Add(routine.get());
+      overloads->Generation = table->Generation();
+    }
     result = routine.get();
   }
   if (result->HasForwardDecl() || result->External()) Tok->InjectToken(ttSEMI, Tok->LastTestPos());
@@ -511,7 +536,8 @@ void TzymCompiler::ParseProcBody(TFuncSymbol* routine) {
   if (SimplifyEnabled()) {
     if (block->Class().InheritsFrom(TBlockExprBase::StaticClass()))
       body->FoldInitialAssignments(static_cast<TBlockExprBase&>(*block));
-    block = FoldStatement(std::move(block), block->Position());
+    const TScriptPos pos = block->Position();  // before the block moves
+    block = FoldStatement(std::move(block), pos);
   }
   body->MainBlock = std::move(block);
 

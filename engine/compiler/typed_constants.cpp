@@ -27,6 +27,8 @@ Ref<TTypedExpr> TzymCompiler::FoldConstant(Ref<TTypedExpr> value, const TScriptP
 }
 
 Ref<TTypedExpr> TzymCompiler::ReadElementValue(TTypeSymbol* type) {
+  // Constants nest as deep as their types: each level is native recursion.
+  TNesting nesting(*this);
   // Parentheses open an array constant for an array type and a record
   // constant for a record type; anything else is an expression.
   if (IsArrayType(type) && Tok->NextIn({ttBLEFT, ttALEFT})) {

@@ -158,19 +158,19 @@ TTypeSymbol* TzymCompiler::ParseType(const UnicodeString& name, TTypeContext con
         return ParseHelperDecl(name, ttCLASS);
       }
       if (context != tcDeclaration) Stop(pos, u"Type expected");
-      return ParseClassDecl(name, false, false);
+      return ParseClassDecl(name, pos, false, false);
     case ttSTATIC:
     case ttPARTIAL:
       if (!Tok->NextIs(ttCLASS) || context != tcDeclaration) Stop(CurPos(), u"CLASS expected");
       Tok->DropToken();
-      return ParseClassDecl(name, t == ttSTATIC, t == ttPARTIAL);
+      return ParseClassDecl(name, pos, t == ttSTATIC, t == ttPARTIAL);
     case ttINTERFACE:
       if (Tok->Accept(ttHELPER)) {
         if (context != tcDeclaration) Stop(pos, u"Type expected");
         return ParseHelperDecl(name, ttINTERFACE);
       }
       if (context != tcDeclaration) Stop(pos, u"Type expected");
-      return ParseInterfaceDecl(name);
+      return ParseInterfaceDecl(name, pos);
     case ttHELPER:
       if (context != tcDeclaration) Stop(pos, u"Type expected");
       return ParseHelperDecl(name, ttNone);

@@ -229,12 +229,17 @@ TUnitMainSymbol* TzymCompiler::ResolveUnit(const UnicodeString& name, TSymbolTab
     }
     if (!unit && text.IsEmpty()) {
       try {
-        LoadConfinedFromScriptPaths(CompileFileSystem(), ScriptPaths, name + u".pas", text);
+        LoadConfinedFromScriptPaths(CompileFileSystem(), ScriptPaths, name + u".pas", text, MaxSourceSize);
       } catch (const EScriptPathError& e) {
         Stop(Tok->LastTestPos(), e.Message());
+      } catch (const EStreamError& e) {
+        Stop(Tok->LastTestPos(), e.Message());  // unreadable, too large, an encoding refused
       }
     }
-    if (!unit && !text.IsEmpty()) main = CompileUnitSource(name, text);
+    if (!unit && !text.IsEmpty()) {
+      CheckSourceSize(name, text, Tok->LastTestPos());
+      main = CompileUnitSource(name, text);
+    }
   }
   if (!unit && !main) {
     if (!UnitsBeingRead.empty())

@@ -47,6 +47,7 @@ struct TzymCompileRequest {
   Ref<TRefCountedObject> FileSystem;
   TSystemSymbolTable* SystemScope = nullptr;
   TzymLocalizerComponent* Localizer = nullptr;
+  int32_t MaxSourceSize = 0;  // characters of one source; 0 or less: no limit
 };
 
 // The engine's compiler, seen from the front door.

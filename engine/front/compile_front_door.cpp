@@ -8,8 +8,10 @@
 #include "front/engine.h"
 #include "front/filter.h"
 #include "front/host_components.h"
+#include "front/result_types.h"
 #include "util/datetime.h"
 #include "util/format.h"
+#include "util/formatsettings.h"
 
 namespace zym {
 
@@ -48,6 +50,7 @@ TStackParameters StackLimits(const TzymConfiguration& config) {
   limits.StackChunkSize = config.StackChunkSize();
   limits.MaxRecursionDepth = config.MaxRecursionDepth();
   limits.MaxExceptionDepth = config.MaxExceptionDepth();
+  limits.NativeStackBudget = config.NativeStackBudget();
   return limits;
 }
 
@@ -59,7 +62,7 @@ void SetMessageFilters(TzymCompileMessageList& msgs, const TzymConfiguration& co
 
 // Turns what a reading raised into messages. `positioned` says whether a
 // compile exception keeps its position (Compile) or not (CompileInto).
-// Anything that is no exception object passes.
+// Running out of memory and anything that is no exception object pass.
 template <class Read>
 void ReadReporting(TzymCompileMessageList& msgs, bool positioned, Read&& read) {
   try {
@@ -70,6 +73,8 @@ void ReadReporting(TzymCompileMessageList& msgs, bool positioned, Read&& read) {
     msgs.AddError(positioned ? e.Pos() : NullPos, e.Message());
   } catch (const Exception& e) {
     msgs.AddError(NullPos, e.Message());
+  } catch (const std::bad_alloc&) {
+    throw;  // for the caller, who knows the source
   } catch (const std::exception& e) {
     msgs.AddError(NullPos, UnicodeString::FromUtf8(e.what()));
   }
@@ -108,6 +113,7 @@ void TZymScript::FillSetup(TzymCompileRequest& setup, TzymMainProgram& program) 
     setup.FileSystem = RuntimeHooks().NewOSFileSystem();
   setup.SystemScope = program.SystemScope.get();
   setup.Localizer = config.Localizer();
+  setup.MaxSourceSize = config.MaxSourceSize();
 }
 
 // Every unit a filter of the chain depends on must be listed.
@@ -136,25 +142,36 @@ Ref<IzymProgram> TZymScript::Compile(const UnicodeString& source) {
   SetMessageFilters(msgs, config);
   program->SetTimeoutMilliseconds(config.TimeoutMilliseconds());
   program->RuntimeFileSystem = config.RuntimeFileSystem();
+  program->ResultTypeLink = LinkResultType(*program, config.ResultType(), config.RuntimeFileSystem());
   program->Formats = config.Formats();
-  for (const UnicodeString& name : config.Conditionals()) program->DefinedSymbols().Add(name);
-
-  TzymCompileRequest setup;
-  FillSetup(setup, *program);
+  // Constants folded while compiling convert as the program's runs will.
+  TConversionFormats formats(program->Formats);
+  // Once the program exists, running out of memory is one of its messages:
+  // where the reading stood when it happened there (the reader records
+  // it), else at the start of the source.
+  TSourceFile* mainModule = nullptr;
   TCompileStateGuard state(compiler_.get());
-  if (compiler_) compiler_->BeginCompile(setup);
-  CheckFilterDependencies(msgs);
+  try {
+    for (const UnicodeString& name : config.Conditionals()) program->DefinedSymbols().Add(name);
 
-  ReadReporting(msgs, true, [&] {
-    UnicodeString text = FilteredSource(source, msgs);
-    TSourceFile* mainModule = program->SourceFiles().Add(UnicodeString(kMainModuleName), text, skMainScript);
-    if (!compiler_) {
-      msgs.AddError(NullPos, UnicodeString(kNoCompiler), ekCompilerError);
-      return;
-    }
-    compiler_->ReadMain(*mainModule);
-  });
-  if (!program->MainBlock) program->MainBlock = MakeRef<TNullExpr>(NullPos);
+    TzymCompileRequest setup;
+    FillSetup(setup, *program);
+    if (compiler_) compiler_->BeginCompile(setup);
+    CheckFilterDependencies(msgs);
+
+    ReadReporting(msgs, true, [&] {
+      UnicodeString text = FilteredSource(source, msgs);
+      mainModule = program->SourceFiles().Add(UnicodeString(kMainModuleName), text, skMainScript);
+      if (!compiler_) {
+        msgs.AddError(NullPos, UnicodeString(kNoCompiler), ekCompilerError);
+        return;
+      }
+      compiler_->ReadMain(*mainModule);
+    });
+    if (!program->MainBlock) program->MainBlock = MakeRef<TNullExpr>(NullPos);
+  } catch (const std::bad_alloc&) {
+    msgs.AddError(mainModule ? TScriptPos(mainModule, 1, 1) : NullPos, UnicodeString(kOutOfMemory));
+  }
 
   program->SetCompileStart(start);
   program->SetCompileElapsed(Now() - start);
@@ -173,27 +190,34 @@ void TZymScript::CompileInto(IzymProgram* target, const UnicodeString& source) {
   const double start = Now();
   TzymCompileMessageList& msgs = program.Msgs();
   SetMessageFilters(msgs, config);
+  TConversionFormats formats(program.Formats);
 
-  TzymCompileRequest setup;
-  FillSetup(setup, program);
+  // Positions may point into replaced text here, so running out of memory
+  // is reported without one.
   TCompileStateGuard state(compiler_.get());
-  if (compiler_) compiler_->BeginCompile(setup);
-  CheckFilterDependencies(msgs);
+  try {
+    TzymCompileRequest setup;
+    FillSetup(setup, program);
+    if (compiler_) compiler_->BeginCompile(setup);
+    CheckFilterDependencies(msgs);
 
-  ReadReporting(msgs, false, [&] {
-    UnicodeString text = FilteredSource(source, msgs);
-    TSourceFile* mainModule = program.SourceFiles().Find(kMainModuleName);
-    if (mainModule)
-      mainModule->Code = text;
-    else
-      mainModule = program.SourceFiles().Add(UnicodeString(kMainModuleName), text, skMainScript);
-    if (!compiler_) {
-      msgs.AddError(NullPos, UnicodeString(kNoCompiler), ekCompilerError);
-      return;
-    }
-    compiler_->ReadInto(*mainModule);
-  });
-  if (!program.MainBlock) program.MainBlock = MakeRef<TNullExpr>(NullPos);
+    ReadReporting(msgs, false, [&] {
+      UnicodeString text = FilteredSource(source, msgs);
+      TSourceFile* mainModule = program.SourceFiles().Find(kMainModuleName);
+      if (mainModule)
+        mainModule->Code = text;
+      else
+        mainModule = program.SourceFiles().Add(UnicodeString(kMainModuleName), text, skMainScript);
+      if (!compiler_) {
+        msgs.AddError(NullPos, UnicodeString(kNoCompiler), ekCompilerError);
+        return;
+      }
+      compiler_->ReadInto(*mainModule);
+    });
+    if (!program.MainBlock) program.MainBlock = MakeRef<TNullExpr>(NullPos);
+  } catch (const std::bad_alloc&) {
+    msgs.AddError(NullPos, UnicodeString(kOutOfMemory));
+  }
 
   program.SetCompileStart(start);
   program.SetCompileElapsed(Now() - start);

@@ -47,6 +47,10 @@ class TzymConfiguration {
   static constexpr int32_t kDefaultMaxRecursionDepth = 1024;
   static constexpr int32_t kDefaultMaxExceptionDepth = 10;
   static constexpr int32_t kDefaultStackChunkSize = 4096;
+  // Characters of one source: generous for any script a person writes,
+  // small enough that a runaway input (a device, a generated file) stops
+  // with a message before it takes the machine's memory.
+  static constexpr int32_t kDefaultMaxSourceSize = 64 * 1024 * 1024;
 
   // `engine` is the engine that owns the configuration, or none for a
   // standalone one. The unit list starts with the internal unit.
@@ -88,12 +92,23 @@ class TzymConfiguration {
   void SetMaxRecursionDepth(int32_t depth) noexcept { maxRecursionDepth_ = depth; }
   int32_t MaxExceptionDepth() const noexcept { return maxExceptionDepth_; }
   void SetMaxExceptionDepth(int32_t depth) noexcept { maxExceptionDepth_ = depth; }
+  // Bytes of native stack that the script's calls, and the compiler's
+  // reading of nested source, may take on the thread that runs them; 0 or
+  // less means the thread's whole stack less a margin. A host whose threads
+  // run other code below the engine's calls sets a smaller budget.
+  int64_t NativeStackBudget() const noexcept { return nativeStackBudget_; }
+  void SetNativeStackBudget(int64_t bytes) noexcept { nativeStackBudget_ = bytes > 0 ? bytes : 0; }
   // 0 or less means no time-out.
   int32_t TimeoutMilliseconds() const noexcept { return timeoutMs_; }
   void SetTimeoutMilliseconds(int32_t ms) noexcept { timeoutMs_ = ms; }
   // Write-only, in seconds; values beyond the Integer range of milliseconds
   // are clamped to it.
   void SetTimeOut(int32_t seconds) noexcept;
+  // Characters (UTF-16 code units) of one source: the main source, an
+  // include file or a unit's source; a longer one is a compile error at
+  // its place. 0 or less means no limit.
+  int32_t MaxSourceSize() const noexcept { return maxSourceSize_; }
+  void SetMaxSourceSize(int32_t chars) noexcept { maxSourceSize_ = chars; }
   // Cells; must be above 0 when a compilation starts.
   int32_t StackChunkSize() const noexcept { return stackChunkSize_; }
   void SetStackChunkSize(int32_t cells) noexcept { stackChunkSize_ = cells; }
@@ -165,8 +180,10 @@ class TzymConfiguration {
   int32_t maxDataSize_ = 0;
   int32_t maxRecursionDepth_ = kDefaultMaxRecursionDepth;
   int32_t maxExceptionDepth_ = kDefaultMaxExceptionDepth;
+  int64_t nativeStackBudget_ = 0;
   int32_t timeoutMs_ = 0;
   int32_t stackChunkSize_ = kDefaultStackChunkSize;
+  int32_t maxSourceSize_ = kDefaultMaxSourceSize;
   std::vector<UnicodeString> conditionals_;
   std::vector<UnicodeString> scriptPaths_;
   TIncludeEvent onInclude_;

@@ -1,5 +1,6 @@
 #include "front/debug_values.h"
 
+#include <cstdlib>
 #include <functional>
 #include <span>
 
@@ -101,32 +102,83 @@ class TWatchReader {
   void Expect(char16_t c) {
     if (!Accept(c)) Fail();
   }
+  static bool IsLetter(char16_t c) { return c == u'_' || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+  static bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
   std::u16string_view Name() {
     SkipBlanks();
     const size_t start = at_;
-    auto letter = [](char16_t c) { return c == u'_' || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
-    if (at_ >= text_.size() || !letter(text_[at_])) Fail();
-    while (at_ < text_.size() && (letter(text_[at_]) || (text_[at_] >= u'0' && text_[at_] <= u'9'))) ++at_;
+    if (at_ >= text_.size() || !IsLetter(text_[at_])) Fail();
+    while (at_ < text_.size() && (IsLetter(text_[at_]) || IsDigit(text_[at_]))) ++at_;
     return text_.substr(start, at_ - start);
   }
-  // An integer literal, when one comes next.
-  bool Integer(int64_t& value) {
+  // The next character, past blanks; 0 at the end.
+  char16_t Peek() {
     SkipBlanks();
-    size_t p = at_;
-    bool negative = false;
-    if (p < text_.size() && text_[p] == u'-') {
-      negative = true;
-      ++p;
+    return at_ < text_.size() ? text_[at_] : u'\0';
+  }
+  char16_t PeekAfter() const { return at_ + 1 < text_.size() ? text_[at_ + 1] : u'\0'; }
+  // Whether the word `word` (ignoring case) comes next; takes it if so.
+  bool AcceptWord(std::u16string_view word) {
+    SkipBlanks();
+    if (text_.size() - at_ < word.size() || !SameTextFast(text_.substr(at_, word.size()), word)) return false;
+    const size_t end = at_ + word.size();
+    if (end < text_.size() && (IsLetter(text_[end]) || IsDigit(text_[end]))) return false;
+    at_ = end;
+    return true;
+  }
+  // A number literal, when one comes next: Integer, or Float with a
+  // fraction or an exponent.
+  bool Number(Variant& value) {
+    if (!IsDigit(Peek())) return false;
+    const size_t start = at_;
+    while (at_ < text_.size() && IsDigit(text_[at_])) ++at_;
+    bool isFloat = false;
+    if (at_ + 1 < text_.size() && text_[at_] == u'.' && IsDigit(text_[at_ + 1])) {
+      isFloat = true;
+      ++at_;
+      while (at_ < text_.size() && IsDigit(text_[at_])) ++at_;
     }
-    if (p >= text_.size() || text_[p] < u'0' || text_[p] > u'9') return false;
+    if (at_ < text_.size() && (text_[at_] == u'e' || text_[at_] == u'E')) {
+      size_t p = at_ + 1;
+      if (p < text_.size() && (text_[p] == u'+' || text_[p] == u'-')) ++p;
+      if (p < text_.size() && IsDigit(text_[p])) {
+        isFloat = true;
+        at_ = p;
+        while (at_ < text_.size() && IsDigit(text_[at_])) ++at_;
+      }
+    }
+    const std::u16string_view digits = text_.substr(start, at_ - start);
+    if (isFloat) {
+      std::string ascii(digits.begin(), digits.end());
+      value = Variant::Float(std::strtod(ascii.c_str(), nullptr));
+      return true;
+    }
     uint64_t v = 0;
-    while (p < text_.size() && text_[p] >= u'0' && text_[p] <= u'9') {
+    for (char16_t c : digits) {
       if (v > (uint64_t(INT64_MAX) - 9) / 10) Fail();
-      v = v * 10 + uint64_t(text_[p] - u'0');
-      ++p;
+      v = v * 10 + uint64_t(c - u'0');
     }
-    at_ = p;
-    value = negative ? -int64_t(v) : int64_t(v);
+    value = Variant::Int(int64_t(v));
+    return true;
+  }
+  // A string literal in single quotes ('' stands for one quote).
+  bool String(Variant& value) {
+    if (Peek() != u'\'') return false;
+    ++at_;
+    UnicodeString s;
+    for (;;) {
+      if (at_ >= text_.size()) Fail();
+      const char16_t c = text_[at_++];
+      if (c == u'\'') {
+        if (at_ < text_.size() && text_[at_] == u'\'') {
+          ++at_;
+        } else {
+          break;
+        }
+      }
+      s.Append(c);
+    }
+    value = Variant::Str(std::move(s));
     return true;
   }
   [[noreturn]] void Fail() const { throw Exception(Format(kDebugSyntax, {int64_t(at_ + 1)})); }
@@ -392,48 +444,124 @@ std::vector<TDebugValue> TDebugInspector::Expand(const TDebugValue& value) {
   return out;
 }
 
-TDebugValue TDebugInspector::Evaluate(std::u16string_view text, const TDebugFrameScope& scope) {
-  TTypeSymbol* integerType = scope.Prog ? scope.Prog->TypInteger : nullptr;
-  // A path: a name in scope, then members and indices.
-  std::function<TDebugValue(TWatchReader&)> path = [&](TWatchReader& r) -> TDebugValue {
-    const std::u16string_view name = r.Name();
-    TSymbol* sym = scope.Innermost ? scope.Innermost->Lookup(name) : nullptr;
+namespace {
+
+bool IsIntegerValue(const Variant& v) { return v.vt == varInt64; }
+bool IsNumberValue(const Variant& v) { return v.vt == varInt64 || v.vt == varDouble; }
+double AsDouble(const Variant& v) { return v.vt == varInt64 ? double(v.u.i) : v.u.d; }
+
+// The reading of a watch: a comparison of sums of products of factors;
+// a factor is a literal, a path (a name in scope, then members and
+// indices), a parenthesised watch or a negated factor. Computed values
+// are one-cell constants, so they are shown like any other value.
+class TWatchEvaluator {
+ public:
+  TWatchEvaluator(TDebugInspector& inspector, const TDebugFrameScope& scope, TWatchReader& reader)
+      : inspector_(inspector), scope_(scope), r_(reader) {}
+
+  TDebugValue Comparison() {
+    Enter guard(*this);
+    TDebugValue left = Sum();
+    static constexpr std::u16string_view kOps[] = {u"<=", u">=", u"<>", u"=", u"<", u">"};
+    for (std::u16string_view op : kOps) {
+      const char16_t first = r_.Peek();
+      if (first != op[0] || (op.size() == 2 && r_.PeekAfter() != op[1])) continue;
+      // "<" is not "<=" or "<>": the longer operators are tried first.
+      r_.Accept(op[0]);
+      if (op.size() == 2) r_.Accept(op[1]);
+      const Variant a = ScalarOf(left), b = ScalarOf(Sum());
+      return Computed(Variant::Bool(Compare(op, a, b)));
+    }
+    return left;
+  }
+
+ private:
+  // Nesting is bounded: the reader recurses for parentheses and indices.
+  struct Enter {
+    explicit Enter(TWatchEvaluator& e) : e_(e) {
+      if (++e_.depth_ > kDebugMaxWatchNesting) throw Exception(UnicodeString(kDebugWatchTooDeep));
+    }
+    ~Enter() { --e_.depth_; }
+    TWatchEvaluator& e_;
+  };
+
+  TDebugValue Sum() {
+    TDebugValue left = Product();
+    for (;;) {
+      const char16_t op = r_.Peek();
+      if (op != u'+' && op != u'-') return left;
+      r_.Accept(op);
+      left = Computed(Arith(op, ScalarOf(left), ScalarOf(Product())));
+    }
+  }
+  TDebugValue Product() {
+    TDebugValue left = Factor();
+    for (;;) {
+      char16_t op = r_.Peek();
+      if (op == u'*' || op == u'/') {
+        r_.Accept(op);
+      } else if (r_.AcceptWord(u"div")) {
+        op = u'd';
+      } else if (r_.AcceptWord(u"mod")) {
+        op = u'm';
+      } else {
+        return left;
+      }
+      left = Computed(Arith(op, ScalarOf(left), ScalarOf(Factor())));
+    }
+  }
+  TDebugValue Factor() {
+    Enter guard(*this);
+    Variant literal;
+    if (r_.Number(literal) || r_.String(literal)) return Computed(literal);
+    if (r_.Accept(u'-')) {
+      const Variant v = ScalarOf(Factor());
+      if (v.vt == varInt64) return Computed(Variant::Int(int64_t(0 - uint64_t(v.u.i))));
+      if (v.vt == varDouble) return Computed(Variant::Float(-v.u.d));
+      throw Exception(Format(kDebugBadOperands, {UnicodeString(u"-")}));
+    }
+    if (r_.Accept(u'(')) {
+      TDebugValue v = Comparison();
+      r_.Expect(u')');
+      return v;
+    }
+    if (r_.AcceptWord(u"True")) return Computed(Variant::Bool(true));
+    if (r_.AcceptWord(u"False")) return Computed(Variant::Bool(false));
+    return Path();
+  }
+  TDebugValue Path() {
+    const std::u16string_view name = r_.Name();
+    TSymbol* sym = scope_.Innermost ? scope_.Innermost->Lookup(name) : nullptr;
     if (!sym) throw Exception(Format(kDebugNotInScope, {UnicodeString(name)}));
     TDebugValue v;
     if (sym->IsOfClass(TFieldSymbol::StaticClass())) {
       // A bare field name inside a method is a member of Self.
-      TSymbol* self = scope.Innermost->Lookup(u"Self");
+      TSymbol* self = scope_.Innermost->Lookup(u"Self");
       if (!self || !self->IsOfClass(TDataSymbol::StaticClass()))
         throw Exception(Format(kDebugNoValue, {UnicodeString(name)}));
-      TDebugValue owner = ValueOfSymbol(self, scope);
+      TDebugValue owner = inspector_.ValueOfSymbol(self, scope_);
       if (owner.IsError || !owner.Info) throw Exception(owner.Text);
-      v = Describe(sym->Name(), sym->SymType(), owner.Info->Member(name));
+      v = inspector_.Describe(sym->Name(), sym->SymType(), owner.Info->Member(name));
     } else {
-      v = ValueOfSymbol(sym, scope);
+      v = inspector_.ValueOfSymbol(sym, scope_);
     }
     if (v.IsError) throw Exception(v.Text);
+    TTypeSymbol* integerType = scope_.Prog ? scope_.Prog->TypInteger : nullptr;
     for (;;) {
-      if (r.Accept(u'.')) {
-        const std::u16string_view member = r.Name();
+      if (r_.Accept(u'.')) {
+        const std::u16string_view member = r_.Name();
         if (!v.Info) throw Exception(Format(kDebugNoValue, {v.Name}));
         TTypeSymbol* type = MemberType(v.Type, member, integerType);
         if (!type) throw Exception(Format(kDebugNotInScope, {UnicodeString(member)}));
-        v = Describe(UnicodeString(member), type, v.Info->Member(member));
-      } else if (r.Accept(u'[')) {
+        v = inspector_.Describe(UnicodeString(member), type, v.Info->Member(member));
+      } else if (r_.Accept(u'[')) {
         std::vector<int64_t> indices;
         do {
-          int64_t index;
-          if (!r.Integer(index)) {
-            TDebugValue iv = path(r);
-            TTypeSymbol* ib = iv.Type ? iv.Type->BaseTypeOf() : nullptr;
-            if (!iv.Info || !ib ||
-                !(ib->IsOfClass(TBaseIntegerSymbol::StaticClass()) || ib->IsOfClass(TEnumerationSymbol::StaticClass())))
-              throw Exception(UnicodeString(kDebugNotAnIndex));
-            index = iv.Info->ValueAsInteger();
-          }
-          indices.push_back(index);
-        } while (r.Accept(u','));
-        r.Expect(u']');
+          const Variant index = ScalarOf(Comparison());
+          if (!IsIntegerValue(index)) throw Exception(UnicodeString(kDebugNotAnIndex));
+          indices.push_back(index.u.i);
+        } while (r_.Accept(u','));
+        r_.Expect(u']');
         if (!v.Info) throw Exception(Format(kDebugNoValue, {v.Name}));
         TTypeSymbol* type = v.Type;
         for (size_t i = 0; i < indices.size(); ++i) {
@@ -441,16 +569,95 @@ TDebugValue TDebugInspector::Evaluate(std::u16string_view text, const TDebugFram
           if (!b || !IsArray(b)) throw Exception(UnicodeString(kTooManyIndices));
           type = static_cast<TArraySymbol*>(b)->ElementType();
         }
-        v = Describe(UnicodeString(), type, v.Info->Element(std::span<const int64_t>(indices)));
+        v = inspector_.Describe(UnicodeString(), type, v.Info->Element(std::span<const int64_t>(indices)));
       } else {
         return v;
       }
       if (v.IsError) throw Exception(v.Text);
     }
-  };
+  }
+
+  // The value of an operand: Integers (and enumerations), Floats,
+  // Strings and Booleans take part in operations.
+  Variant ScalarOf(const TDebugValue& v) {
+    TTypeSymbol* base = v.Type ? v.Type->BaseTypeOf() : nullptr;
+    if (!v.Info || !base || !base->IsOfClass(TBaseSymbol::StaticClass()) ||
+        base->IsOfClass(TBaseVariantSymbol::StaticClass()))
+      throw Exception(Format(kDebugNotSimple, {v.Name}));
+    Variant value = v.Info->Value();
+    if (base->IsOfClass(TBaseIntegerSymbol::StaticClass())) return Variant::Int(v.Info->ValueAsInteger());
+    if (base->IsOfClass(TBaseFloatSymbol::StaticClass())) return Variant::Float(v.Info->ValueAsFloat());
+    if (base->IsOfClass(TBaseBooleanSymbol::StaticClass())) return Variant::Bool(v.Info->ValueAsBoolean());
+    if (base->IsOfClass(TBaseStringSymbol::StaticClass())) return Variant::Str(v.Info->ValueAsString());
+    return value;
+  }
+  TDebugValue Computed(const Variant& v) {
+    TTypeSymbol* type = nullptr;
+    if (const TzymProgram* prog = scope_.Prog) {
+      type = v.vt == varInt64 ? prog->TypInteger
+             : v.vt == varDouble ? prog->TypFloat
+             : v.vt == varBoolean ? prog->TypBoolean
+                                  : prog->TypString;
+    }
+    if (!type) throw Exception(UnicodeString(kDebugNotRunning));
+    TData cell(1);
+    cell[0] = v;
+    return inspector_.Describe(UnicodeString(), type, NewConstInfo(inspector_.Info(), type, cell));
+  }
+  static Variant Arith(char16_t op, const Variant& a, const Variant& b) {
+    const UnicodeString name(op == u'd' ? u"div" : op == u'm' ? u"mod" : std::u16string_view(&op, 1));
+    if (op == u'+' && a.vt == varString && b.vt == varString) return Variant::Str(a.AsString() + b.AsString());
+    if (!IsNumberValue(a) || !IsNumberValue(b)) throw Exception(Format(kDebugBadOperands, {name}));
+    if (op == u'd' || op == u'm') {
+      if (!IsIntegerValue(a) || !IsIntegerValue(b)) throw Exception(Format(kDebugBadOperands, {name}));
+      if (b.u.i == 0) throw Exception(UnicodeString(kDebugDivisionByZero));
+      if (a.u.i == INT64_MIN && b.u.i == -1) return Variant::Int(op == u'd' ? INT64_MIN : 0);
+      return Variant::Int(op == u'd' ? a.u.i / b.u.i : a.u.i % b.u.i);
+    }
+    if (op != u'/' && IsIntegerValue(a) && IsIntegerValue(b)) {
+      // Wrapping, as the script's own Integer operations do.
+      const uint64_t x = uint64_t(a.u.i), y = uint64_t(b.u.i);
+      return Variant::Int(int64_t(op == u'+' ? x + y : op == u'-' ? x - y : x * y));
+    }
+    const double x = AsDouble(a), y = AsDouble(b);
+    return Variant::Float(op == u'+' ? x + y : op == u'-' ? x - y : op == u'*' ? x * y : x / y);
+  }
+  static bool Compare(std::u16string_view op, const Variant& a, const Variant& b) {
+    int order;
+    if (IsNumberValue(a) && IsNumberValue(b)) {
+      if (IsIntegerValue(a) && IsIntegerValue(b))
+        order = a.u.i < b.u.i ? -1 : a.u.i > b.u.i ? 1 : 0;
+      else
+        order = AsDouble(a) < AsDouble(b) ? -1 : AsDouble(a) > AsDouble(b) ? 1 : 0;
+    } else if (a.vt == varString && b.vt == varString) {
+      const std::u16string_view x = a.AsString(), y = b.AsString();
+      order = x < y ? -1 : x > y ? 1 : 0;
+    } else if (a.vt == varBoolean && b.vt == varBoolean && (op == u"=" || op == u"<>")) {
+      order = a.u.b == b.u.b ? 0 : 1;
+    } else {
+      throw Exception(Format(kDebugBadOperands, {UnicodeString(op)}));
+    }
+    if (op == u"=") return order == 0;
+    if (op == u"<>") return order != 0;
+    if (op == u"<") return order < 0;
+    if (op == u">") return order > 0;
+    if (op == u"<=") return order <= 0;
+    return order >= 0;
+  }
+
+  TDebugInspector& inspector_;
+  const TDebugFrameScope& scope_;
+  TWatchReader& r_;
+  int32_t depth_ = 0;
+};
+
+}  // namespace
+
+TDebugValue TDebugInspector::Evaluate(std::u16string_view text, const TDebugFrameScope& scope) {
   try {
     TWatchReader reader(text);
-    TDebugValue v = path(reader);
+    TWatchEvaluator evaluator(*this, scope, reader);
+    TDebugValue v = evaluator.Comparison();
     if (!reader.AtEnd()) reader.Fail();
     v.Name = UnicodeString(text);
     return v;

@@ -52,6 +52,13 @@ inline constexpr char16_t kDebugNoValue[] = u"\"%s\" has no value to show";
 inline constexpr char16_t kDebugFrameInactive[] = u"The frame of \"%s\" is not active";
 inline constexpr char16_t kDebugSyntax[] = u"Watch syntax error at character %d";
 inline constexpr char16_t kDebugNotAnIndex[] = u"Index is not an integer";
+inline constexpr char16_t kDebugNotSimple[] = u"\"%s\" is not a simple value";
+inline constexpr char16_t kDebugBadOperands[] = u"Operator %s does not apply to these values";
+inline constexpr char16_t kDebugDivisionByZero[] = u"Division by zero";
+inline constexpr char16_t kDebugWatchTooDeep[] = u"Watch nested too deeply";
+inline constexpr char16_t kDebugNotRunning[] = u"No script is being debugged";
+// Parentheses and indices a watch may nest.
+inline constexpr int32_t kDebugMaxWatchNesting = 64;
 inline constexpr char16_t kDebugLazy[] = u"(lazy parameter)";
 inline constexpr char16_t kDebugNotShown[] = u"(not shown)";
 
@@ -71,6 +78,8 @@ class TDebugInspector {
   TDebugValue ValueOfSymbol(TSymbol* sym, const TDebugFrameScope& scope);
   // A value from its accessor: its text, its type's name, expandability.
   TDebugValue Describe(UnicodeString name, TTypeSymbol* type, Ref<IInfo> info);
+  // The program info the accessors are made with.
+  TProgramInfo& Info() noexcept { return *info_; }
 
  private:
   UnicodeString TextOf(TTypeSymbol* type, IInfo& info, int32_t depth);

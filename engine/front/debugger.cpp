@@ -63,11 +63,10 @@ void TzymDebugger::ClearBreakpoints() {
   Resolve();
 }
 
+// Collected afresh each time: compiling into a program adds code to it.
 void TzymDebugger::LoadProgram(TzymMainProgram& program) {
-  if (program_.get() != &program) {
-    program_ = Ref<TzymMainProgram>(&program);
-    lines_.Collect(program);
-  }
+  if (program_.get() != &program) program_ = Ref<TzymMainProgram>(&program);
+  lines_.Collect(program);
   Resolve();
 }
 

@@ -77,8 +77,6 @@ struct TDebugFrame {
   bool HasData = false;   // a script routine whose values can be read
 };
 
-inline constexpr char16_t kDebugNotRunning[] = u"No script is being debugged";
-
 class TzymDebugger : public IDebugger {
   ZYM_CLASS(TzymDebugger, IDebugger)
  public:
@@ -107,7 +105,8 @@ class TzymDebugger : public IDebugger {
   // Pause at the first statement of the next run.
   void SetBreakOnEntry(bool on) noexcept { breakOnEntry_ = on; }
   // Asks the run to pause at its next statement; from the thread that
-  // runs the script (e.g. inside a host routine), or any other.
+  // runs the script (e.g. inside a host routine), or any other. A request
+  // left over when a run begins is dropped.
   void Pause() noexcept { pauseRequested_.store(true, std::memory_order_relaxed); }
   // True while OnPaused runs.
   bool IsPaused() const noexcept { return paused_; }
@@ -121,15 +120,17 @@ class TzymDebugger : public IDebugger {
   int32_t FrameCount() const noexcept { return exec_ ? count_ : 0; }
   std::vector<TDebugFrame> CallStack() const;
   // Parameters (with Result and Self) and then the locals in scope of
-  // frame `frame`; none for the main program and for host routines.
+  // frame `frame`; in the main program only the variables of its inner
+  // blocks (the rest are Globals); none for a host routine.
   std::vector<TDebugValue> Locals(int32_t frame);
   // The main program's globals and those of the script's units.
   std::vector<TDebugValue> Globals();
   // The fields of a record or object, the elements of an array.
   std::vector<TDebugValue> Expand(const TDebugValue& value);
-  // A watch: a name in scope of `frame` followed by any number of
-  // ".member" and "[index, ...]" parts; indices are integer literals or
-  // watches themselves. A failure answers a value with IsError set.
+  // A watch in scope of `frame`: names followed by ".member" and
+  // "[index, ...]" parts, literals, + - * / div mod, comparisons and
+  // parentheses over Integer, Float, String and Boolean values (indices
+  // are Integer watches). A failure answers a value with IsError set.
   TDebugValue Evaluate(std::u16string_view expression, int32_t frame = 0);
 
   // IDebugger

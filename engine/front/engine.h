@@ -27,6 +27,7 @@ class TZymScript : public TzymEmptyUnit {
   static constexpr char16_t kVersion[] = u"2.3";
   // Recorded when no compiler is installed (see FrontHooks).
   static constexpr char16_t kNoCompiler[] = u"No compiler is available";
+  static constexpr char16_t kOutOfMemory[] = u"Out of memory";
   static constexpr char16_t kFilterDependency[] =
       u"The filter \"%s\" depends on unit \"%s\" that is not available.";
 

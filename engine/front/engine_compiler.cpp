@@ -61,6 +61,7 @@ void TzymCompilerBackend::BeginCompile(TzymCompileRequest& request) {
     break;
   }
   setup_.ScriptPaths = request.ScriptPaths;
+  setup_.MaxSourceSize = request.MaxSourceSize;
   fileSystem_ = request.FileSystem;
   if (fileSystem_ && fileSystem_->Class().InheritsFrom(IzymFileSystem::StaticClass()))
     setup_.FileSystem = static_cast<IzymFileSystem*>(fileSystem_.get());

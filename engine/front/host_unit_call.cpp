@@ -1,6 +1,7 @@
 // Running host routines: the handler call with a borrowed program info, and
 // the two routines of an external variable.
 #include "exec/execution.h"
+#include "exec/script_obj.h"
 #include "front/host_unit.h"
 #include "front/host_unit_callable.h"
 #include "symbols/class_symbols.h"
@@ -38,6 +39,15 @@ bool SelfIsNil(TzymExecution& exec, TFuncSymbol* func) {
   return !(cell.IsInterface() && cell.AsObject());
 }
 
+// The object a method runs on (held by its Self cell for the call), or none.
+TScriptObj* SelfObject(TzymExecution& exec, TFuncSymbol* func) {
+  if (!func->IsOfClass(TMethodSymbol::StaticClass())) return nullptr;
+  TDataSymbol* self = static_cast<TMethodSymbol*>(func)->SelfSymbol();
+  if (!self || !self->IsOfClass(TSelfSymbol::StaticClass())) return nullptr;
+  const Variant& cell = exec.Stack.LocalCell(self->FrameOffset());
+  return cell.vt == varUnknown ? static_cast<TScriptObj*>(cell.u.obj) : nullptr;
+}
+
 }  // namespace
 
 void TzymHostCallable::PrepareCall(void* callNode) {
@@ -47,7 +57,11 @@ void TzymHostCallable::PrepareCall(void* callNode) {
 void TzymHostCallable::Invoke(TzymExecution& exec, TFuncSymbol* func) {
   if (checksSelf_ && SelfIsNil(exec, func)) throw Exception(kObjectNotInstantiated);
   if (!onEval_) return;
-  WithInfo(exec, func, [&](TProgramInfo& info) { onEval_(info); });
+  // A method's handler reads the fields of its object by name.
+  WithInfo(exec, func, [&](TProgramInfo& info) {
+    info.CallSelf = SelfObject(exec, func);
+    onEval_(info);
+  });
 }
 
 void TzymGlobalReader::Invoke(TzymExecution& exec, TFuncSymbol* func) {

@@ -396,7 +396,11 @@ class TSystemExceptionHooks final : public TExceptionHooks {
                                           const UnicodeString& message) const override {
     TSystemSymbols* system = SystemSymbolsOf(exec);
     ZYM_ASSERT(system && system->TypEVarn, "zymFunctions");
-    return NewExceptionObject(exec, system->TypEVarn, message, className);
+    Ref<TScriptObjInstance> obj = NewExceptionObject(exec, system->TypEVarn, message, className);
+    // Its stack trace is where the failure happened, not where it is caught.
+    auto* context = static_cast<TzymExceptionContext*>(obj->ExternalObject());
+    if (context && !exec.FailureCallStack().empty()) context->CallStack = exec.FailureCallStack();
+    return obj;
   }
   UnicodeString CalledRoutineName(const TzymExprLocation& call) const override {
     auto called = RuntimeHooks().CalledRoutine;

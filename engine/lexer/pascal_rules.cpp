@@ -18,6 +18,7 @@ constexpr char16_t kStringEndOfFile[] = u"End of string constant not found (end 
 constexpr char16_t kEqualExpected[] = u"\"=\" expected.";
 constexpr char16_t kGreaterOrEqualExpected[] = u"\">\" or \"=\" expected";
 constexpr char16_t kGreaterExpected[] = u"> expected";
+constexpr char16_t kCommentEndOfFile[] = u"End of comment not found (end of file)";
 
 // Character classes. Every class that holds 127 also covers the characters
 // above it, since those share the entry of 127.
@@ -60,6 +61,11 @@ Ref<TTransition> Look(TState* next, uint8_t flags = 0, TScanAction action = actN
 Ref<TTransition> Error(const char16_t* message) {
   return MakeRef<TErrorTransition>(UnicodeString(message));
 }
+// The end of the file inside a comment, reported where the comment began.
+Ref<TTransition> OpenCommentAtEnd() {
+  return MakeRef<TErrorTransition>(UnicodeString(kCommentEndOfFile), true);
+}
+constexpr TCharSet kEndOfText = TCharSet().Add(0);
 
 constexpr uint8_t kStart = kStartsToken;
 constexpr uint8_t kEnd = kEndsToken;
@@ -160,15 +166,19 @@ TPascalTokenizerStateRules::TPascalTokenizerStateRules() {
   sStart->MapChars(TCharSet(u"<"), Keep(sLess, kStart));
   sStart->MapChars(TCharSet(u">"), Keep(sGreater, kStart));
   sStart->MapChars(TCharSet(u"."), Keep(sDot, kStart));
-  sStart->MapChars(TCharSet(u"{"), Skip(sBraceOpen));
+  // A comment's start is the token position, so that a comment still open
+  // at the end of the file is reported there; its end drops the position.
+  sStart->MapChars(TCharSet(u"{"), Skip(sBraceOpen, kStart));
   sStart->MapChars(TCharSet(u"$"), Keep(sDollar, kStart));
   sStart->MapOtherChars(Error(kInvalidCharacter));
 
   sBraceOpen->MapChars(TCharSet(u"}"), Skip(sStart, 0, actDropText));
-  sBraceOpen->MapChars(TCharSet(u"$"), Skip(sSwitchStart));
+  sBraceOpen->MapChars(TCharSet(u"$"), Skip(sSwitchStart, 0, actDropText));  // a switch's position is its name's
   sBraceOpen->MapOtherChars(Skip(sBraceComment));
 
+  sBraceOpen->MapChars(kEndOfText, OpenCommentAtEnd());
   sBraceComment->MapChars(TCharSet(u"}"), Skip(sStart, 0, actDropText));
+  sBraceComment->MapChars(kEndOfText, OpenCommentAtEnd());
   sBraceComment->MapOtherChars(Skip(sBraceComment));
 
   sSwitchStart->MapChars(kNameStart, Keep(sSwitchName, kStart));
@@ -190,17 +200,21 @@ TPascalTokenizerStateRules::TPascalTokenizerStateRules() {
   sParenOpen->MapOtherChars(Look(sStart, kEnd, actWord));
 
   sParenComment->MapChars(TCharSet(u"*"), Skip(sParenCommentStar));
+  sParenComment->MapChars(kEndOfText, OpenCommentAtEnd());
   sParenComment->MapOtherChars(Skip(sParenComment));
 
   sParenCommentStar->MapChars(TCharSet(u")"), Skip(sStart, 0, actDropText));
   sParenCommentStar->MapChars(TCharSet(u"*"), Skip(sParenCommentStar));
+  sParenCommentStar->MapChars(kEndOfText, OpenCommentAtEnd());
   sParenCommentStar->MapOtherChars(Skip(sParenComment));
 
   sSlashComment->MapChars(TCharSet(u"*"), Skip(sSlashCommentStar));
+  sSlashComment->MapChars(kEndOfText, OpenCommentAtEnd());
   sSlashComment->MapOtherChars(Skip(sSlashComment));
 
   sSlashCommentStar->MapChars(TCharSet(u"/"), Skip(sStart, 0, actDropText));
   sSlashCommentStar->MapChars(TCharSet(u"*"), Skip(sSlashCommentStar));
+  sSlashCommentStar->MapChars(kEndOfText, OpenCommentAtEnd());
   sSlashCommentStar->MapOtherChars(Skip(sSlashComment));
 
   sCharCode->MapChars(kDigit, Keep(sCharCodeDigits));

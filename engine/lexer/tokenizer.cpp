@@ -17,6 +17,8 @@ constexpr char16_t kInvalidIntegerFmt[] = u"Invalid integer constant \"%s\"";
 constexpr char16_t kInvalidHexFmt[] = u"Invalid hexadezimal constant \"%s\"";
 constexpr char16_t kInvalidFloatFmt[] = u"Invalid floating point constant \"%s\"";
 constexpr char16_t kInvalidCharFmt[] = u"Invalid char constant \"%s\"";
+// A NUL inside the text: the text ends only at its own end.
+constexpr char16_t kInvalidCharacter[] = u"Invalid character";
 
 // Unicode's largest code point; codes above the BMP become surrogate pairs.
 constexpr int64_t kMaxCodePoint = 1114111;
@@ -153,10 +155,7 @@ void TTokenizer::OpenSource(TSourceFile* file) {
   ZYM_ASSERT(file != nullptr, "zymTokenizer");
   if (src_.DefaultPos.SourceFile) sources_.push_back(std::move(src_));
   src_ = TTokenizerSourceInfo();
-  src_.SourceText.Reserve(file->Code.Length() + 3);
-  src_.SourceText.Append(file->Code);
-  src_.SourceText.Append(u"\r\n");
-  src_.SourceText.Append(u'\0');
+  src_.SourceText = file->Code;
   src_.DefaultPos = TScriptPos(file, 0, 0);
   src_.LastTestPos = src_.DefaultPos;
   src_.ScanPos = TScriptPos(file, 1, 1);
@@ -301,7 +300,7 @@ void TTokenizer::ScanToken() {
   const char16_t* text;
   int32_t i, line, col;
   auto reload = [&] {
-    text = src_.SourceText.data();
+    text = ScanText();
     i = src_.Index;
     line = src_.ScanPos.Line;
     col = src_.ScanPos.Column;
@@ -320,13 +319,33 @@ void TTokenizer::ScanToken() {
 
       if (t->move_ == TTransition::mvError) [[unlikely]] {
         sync();
-        HandleError(static_cast<const TErrorTransition*>(t), c);
+        if (c == 0 && !src_.InTail) {
+          // The code's own terminator: the scan goes on into the tail.
+          // Any other NUL is refused where it stands.
+          if (i < src_.SourceText.Length())
+            msgs_->AddErrorStopFmt(src_.ScanPos, kFoundCodeFmt, {UnicodeString(kInvalidCharacter), 0});
+          src_.InTail = true;
+          src_.Index = 0;
+          reload();
+          continue;
+        }
+        const auto* error = static_cast<const TErrorTransition*>(t);
+        HandleError(error, c);
         if (sources_.empty()) {
           DropToken();
           return;
         }
         EndSource();
         reload();
+        // What was open at the end of an included file (a comment, a
+        // string) ended with it; the including file goes on with a new token.
+        if (!error->Message().IsEmpty()) {
+          state = rules_->InitialState();
+          buffer_.Clear();
+          current_->Kind = ttNone;
+          current_->Pos = NullPos;
+          current_->TokenText.Truncate();
+        }
         continue;
       }
 
@@ -372,7 +391,8 @@ void TTokenizer::HandleError(const TErrorTransition* t, char16_t c) {
   const UnicodeString& msg = t->Message();
   if (msg.IsEmpty()) return;
   if (c == 0) {
-    msgs_->AddError(src_.ScanPos, msg);
+    const bool atStart = t->AtTokenStart() && current_ && current_->Pos.Column != 0;
+    msgs_->AddError(atStart ? current_->Pos : src_.ScanPos, msg);
     return;
   }
   if (c < 32) msgs_->AddErrorStopFmt(src_.ScanPos, kFoundCodeFmt, {msg, int(c)});

@@ -156,15 +156,20 @@ class TConsumeTransition : public TSeekTransition {
 };
 
 // A lexical error at the character; an empty message means end of input.
+// An error that stands at the token's start (a comment still open at the
+// end of its file) is reported where the token began rather than where the
+// scan stopped.
 class TErrorTransition : public TTransition {
   ZYM_CLASS(TErrorTransition, TTransition)
  public:
-  explicit TErrorTransition(UnicodeString message) noexcept
-      : TTransition(mvError, nullptr, 0, actNone), message_(std::move(message)) {}
+  explicit TErrorTransition(UnicodeString message, bool atTokenStart = false) noexcept
+      : TTransition(mvError, nullptr, 0, actNone), message_(std::move(message)), atTokenStart_(atTokenStart) {}
   const UnicodeString& Message() const noexcept { return message_; }
+  bool AtTokenStart() const noexcept { return atTokenStart_; }
 
  private:
   UnicodeString message_;
+  bool atTokenStart_;
 };
 
 class TState {
@@ -200,7 +205,9 @@ class TTokenizerRules : public TRefCountedObject {
 
   // Completes the rules once all states are built: NonNameKinds becomes the
   // union of the two sets, and the character-0 entry of every state becomes
-  // the end of input unless it already holds an error.
+  // the end of input unless it already holds an error. Character 0 only
+  // ends the input at the end of the text: the tokenizer refuses a NUL
+  // inside it.
   void Seal();
   bool Sealed() const noexcept { return endOfInput_ != nullptr; }
   const TErrorTransition* EndOfInput() const noexcept { return endOfInput_.get(); }
@@ -251,13 +258,16 @@ class TTokenBuffer {
 };
 
 // Scanning state of one source file; saved whole while an included file
-// is read.
+// is read. The scan reads the file's code where it is (shared, never
+// copied) and, at the code's terminating NUL, goes on into the tail CR, LF,
+// NUL that ends every text, so a source costs no second copy of itself.
 struct TTokenizerSourceInfo {
-  UnicodeString SourceText;  // the code followed by CR, LF, NUL
+  UnicodeString SourceText;  // the file's code
   TScriptPos DefaultPos;     // line 0, column 0 of this file
   TScriptPos LastTestPos;    // last token a test looked at
   TScriptPos ScanPos;        // next character to scan
-  int32_t Index = 0;         // of the next character in SourceText
+  int32_t Index = 0;         // of the next character in SourceText, or in the tail
+  bool InTail = false;       // the scan has passed the code
 };
 
 struct TTokenizerConditionalInfo {
@@ -351,6 +361,9 @@ class TTokenizer {
   void ScanToken();
   bool PerformAction(TScanAction action);
   void HandleError(const TErrorTransition* t, char16_t c);
+  // The CR, LF, NUL that follow the code of every source.
+  static constexpr char16_t kTextTail[] = u"\r\n";
+  const char16_t* ScanText() const noexcept { return src_.InTail ? kTextTail : src_.SourceText.data(); }
   void EndSource();
   TTokenRecord* TakeRecord();
   void ReleaseRecord(TTokenRecord* t);

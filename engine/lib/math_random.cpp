@@ -7,15 +7,7 @@
 
 namespace zym::lib {
 
-// The largest double below 1.
-static constexpr double kBelowOne = 0x1.fffffffffffffp-1;
-
-double Random(uint64_t& state) {
-  // (state shr 1) has 63 significant bits; the conversion to double rounds
-  // the top few hundred values up to 2^63, which would make the draw 1.
-  const double r = RandomFloat(state);
-  return r < 1.0 ? r : kBelowOne;
-}
+double Random(uint64_t& state) { return RandomFloat(state); }
 
 int64_t RandomInt(uint64_t& state, int64_t range) {
   const double r = Random(state);

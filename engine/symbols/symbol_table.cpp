@@ -1,6 +1,7 @@
 #include "symbols/symbol_table.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "symbols/class_symbols.h"
@@ -27,7 +28,43 @@ TSymbolTable::TSymbolTable(TSymbolTable* parent, TStackAllocator* allocator) : a
   if (parent) parents_.Add(parent);
 }
 
-TSymbolTable::~TSymbolTable() { symbols_.ReleaseAll(); }
+namespace {
+
+// The hash of a name under CompareTextFast's equality: its case-folded code
+// units. Never 0.
+uint32_t NameCode(std::u16string_view name) noexcept {
+  uint32_t h = 2166136261u;
+  for (char16_t c : name) h = (h ^ CompareFoldChar(c)) * 16777619u;
+  return h ? h : 1;
+}
+
+bool NameLess(const TSymbol* a, const TSymbol* b) { return CompareTextFast(a->Name(), b->Name()) < 0; }
+
+}  // namespace
+
+TSymbolTable::~TSymbolTable() {
+  Settle();
+  symbols_.ReleaseAll();
+}
+
+void TSymbolTable::Settle() const {
+  if (tail_.empty()) return;
+  std::stable_sort(tail_.begin(), tail_.end(), NameLess);
+  std::vector<TSymbol*> merged;
+  merged.reserve(size_t(symbols_.Count()) + tail_.size());
+  // Stable: of equal names, the sorted list's (added earlier) come first.
+  std::merge(symbols_.begin(), symbols_.end(), tail_.begin(), tail_.end(), std::back_inserter(merged), NameLess);
+  symbols_.Clear();
+  for (TSymbol* sym : merged) symbols_.Add(sym);
+  tail_.clear();
+  tailNames_.clear();
+}
+
+const std::vector<TSymbol*>* TSymbolTable::TailNamed(uint32_t code) const {
+  if (tail_.empty()) return nullptr;
+  auto it = tailNames_.find(code);
+  return it == tailNames_.end() ? nullptr : &it->second;
+}
 
 void TSymbolTable::PutParentAt(int32_t index, TSymbolTable* table) {
   ZYM_ASSERT(table && table != this, "zymSymbols");
@@ -46,6 +83,10 @@ TSymbol* TSymbolTable::FindLocal(std::u16string_view name) const noexcept {
       if (SameTextFast(items[i]->Name(), name)) return items[i];
     return nullptr;
   }
+  // The most recent addition of that name, if it is not merged yet.
+  if (const std::vector<TSymbol*>* named = TailNamed(NameCode(name)))
+    for (auto it = named->rbegin(); it != named->rend(); ++it)
+      if (SameTextFast((*it)->Name(), name)) return *it;
   // First symbol whose name compares greater; the one before it is the last
   // of the equal run, if there is one.
   int32_t lo = 0, hi = n;
@@ -101,6 +142,13 @@ bool TSymbolTable::ForEachHereNamed(std::u16string_view name, TSymbolCallback ca
     if (CompareTextFast(sym->Name(), name) != 0) break;
     if (callback(sym)) return true;
   }
+  // Then the additions not merged yet, which come after their equals; a
+  // copy, since the callback may remove one.
+  if (const std::vector<TSymbol*>* named = TailNamed(NameCode(name))) {
+    const std::vector<TSymbol*> later(*named);
+    for (TSymbol* sym : later)
+      if (SameTextFast(sym->Name(), name) && callback(sym)) return true;
+  }
   return false;
 }
 
@@ -120,6 +168,7 @@ bool TSymbolTable::ForEachInScopeNamed(std::u16string_view name, TSymbolCallback
 
 bool TSymbolTable::ForEachHelperHere(TTypeSymbol* type, THelperCallback callback) {
   if (!hasHelpers_) return false;
+  Settle();
   for (int32_t i = 0; i < symbols_.Count(); ++i) {
     TSymbol* sym = symbols_[i];
     if (!IsExactly<THelperSymbol>(*sym)) continue;
@@ -142,6 +191,7 @@ bool TSymbolTable::ForEachHelper(TTypeSymbol* type, THelperCallback callback) {
 bool TSymbolTable::ForEachOperatorHere(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
                                        TOperatorCallback callback) {
   if (!hasOperators_) return false;
+  Settle();
   auto operandMatches = [](TTypeSymbol* asked, TTypeSymbol* operand) {
     return asked == operand || IsSameType(asked, operand);
   };
@@ -166,6 +216,7 @@ bool TSymbolTable::ForEachOperator(TTokenType token, TTypeSymbol* left, TTypeSym
 
 bool TSymbolTable::HasTwinOperatorHere(TOperatorSymbol* op) {
   if (!hasOperators_) return false;
+  Settle();
   auto unaliased = [](TTypeSymbol* t) { return t ? t->WithoutAlias() : nullptr; };
   for (int32_t i = 0; i < symbols_.Count(); ++i) {
     TSymbol* sym = symbols_[i];
@@ -181,27 +232,19 @@ bool TSymbolTable::HasTwinOperatorHere(TOperatorSymbol* op) {
 bool TSymbolTable::BelongsToUnit() const { return false; }
 
 void TSymbolTable::VerifySymbols(TzymCompileMessageList& msgs) {
+  Settle();
   for (int32_t i = 0; i < symbols_.Count(); ++i) symbols_[i]->VerifyComplete(msgs);
 }
 
-int32_t TSymbolTable::AddSymbol(TSymbol* sym) {
+void TSymbolTable::AddSymbol(TSymbol* sym) {
   ZYM_ASSERT(sym && !sealed_, "zymSymbols");
-  int32_t index;
+  ++generation_;
   if (sorted_) {
-    // After every symbol whose name compares less or equal.
-    TSymbol* const* items = symbols_.begin();
-    int32_t lo = 0, hi = symbols_.Count();
-    while (lo < hi) {
-      const int32_t mid = lo + (hi - lo) / 2;
-      if (CompareTextFast(items[mid]->Name(), sym->Name()) <= 0)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-    symbols_.Insert(lo, sym);
-    index = lo;
+    // Merged into the name order when positions are next asked for.
+    tail_.push_back(sym);
+    tailNames_[NameCode(sym->Name())].push_back(sym);
   } else {
-    index = symbols_.Add(sym);
+    symbols_.Add(sym);
   }
   sym->Retain();
 
@@ -215,14 +258,11 @@ int32_t TSymbolTable::AddSymbol(TSymbol* sym) {
     data->SetFrameOffset(allocator_->Allocate(data->Size()));
   }
 
-  if (!sorted_ && sortPolicy_ == TSortPolicy::kOnGrowth && symbols_.Count() > kLinearSearchLimit) {
-    SortSymbols();
-    index = symbols_.IndexOf(sym);
-  }
-  return index;
+  if (!sorted_ && sortPolicy_ == TSortPolicy::kOnGrowth && symbols_.Count() > kLinearSearchLimit) SortSymbols();
 }
 
 void TSymbolTable::SortSymbols() {
+  Settle();
   std::vector<TSymbol*> items(symbols_.begin(), symbols_.end());
   std::stable_sort(items.begin(), items.end(),
                    [](TSymbol* a, TSymbol* b) { return CompareTextFast(a->Name(), b->Name()) < 0; });
@@ -231,20 +271,64 @@ void TSymbolTable::SortSymbols() {
 }
 
 bool TSymbolTable::HasFunctions() const {
-  for (TSymbol* sym : symbols_)
+  for (TSymbol* sym : Settled())
     if (sym->IsOfClass(TFuncSymbol::StaticClass())) return true;
   return false;
 }
 
 bool TSymbolTable::RemoveSymbol(TSymbol* sym) {
   ZYM_ASSERT(!sealed_, "zymSymbols");
-  if (symbols_.Remove(sym) < 0) return false;
+  ++generation_;
+  // An addition not merged yet, most often the last one (a record made
+  // visible while its members are read, then taken out again).
+  if (!tail_.empty()) {
+    auto named = tailNames_.find(NameCode(sym->Name()));
+    if (named != tailNames_.end()) {
+      std::vector<TSymbol*>& list = named->second;
+      const auto inList = std::find(list.rbegin(), list.rend(), sym);
+      if (inList != list.rend()) {
+        list.erase(std::next(inList).base());
+        if (list.empty()) tailNames_.erase(named);
+        tail_.erase(std::next(std::find(tail_.rbegin(), tail_.rend(), sym)).base());
+        sym->Release();
+        return true;
+      }
+    }
+  }
+  Settle();
+  int32_t index = -1;
+  if (sorted_) {
+    // The symbol stands in the run of its equal names: bisect to the run,
+    // then look for it by identity, so a large table is not walked whole.
+    TSymbol* const* items = symbols_.begin();
+    int32_t lo = 0, hi = symbols_.Count();
+    while (lo < hi) {
+      const int32_t mid = lo + (hi - lo) / 2;
+      if (CompareTextFast(items[mid]->Name(), sym->Name()) < 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    for (int32_t i = lo; i < symbols_.Count() && CompareTextFast(items[i]->Name(), sym->Name()) == 0; ++i)
+      if (items[i] == sym) {
+        index = i;
+        break;
+      }
+    // A symbol renamed since it was added is no longer where its name says.
+    if (index < 0) index = symbols_.IndexOf(sym);
+  } else {
+    index = symbols_.IndexOf(sym);
+  }
+  if (index < 0) return false;
+  symbols_.Delete(index);
   sym->Release();
   return true;
 }
 
 void TSymbolTable::Clear() {
   ZYM_ASSERT(!sealed_, "zymSymbols");
+  ++generation_;
+  Settle();
   symbols_.ReleaseAll();
   sorted_ = false;
   hasHelpers_ = false;

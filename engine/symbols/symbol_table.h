@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <iterator>
+#include <unordered_map>
+#include <vector>
 
 #include "lexer/tokens.h"
 #include "symbols/symbol.h"
@@ -83,9 +85,11 @@ class TSymbolTable : public TRefCountedObject {
   // VerifyComplete on every symbol.
   virtual void VerifySymbols(TzymCompileMessageList& msgs);
 
-  // Adds a counted reference to `sym` and answers its index. A data symbol
-  // added to a table with an allocator gets its level and frame offset.
-  int32_t AddSymbol(TSymbol* sym);
+  // Adds a counted reference to `sym`. A data symbol added to a table with
+  // an allocator gets its level and frame offset. (Its index, when wanted,
+  // is IndexOfSymbol: answering it here would put a large table in order
+  // at every addition.)
+  void AddSymbol(TSymbol* sym);
   void AppendParent(TSymbolTable* table) { PutParentAt(ParentTotal(), table); }
   // Removes `sym` and releases the table's reference; answers whether it
   // was present.
@@ -95,24 +99,25 @@ class TSymbolTable : public TRefCountedObject {
   // Whether the table holds at least one routine symbol.
   bool HasFunctions() const;
 
-  int32_t SymbolTotal() const noexcept { return symbols_.Count(); }
+  int32_t SymbolTotal() const noexcept { return symbols_.Count() + int32_t(tail_.size()); }
   int32_t ParentTotal() const noexcept { return parents_.Count(); }
-  TSymbol* GetSymbol(int32_t index) const { return symbols_[index]; }
-  TSymbol* Symbols(int32_t index) const { return symbols_[index]; }
+  TSymbol* GetSymbol(int32_t index) const { return Settled()[index]; }
+  TSymbol* Symbols(int32_t index) const { return Settled()[index]; }
   TSymbolTable* GetParents(int32_t index) const { return parents_[index]; }
   TSymbolTable* Parents(int32_t index) const { return parents_[index]; }
   int32_t IndexOfParent(const TSymbolTable* table) const noexcept {
     return parents_.IndexOf(const_cast<TSymbolTable*>(table));
   }
-  int32_t IndexOfSymbol(const TSymbol* sym) const noexcept {
-    return symbols_.IndexOf(const_cast<TSymbol*>(sym));
-  }
+  int32_t IndexOfSymbol(const TSymbol* sym) const { return Settled().IndexOf(const_cast<TSymbol*>(sym)); }
 
-  TSymbol* const* begin() const noexcept { return symbols_.begin(); }
-  TSymbol* const* end() const noexcept { return symbols_.end(); }
-  TReverseRange ReverseSymbols() const noexcept { return {symbols_.begin(), symbols_.end()}; }
+  TSymbol* const* begin() const { return Settled().begin(); }
+  TSymbol* const* end() const { return Settled().end(); }
+  TReverseRange ReverseSymbols() const { return {Settled().begin(), Settled().end()}; }
 
   bool Sorted() const noexcept { return sorted_; }
+  // Changes with every addition and removal: whoever indexes the table's
+  // symbols can tell whether the index still holds.
+  uint32_t Generation() const noexcept { return generation_; }
   bool HasHelpers() const noexcept { return hasHelpers_; }
   bool HasOperators() const noexcept { return hasOperators_; }
   TStackAllocator* Allocator() const noexcept { return allocator_; }
@@ -139,8 +144,29 @@ class TSymbolTable : public TRefCountedObject {
 
  private:
   TSymbol* FindLocal(std::u16string_view name) const noexcept;
+  // The symbol list in its order, with the additions since the last
+  // settling merged in.
+  const TCompactList<TSymbol*>& Settled() const {
+    if (!tail_.empty()) [[unlikely]] Settle();
+    return symbols_;
+  }
+  void Settle() const;
+  // The additions not yet merged that have the name hashed to `code`, in
+  // order of addition (other names of that code among them); null when
+  // there are none.
+  const std::vector<TSymbol*>* TailNamed(uint32_t code) const;
 
-  TCompactList<TSymbol*> symbols_;
+  /* A sorted table takes additions in constant time: they are appended to
+     tail_ and indexed by a hash of their case-folded names, and lookups
+     consult that index before bisecting the sorted list. The name order is
+     restored, with one stable merge (equal names keep their order of
+     addition, the tail's coming last), only when positions are asked for:
+     an index, an iteration, the end of the table. Static tables are sorted
+     when sealed and take no additions afterwards, so reading them never
+     writes. */
+  mutable TCompactList<TSymbol*> symbols_;
+  mutable std::vector<TSymbol*> tail_;
+  mutable std::unordered_map<uint32_t, std::vector<TSymbol*>> tailNames_;
   TCompactList<TSymbolTable*> parents_;
   TStackAllocator* allocator_;
   TSortPolicy sortPolicy_ = TSortPolicy::kOnGrowth;
@@ -148,6 +174,7 @@ class TSymbolTable : public TRefCountedObject {
   bool sealed_ = false;
   bool hasHelpers_ = false;
   bool hasOperators_ = false;
+  uint32_t generation_ = 0;
 };
 
 // A table that keeps declaration order whatever its size.

@@ -161,8 +161,10 @@ double StrToFloat(std::u16string_view s, const FormatSettings& fs) {
   return v;
 }
 
+// Leading spaces are skipped; anything after the digits, a blank
+// included, makes the text no integer (as StrToInt has it).
 bool TryStrToInt64(std::u16string_view s, int64_t& out) {
-  s = Trim(s);
+  while (!s.empty() && s.front() == u' ') s.remove_prefix(1);
   if (s.empty()) return false;
   size_t i = 0;
   bool neg = false;

@@ -25,8 +25,9 @@ bool TryStrToFloat(std::u16string_view s, double& out, const FormatSettings& fs 
 // As TryStrToFloat; raises EConvertError "'%s' is not a valid floating point value".
 double StrToFloat(std::u16string_view s, const FormatSettings& fs = DefaultFormatSettings());
 
-// Text to 64-bit integer: optional blanks and sign, decimal digits or a
-// hexadecimal form ("$FF", "0xFF"). Out of range fails.
+// Text to 64-bit integer: optional leading spaces and sign, then decimal
+// digits or a hexadecimal form ("$FF", "0xFF"), and nothing after them.
+// Out of range fails.
 bool TryStrToInt64(std::u16string_view s, int64_t& out);
 // As TryStrToInt64; raises EConvertError "'%s' is not a valid integer value".
 int64_t StrToInt64(std::u16string_view s);

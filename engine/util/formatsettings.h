@@ -23,4 +23,23 @@ struct FormatSettings {
 // The engine's defaults: ".", "yyyy-mm-dd", "hh:nn:ss".
 const FormatSettings& DefaultFormatSettings() noexcept;
 
+// The settings the variant conversions between text and numbers use on
+// this thread: those of the run or compilation under way (which set them
+// with a TConversionFormats scope), the defaults outside any. So a
+// Variant holding '1,5' converts as StrToFloat would in the same run.
+const FormatSettings& ConversionFormats() noexcept;
+
+// Makes `settings` the conversion settings of this thread for its
+// lifetime; scopes nest. `settings` must outlive the scope.
+class TConversionFormats {
+ public:
+  explicit TConversionFormats(const FormatSettings& settings) noexcept;
+  ~TConversionFormats();
+  TConversionFormats(const TConversionFormats&) = delete;
+  TConversionFormats& operator=(const TConversionFormats&) = delete;
+
+ private:
+  const FormatSettings* saved_;
+};
+
 }  // namespace zym

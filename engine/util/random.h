@@ -2,6 +2,7 @@
 // draw is (state shr 1) x 2^-63, in [0, 1). Each execution owns one state.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace zym {
@@ -13,6 +14,11 @@ inline constexpr uint64_t kRandomStateK = 0x0139408DCBBF7A44ull;
 // Advances the state and answers the next value in [0, 1). A zero state
 // becomes the constant itself (not shifted), so the draw after it is
 // (K shr 1) x 2^-63.
+//
+// (state shr 1) has up to 63 significant bits and a double holds 53: the
+// conversion rounds towards zero, so the draw is exact whenever the value
+// fits and never reaches 1 (rounding to nearest would turn the top few
+// hundred states into exactly 1).
 inline double RandomFloat(uint64_t& state) noexcept {
   uint64_t x = state;
   if (x == 0) [[unlikely]] {
@@ -23,7 +29,10 @@ inline double RandomFloat(uint64_t& state) noexcept {
     x ^= x << 5;
   }
   state = x;
-  return double(x >> 1) * 1.0842021724855044e-19;
+  uint64_t v = x >> 1;
+  const int bits = 64 - std::countl_zero(v);
+  if (bits > 53) v &= ~((uint64_t(1) << (bits - 53)) - 1);  // exact in a double now
+  return double(v) * 1.0842021724855044e-19;
 }
 
 // The next value of the process-wide generator, in 0 .. 2147483646. Safe to

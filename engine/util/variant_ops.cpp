@@ -53,7 +53,7 @@ bool SameTextAscii(std::u16string_view a, std::u16string_view b) {
 }
 
 bool StringToDouble(std::u16string_view s, double& out) {
-  if (TryStrToFloat(s, out)) return true;
+  if (TryStrToFloat(s, out, ConversionFormats())) return true;
   int64_t i;
   if (TryStrToInt64(s, i)) {
     out = double(i);
@@ -129,7 +129,7 @@ int64_t VarToInt64(const Variant& in) {
       int64_t r;
       if (TryStrToInt64(v.StringView(), r)) return r;
       double d;
-      if (TryStrToFloat(v.StringView(), d) && RoundToInt64(d, r)) return r;
+      if (TryStrToFloat(v.StringView(), d, ConversionFormats()) && RoundToInt64(d, r)) return r;
       break;
     }
     default: break;
@@ -180,7 +180,7 @@ UnicodeString VarToUnicodeString(const Variant& in) {
     case varEmpty: return {};
     case varString: return v.AsString();
     case varInt64: return UnicodeString::FromInt(v.u.i);
-    case varDouble: return FloatToStrGeneral(v.u.d);
+    case varDouble: return FloatToStrGeneral(v.u.d, ConversionFormats());
     case varBoolean: return UnicodeString(v.u.b ? u"True" : u"False");
     default: break;
   }

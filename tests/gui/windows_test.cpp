@@ -253,6 +253,24 @@ class WindowsTest : public QObject {
     QVERIFY(w_->ResultPane()->toPlainText().contains(QStringLiteral("] from find")));
   }
 
+  void runDuringARunStartsItOnceTheFirstHasUnwound() {
+    w_->Editor()->setText(QString::fromLatin1(kEndless));
+    QTimer::singleShot(50, this, [&] {
+      w_->Editor()->setText(QStringLiteral("writeln('second');"));
+      w_->RunScript();
+      // Still inside the first run's Pump: nothing started yet.
+      QVERIFY(!w_->ResultPane()->toPlainText().contains(QStringLiteral("second")));
+    });
+    w_->RunScript();
+    const QStringList lines = PaneLines(*w_);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].startsWith(QStringLiteral("Started: ")));
+    QVERIFY(lines[1].endsWith(QStringLiteral("] second")));
+    QVERIFY(lines[2].startsWith(QStringLiteral("Finished: ")));
+    QVERIFY(w_->ActRun()->isEnabled());
+    QVERIFY(!w_->ActStop()->isEnabled());
+  }
+
   void messagesKeepTheScriptFromRunningAndAreClickable() {
     w_->Editor()->setText(QStringLiteral("var a := 1;\nwriteln('x');\na := ;\n"));
     w_->RunScript();
@@ -268,12 +286,16 @@ class WindowsTest : public QObject {
     w_->Editor()->GoToLineColumn(1, 1);
     QWidget* viewport = w_->ResultPane()->viewport();
     const QRect first = w_->ResultPane()->cursorRect(QTextCursor(w_->ResultPane()->document()->firstBlock()));
+    QTest::mouseMove(viewport, first.center() + QPoint(20, 0));
+    QCOMPARE(viewport->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(viewport, Qt::LeftButton, {}, first.center() + QPoint(20, 0));
     QCOMPARE(w_->Editor()->CaretLineColumn(), (std::pair<int, int>{3, 6}));
     QCOMPARE(w_->StatusPosition()->text(), QStringLiteral("Ln 3, Col 6"));
     // The Finished line points nowhere: the caret stays.
     const QRect last = w_->ResultPane()->cursorRect(QTextCursor(w_->ResultPane()->document()->lastBlock()));
     w_->Editor()->GoToLineColumn(1, 2);
+    QTest::mouseMove(viewport, last.center() + QPoint(20, 0));
+    QCOMPARE(viewport->cursor().shape(), Qt::IBeamCursor);
     QTest::mouseClick(viewport, Qt::LeftButton, {}, last.center() + QPoint(20, 0));
     QCOMPARE(w_->Editor()->CaretLineColumn(), (std::pair<int, int>{1, 2}));
 
@@ -527,19 +549,23 @@ class WindowsTest : public QObject {
     QCOMPARE(w.RecentFiles().Items().size(), size_t(1));
     QCOMPARE(QString::fromStdString(w.RecentFiles().Items()[0]), QFileInfo(Path("r1.pas")).absoluteFilePath());
     // File > Open Recent opens it.
-    QList<QAction*> entries;
-    for (QMenu* m : w.menuBar()->findChildren<QMenu*>())
-      if (m->title() == QStringLiteral("Open &Recent")) entries = m->actions();
-    QCOMPARE(entries.size(), 1);
-    entries[0]->trigger();
+    auto entries = [&w] {
+      QCoreApplication::processEvents();
+      for (QMenu* m : w.menuBar()->findChildren<QMenu*>())
+        if (m->title() == QStringLiteral("Open &Recent")) return m->actions();
+      return QList<QAction*>();
+    };
+    QCOMPARE(entries().size(), 1);
+    entries()[0]->trigger();
     QCOMPARE(w.Editor()->text(), QStringLiteral("writeln(1);"));
     QVERIFY(!w.Document().Modified());
     // A recent file that is gone is said so and leaves the list.
     QFile::remove(Path("r1.pas"));
     w.Editor()->setText(QStringLiteral("kept"));
-    entries[0]->trigger();
+    entries()[0]->trigger();
     QCOMPARE(w.Editor()->text(), QStringLiteral("kept"));
     QVERIFY(w.RecentFiles().Items().empty());
+    QVERIFY(entries().isEmpty());
     QCOMPARE(dialogs_->Errors.size(), 1);
   }
 

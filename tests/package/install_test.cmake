@@ -6,7 +6,7 @@
 # add_subdirectory configures without GoogleTest and Google Benchmark.
 #
 #   cmake -DBUILD=<build folder> -DSOURCE=<source folder> -DWORK=<scratch folder>
-#         [-DGENERATOR=<cmake generator>] [-DCXX=<compiler>] -P install_test.cmake
+#         [-DGENERATOR=<cmake generator>] [-DCXX=<compiler>] [-DSANITIZE=<flag>] -P install_test.cmake
 cmake_minimum_required(VERSION 3.20)
 
 file(REMOVE_RECURSE ${WORK})
@@ -63,6 +63,9 @@ set(cxx_args "")
 if(CXX)
   set(cxx_args -DCMAKE_CXX_COMPILER=${CXX})
 endif()
+if(SANITIZE)
+  list(APPEND cxx_args -DCMAKE_CXX_FLAGS=${SANITIZE} -DCMAKE_EXE_LINKER_FLAGS=${SANITIZE})
+endif()
 run("configuring the host" ${CMAKE_COMMAND} -S ${SOURCE}/docs/examples/host -B ${WORK}/host ${generator_args} ${cxx_args}
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)
 run("building the host" ${CMAKE_COMMAND} --build ${WORK}/host)
@@ -92,8 +95,22 @@ if(PKG_CONFIG)
   if(NOT CXX)
     set(CXX c++)
   endif()
-  run("building with pkg-config" ${CXX} ${SOURCE}/docs/examples/embedding.cpp -o ${WORK}/embedding-pc ${flags})
+  run("building with pkg-config" ${CXX} ${SANITIZE} ${SOURCE}/docs/examples/embedding.cpp -o ${WORK}/embedding-pc ${flags})
   expect_output(${WORK}/embedding-pc)
+
+  # A host with folders named like the engine's layers, searched first: the
+  # engine's headers must not pick up the host's util/ustring.h. This holds
+  # once the installed headers are found only under zym/ (no -I of
+  # <prefix>/include/zym left in the flags).
+  if(flags MATCHES "/include/zym$|/include/zym;")
+    message("the flags still name include/zym: the host-folder case waits for the zym/ names")
+  else()
+    file(WRITE ${WORK}/host_own/util/ustring.h "#error the host's own util/ustring.h was included\n")
+    file(WRITE ${WORK}/host_own/front/engine.h "#error the host's own front/engine.h was included\n")
+    run("building beside the host's own util/ and front/" ${CXX} ${SANITIZE} -I${WORK}/host_own
+        ${SOURCE}/docs/examples/embedding.cpp -o ${WORK}/embedding-own ${flags})
+    expect_output(${WORK}/embedding-own)
+  endif()
 else()
   message("pkg-config not found: only the CMake package was tried")
 endif()

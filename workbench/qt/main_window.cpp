@@ -71,7 +71,12 @@ TResultPane::TResultPane(QWidget* parent) : QPlainTextEdit(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   viewport()->installEventFilter(this);
-  viewport()->setCursor(Qt::PointingHandCursor);
+  viewport()->setMouseTracking(true);
+}
+
+std::optional<TMessagePosition> TResultPane::PositionAt(const QPoint& point) const {
+  const QString line = cursorForPosition(point).block().text();
+  return FindMessagePosition(std::u16string_view(reinterpret_cast<const char16_t*>(line.utf16()), size_t(line.size())));
 }
 
 void TResultPane::Clear() { clear(); }
@@ -91,10 +96,12 @@ bool TResultPane::eventFilter(QObject* watched, QEvent* e) {
     auto* me = static_cast<QMouseEvent*>(e);
     // A drag that selected text is no click.
     if (me->button() == Qt::LeftButton && !textCursor().hasSelection()) {
-      const QString line = cursorForPosition(me->position().toPoint()).block().text();
-      const std::u16string_view view(reinterpret_cast<const char16_t*>(line.utf16()), size_t(line.size()));
-      if (const auto pos = FindMessagePosition(view)) emit PositionClicked(pos->Line, pos->Column);
+      if (const auto pos = PositionAt(me->position().toPoint())) emit PositionClicked(pos->Line, pos->Column);
     }
+  } else if (watched == viewport() && e->type() == QEvent::MouseMove) {
+    // A line that leads somewhere looks like a link.
+    const bool link = PositionAt(static_cast<QMouseEvent*>(e)->position().toPoint()).has_value();
+    viewport()->setCursor(link ? Qt::PointingHandCursor : Qt::IBeamCursor);
   }
   return QPlainTextEdit::eventFilter(watched, e);
 }
@@ -396,8 +403,14 @@ void TMainWindow::ShowFind() {
 
 void TMainWindow::AddRecent(const QString& path) {
   recent_.Add(QFileInfo(path).absoluteFilePath().toStdString());
-  RebuildRecentMenu();
+  ScheduleRecentMenu();
   SaveRecent();
+}
+
+void TMainWindow::ScheduleRecentMenu() {
+  // Not at once: the change may come from one of the menu's own entries,
+  // still being triggered, which rebuilding the menu deletes.
+  QMetaObject::invokeMethod(this, &TMainWindow::RebuildRecentMenu, Qt::QueuedConnection);
 }
 
 void TMainWindow::RebuildRecentMenu() {
@@ -408,9 +421,7 @@ void TMainWindow::RebuildRecentMenu() {
       if (!OpenFile(path) && !QFileInfo::exists(path)) {
         recent_.Remove(path.toStdString());
         SaveRecent();
-        // Not now: this action is the one being triggered, and rebuilding
-        // the menu deletes it.
-        QMetaObject::invokeMethod(this, &TMainWindow::RebuildRecentMenu, Qt::QueuedConnection);
+        ScheduleRecentMenu();
       }
     });
   }

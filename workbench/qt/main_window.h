@@ -14,8 +14,10 @@
 #include <QPlainTextEdit>
 
 #include <memory>
+#include <optional>
 
 #include "core/document.h"
+#include "core/message_position.h"
 #include "core/run_controller.h"
 #include "core/source_file.h"
 #include "core/surface.h"
@@ -50,6 +52,10 @@ class TResultPane final : public QPlainTextEdit, public IResultPane {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  // The position named by the message line under a viewport point.
+  std::optional<TMessagePosition> PositionAt(const QPoint& point) const;
 };
 
 class TMainWindow final : public QMainWindow {
@@ -109,6 +115,7 @@ class TMainWindow final : public QMainWindow {
   void MarkMessageLines();
   void GoToMessage(int line, int column);
   void AddRecent(const QString& path);
+  void ScheduleRecentMenu();
   void RebuildRecentMenu();
   void SaveRecent();
   // Asks to save a modified text before it is replaced: false to keep it.

@@ -1,6 +1,6 @@
 // Helpers add methods, properties and class constants to records, classes
 // (and their subclasses), interfaces and base types; a helper's member wins
-// over the helped type's own of the same name. A record reaches its helper
+// over the helped type's own of the same name, which inherited reaches. A record reaches its helper
 // by reference, read-only.
 type TStringHelper = helper for String
   function Shout: String;
@@ -110,5 +110,5 @@ function TBox.Info: String; begin Result := 'own'; end;
 type TBoxHelper = class helper for TBox
   function Info: String;
 end;
-function TBoxHelper.Info: String; begin Result := 'helper'; end;
+function TBoxHelper.Info: String; begin Result := 'helper around ' + inherited Info; end;
 PrintLn(TBox.Create.Info);

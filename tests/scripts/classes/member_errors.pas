@@ -30,4 +30,5 @@ TStaticBox.Create;
 raise 'text';
 var i: Integer;
 if i is TBox then ;
+var wrong: TStaticBox := new TBox;
 b.Secret := 2;

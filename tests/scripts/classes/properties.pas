@@ -68,3 +68,22 @@ TGrid.Create(1, 1);
 PrintLn(TGrid.Made);
 PrintLn(g.Made);
 PrintLn(TGrid.Kind + ' ' + g.Kind);
+
+// Fields and class variables start with their declared values, inherited
+// fields included.
+type TDefaults = class
+  FCount: Integer = 5;
+  FName: String = 'anon';
+  class var Total: Integer := 100;
+  class const Limit: Integer = 7;
+end;
+var a := TDefaults.Create;
+PrintLn(a.FCount);
+PrintLn(a.FName);
+PrintLn(TDefaults.Total);
+PrintLn(TDefaults.Limit);
+type TMore = class(TDefaults)
+  FExtra: Float = 1.5;
+end;
+var b := TMore.Create;
+PrintLn(b.FCount + b.FExtra);

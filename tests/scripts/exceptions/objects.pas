@@ -139,3 +139,12 @@ try
 except
   on E: Exception do PrintLn('after finally: ' + E.Message);
 end;
+
+// A run-time error's stack trace lists the calls active where it happened.
+procedure Fails; var cells: array of Integer; begin cells[1] := 0; end;
+procedure CallsFails; begin Fails; end;
+try
+  CallsFails;
+except
+  on E: Exception do PrintLn(E.StackTrace);
+end;

@@ -56,3 +56,29 @@ var pt: TPoint;
 for pt in points do PrintLn(pt.X);
 const Corners: array [0..1] of TPoint = ((X: 1; Y: 2), (X: 3; Y: 4));
 for pt in Corners do PrintLn(pt.X + pt.Y);
+
+// Dynamic-array parameters of each kind.
+type TInts = array of Integer;
+procedure ByValue(a: TInts); var v: Integer; begin for v in a do Print(v); PrintLn(''); end;
+procedure ByVar(var a: TInts); var v: Integer; begin for v in a do Print(v); PrintLn(''); end;
+procedure ByConst(const a: TInts); var v: Integer; begin for v in a do Print(v); PrintLn(''); end;
+var ints: TInts;
+ints.Add(4, 5, 6);
+ByValue(ints);
+ByVar(ints);
+ByConst(ints);
+
+// A static array a call answers, and one inside a record.
+type TTriple = array [1..3] of Integer;
+function Triple: TTriple;
+begin
+  Result[1] := 4;
+  Result[3] := 6;
+end;
+for x in Triple() do Print(x);
+PrintLn('');
+type THolder = record Items: TTriple; end;
+var holder: THolder;
+holder.Items[2] := 9;
+for x in holder.Items do Print(x);
+PrintLn('');

@@ -54,3 +54,17 @@ PrintLn(c.Limit);
 var e := d;
 e.Add(2);
 PrintLn(IntToStr(d.Value) + ' ' + IntToStr(e.Value));
+
+// A record's default array property is reached by indexing the record.
+type TRow = record
+  Cells: array [0..2] of Integer;
+  function Get(i: Integer): Integer;
+  procedure Put(i: Integer; v: Integer);
+  property Items[i: Integer]: Integer read Get write Put; default;
+end;
+function TRow.Get(i: Integer): Integer; begin Result := Cells[i]; end;
+procedure TRow.Put(i: Integer; v: Integer); begin Cells[i] := v * 2; end;
+var r: TRow;
+r[1] := 5;
+r.Items[2] := 7;
+PrintLn(r[1] + r.Items[2]);

@@ -37,6 +37,14 @@ TEST(HostileInput, DeepNestingIsRefusedWithAMessage) {
   EXPECT_TRUE(HasError(CompileMessages(w, u"var r := " + Repeat(u"-", 50000) + u"1;"), tooDeep));
   EXPECT_TRUE(HasError(CompileMessages(w, u"var r := " + Repeat(u"not ", 50000) + u"True;"), tooDeep));
   EXPECT_TRUE(HasError(CompileMessages(w, Repeat(u"if True then ", 50000) + u";"), tooDeep));
+  // A record constant nests as deep as a chain of record types does.
+  std::u16string records = u"type R0 = record v: Integer; end;\n";
+  for (int i = 1; i < 3000; ++i)
+    records += u"type R" + std::u16string(UnicodeString::FromUtf8(std::to_string(i)).view()) + u" = record a: R" +
+               std::u16string(UnicodeString::FromUtf8(std::to_string(i - 1)).view()) + u"; end;\n";
+  EXPECT_TRUE(HasError(CompileMessages(w, records + u"const C: R2999 = " + Repeat(u"(a: ", 2999) + u"(v: 1" +
+                                               Repeat(u")", 3000) + u";"),
+                       tooDeep));
   // Unclosed nesting stops at the limit as well, not at the end of input.
   EXPECT_TRUE(HasError(CompileMessages(w, u"var r := " + Repeat(u"(", 100000)), tooDeep));
 }
@@ -83,10 +91,9 @@ TEST(HostileInput, UnterminatedConstructs) {
     std::string msgs = CompileMessages(w, src);
     EXPECT_EQ(msgs.rfind("E ", 0), 0u) << msgs;
   }
-  // An unclosed comment runs to the end of the text, which the tokenizer
-  // accepts as the end of the script.
-  EXPECT_EQ(CompileMessages(w, u"var r := 1; { comment"), "");
-  EXPECT_EQ(CompileMessages(w, u"var r := 1; (* comment"), "");
+  // An unclosed comment is an error where it opens.
+  EXPECT_EQ(CompileMessages(w, u"var r := 1; { comment"), "E 1:13 End of comment not found (end of file)");
+  EXPECT_EQ(CompileMessages(w, u"var r := 1;\r\n  (* comment"), "E 2:3 End of comment not found (end of file)");
 }
 
 TEST(HostileInput, AVeryLongLine) {

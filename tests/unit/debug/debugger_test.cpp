@@ -157,6 +157,40 @@ TEST_F(DebuggerTest, ABreakpointOnALineWithoutAStatementMovesToTheNextStatement)
   EXPECT_EQ(Debugger->Breakpoints()[0].Line, 0);
 }
 
+// A body or branch on a line of its own is a statement line: a breakpoint
+// there stops each time it runs, and does not move.
+TEST_F(DebuggerTest, BodiesAndBranchesOnTheirOwnLineStopEachTimeTheyRun) {
+  struct {
+    const char* name;
+    const char* head;  // line 2; line 3 is "  n := n + 1;", the statement watched
+    int32_t hits;
+    const char* tail = "";  // what closes the statement
+  } cases[] = {
+      {"for to", "for i := 1 to 3 do", 3},
+      {"for downto", "for i := 3 downto 1 do", 3},
+      {"for step", "for i := 1 to 6 step 2 do", 3},
+      {"while", "while n < 4 do", 4},
+      {"for in string", "for ch in 'abcd' do", 4},
+      {"for in array", "for i in [5, 6] do", 2},
+      {"if", "if n = 0 then", 1},
+      {"else", "if n > 0 then else", 1},
+      {"case", "case n of 0:", 1, "end;\n"},
+      {"repeat", "repeat", 3, "until n = 3;\n"},
+      {"try finally", "try", 1, "finally end;\n"},
+      {"except handler", "try raise Exception.Create('x'); except", 1, "end;\n"},
+  };
+  for (const auto& c : cases) {
+    Seen.clear();
+    Compile(std::string("var i, n: Integer; var ch: String;\n") + c.head + "\n  n := n + 1;\n" + c.tail + "PrintLn(n);\n");
+    Debugger->ClearBreakpoints();
+    Debugger->LoadProgram(*Program->ProgramInstance());
+    EXPECT_EQ(Debugger->SetBreakpoint(UnicodeString(), 3), 3) << c.name;
+    Run();
+    EXPECT_EQ(int32_t(Seen.size()), c.hits) << c.name;
+    EXPECT_EQ(Output, std::to_string(c.hits) + "\r\n") << c.name;
+  }
+}
+
 TEST_F(DebuggerTest, RecursionShowsEveryActivationWithItsOwnParameters) {
   Compile(
       "function Fact(n: Integer): Integer;\n"  // 1
@@ -526,13 +560,24 @@ TEST_F(DebuggerTest, StopWhilePausedEndsTheRunAsStopped) {
       "for i := 1 to 5 do begin\n"   // 2
       "  PrintLn(i);\n"              // 3
       "end;\n");                     // 4
-  OnPause = [&](TzymDebugger&, const TDebugPause&) { return Seen.size() == 2 ? dcStop : dcContinue; };
-  Debugger->SetBreakpoint(UnicodeString(), 3);
-  Run();
-  EXPECT_EQ(Lines(), (std::vector<int32_t>{3, 3}));
-  EXPECT_EQ(Output, "1\r\n");
-  EXPECT_NE(Errors.find("Script was stopped."), std::string::npos) << Errors;
-  EXPECT_EQ(Exec->ProgramState(), psReadyToRun);
+  // The stop command, or the host's own Stop (a window closed while
+  // paused) before it lets the run go on.
+  for (bool byCommand : {true, false}) {
+    Seen.clear();
+    OnPause = [&](TzymDebugger& d, const TDebugPause&) {
+      if (Seen.size() < 2) return dcContinue;
+      if (byCommand) return dcStop;
+      d.Execution()->Stop();
+      return dcContinue;
+    };
+    Debugger->ClearBreakpoints();
+    Debugger->SetBreakpoint(UnicodeString(), 3);
+    Run();
+    EXPECT_EQ(Lines(), (std::vector<int32_t>{3, 3})) << byCommand;
+    EXPECT_EQ(Output, "1\r\n") << byCommand;
+    EXPECT_NE(Errors.find("Script was stopped."), std::string::npos) << Errors;
+    EXPECT_EQ(Exec->ProgramState(), psReadyToRun);
+  }
 }
 
 TEST_F(DebuggerTest, APauseRequestFromAnotherThreadPausesTheNextStatement) {
@@ -744,6 +789,63 @@ TEST_F(DebuggerTest, WatchExpressionsReadNamesMembersAndIndicesInAFrame) {
   };
   EXPECT_EQ(got, expected);
   EXPECT_EQ(Output, "3\r\n");
+}
+
+TEST_F(DebuggerTest, WatchExpressionsComputeWithTheValuesOfAFrame) {
+  Compile(
+      "type TVec = record X, Y: Float; end;\n"             // 1
+      "var v: array[0..2] of TVec;\n"                      // 2
+      "var k := 1;\n"                                      // 3
+      "var s := 'ab';\n"                                   // 4
+      "procedure Scale(f: Float; var t: TVec);\n"          // 5
+      "begin\n"                                            // 6
+      "  t.X := t.X * f;\n"                                // 7
+      "end;\n"                                             // 8
+      "v[1].X := 3;\n"                                     // 9
+      "Scale(0.5, v[k]);\n");                              // 10
+  const std::string deep = std::string(70, '(') + "k" + std::string(70, ')');
+  struct {
+    std::string watch, text, type;
+  } cases[] = {
+      {"k + 1", "2", "Integer"},
+      {"k - 3", "-2", "Integer"},
+      {"-k * 4", "-4", "Integer"},
+      {"7 div 2 + 7 mod 3", "4", "Integer"},
+      {"7 / 2", "3.5", "Float"},
+      {"f * 3 + 1", "2.5", "Float"},
+      {"(k + 1) * 3", "6", "Integer"},
+      {"v[k + 1].X", "0", "Float"},
+      {"v[k].X * f", "1.5", "Float"},
+      {"1e2 + 2.5e-1", "100.25", "Float"},
+      {"t.X > 2", "True", "Boolean"},
+      {"k <> 1", "False", "Boolean"},
+      {"k <= 1", "True", "Boolean"},
+      {"True = (k = 1)", "True", "Boolean"},
+      {"s + 'c'", "'abc'", "String"},
+      {"s < 'b'", "True", "Boolean"},
+      {"'it''s'", "'it''s'", "String"},
+      {"k div 0", "error: Division by zero", ""},
+      {"k + 'a'", "error: Operator + does not apply to these values", ""},
+      {"t + 1", "error: \"t\" is not a simple value", ""},
+      {"v[1.5]", "error: Index is not an integer", ""},
+      {"(k + 1", "error: Watch syntax error at character 7", ""},
+      {"'open", "error: Watch syntax error at character 6", ""},
+      {deep, "error: Watch nested too deeply", ""},
+  };
+  std::vector<std::string> got, expected;
+  OnPause = [&](TzymDebugger& d, const TDebugPause&) {
+    for (const auto& c : cases) {
+      TDebugValue v = d.Evaluate(UnicodeString::FromUtf8(c.watch).view());
+      got.push_back(c.watch + " -> " + (v.IsError ? "error: " : "") + Utf8(v.Text) + (v.IsError ? "" : " " + Utf8(v.TypeName)));
+      expected.push_back(c.watch + " -> " + c.text + (c.type.empty() ? "" : " " + c.type));
+    }
+    return dcContinue;
+  };
+  Debugger->SetBreakpoint(UnicodeString(), 7);
+  Run();
+  ASSERT_EQ(Seen.size(), 1u);
+  ASSERT_EQ(got.size(), std::size(cases));
+  EXPECT_EQ(got, expected);
 }
 
 TEST_F(DebuggerTest, WithoutBreakpointsTheRunIsUnchangedAndFailuresKeepTheirPositions) {

@@ -337,19 +337,65 @@ TEST(PascalComments, AllFourKinds) {
   }
 }
 
-TEST(PascalComments, NoNestingAndUnterminatedCommentsEndTheInput) {
+TEST(PascalComments, NoNestingAndUnterminatedCommentsAreErrorsWhereTheyOpen) {
   std::vector<Tok> t = Lex(u"{ { } b }");
   ASSERT_EQ(t.size(), 2u);
   EXPECT_EQ(t[0].kind, ttNAME);
   EXPECT_EQ(t[1].kind, ttCRIGHT);
 
-  for (const char16_t* code : {u"a {open", u"a (* open", u"a /* open *", u"a // open", u"a (* x *", u"a { {"}) {
-    Scanner s(code);
-    std::vector<Tok> toks = s.All();
-    ASSERT_EQ(toks.size(), 1u) << U8(code);
+  // A comment still open at the end of the text is recorded (not a stop)
+  // at its first character; a line comment ends with the text's last line.
+  struct Case {
+    const char16_t* code;
+    const char* message;  // empty: no message
+  } cases[] = {
+      {u"a {open", "Syntax Error: End of comment not found (end of file) [line: 1, column: 3]\r\n"},
+      {u"a (* open", "Syntax Error: End of comment not found (end of file) [line: 1, column: 3]\r\n"},
+      {u"a /* open *", "Syntax Error: End of comment not found (end of file) [line: 1, column: 3]\r\n"},
+      {u"a\r\n (* x *", "Syntax Error: End of comment not found (end of file) [line: 2, column: 2]\r\n"},
+      {u"a { {", "Syntax Error: End of comment not found (end of file) [line: 1, column: 3]\r\n"},
+      {u"a {", "Syntax Error: End of comment not found (end of file) [line: 1, column: 3]\r\n"},
+      {u"a {} { x } {", "Syntax Error: End of comment not found (end of file) [line: 1, column: 12]\r\n"},
+      {u"a // open", ""},
+  };
+  for (const Case& c : cases) {
+    Scanner s(c.code);
+    bool stopped = true;
+    std::vector<Tok> toks = s.All(&stopped);
+    EXPECT_FALSE(stopped) << U8(c.code);
+    ASSERT_EQ(toks.size(), 1u) << U8(c.code);
     EXPECT_EQ(U8(toks[0].text), "a");
-    EXPECT_EQ(s.msgs.Count(), 0) << U8(code);
+    EXPECT_EQ(U8(s.msgs.Describe()), c.message) << U8(c.code);
     EXPECT_FALSE(s.tk->HasMore());  // stays at the end
+  }
+}
+
+// A NUL inside the text stops at its position wherever it stands; only the
+// end of the text ends the input.
+TEST(PascalErrors, ANulInsideTheTextIsAnError) {
+  struct Case {
+    std::u16string code;
+    size_t tokens;  // read before the stop
+    int32_t line, column;
+  } cases[] = {
+      {std::u16string(u"a\0b", 3), 0, 1, 2},  // the name it cuts is lost
+      {std::u16string(u"\0", 1), 0, 1, 1},
+      {std::u16string(u"x := 1;\r\n\0PrintLn(x);", 21), 4, 2, 1},
+      {std::u16string(u"a { comment \0 }", 16), 1, 1, 13},
+      {std::u16string(u"a (* \0 *)", 10), 1, 1, 6},
+      {std::u16string(u"a // \0", 7), 1, 1, 6},
+      {std::u16string(u"s := 'ab\0c'", 12), 2, 1, 9},
+      {std::u16string(u"s := #'ab\0c'", 13), 2, 1, 10},
+  };
+  for (const Case& c : cases) {
+    Scanner s(c.code);
+    bool stopped = false;
+    std::vector<Tok> toks = s.All(&stopped);
+    EXPECT_TRUE(stopped) << U8(c.code);
+    EXPECT_EQ(toks.size(), c.tokens) << U8(c.code);
+    EXPECT_EQ(U8(s.msgs.Describe()), "Syntax Error: Invalid character (found #0) [line: " + std::to_string(c.line) +
+                                         ", column: " + std::to_string(c.column) + "]\r\n")
+        << U8(c.code);
   }
 }
 

@@ -380,6 +380,40 @@ TEST(TokenizerIncludes, IncludedTokensComeBeforeTheRestOfTheIncludingFile) {
   EXPECT_EQ(s.msgs.Count(), 0);
 }
 
+// What is still open when an included file ends (a comment, a string)
+// is an error in that file, and the including file goes on after the
+// switch as if the included text had been complete.
+TEST(TokenizerIncludes, WhatIsOpenAtTheEndOfAnIncludedFileEndsThere) {
+  struct Case {
+    const char16_t* included;
+    const char* message;
+  } cases[] = {
+      {u"x { open", "Syntax Error: End of comment not found (end of file) [line: 1, column: 3, file: inc]\r\n"},
+      {u"x\r\n(* open", "Syntax Error: End of comment not found (end of file) [line: 2, column: 1, file: inc]\r\n"},
+      {u"x /* open *", "Syntax Error: End of comment not found (end of file) [line: 1, column: 3, file: inc]\r\n"},
+      {u"x #'open", "Syntax Error: End of string constant not found (end of file) [line: 2, column: 1, file: inc]\r\n"},
+      {u"x \"open", "Syntax Error: End of string constant not found (end of file) [line: 2, column: 1, file: inc]\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(U8(c.included));
+    Scanner s(u"a {$include 'inc'} b }\r\nc");
+    IncludeHost host;
+    host.tk = s.tk.get();
+    host.sources = &s.sources;
+    host.files = {{u"inc", c.included}};
+    s.tk->SetOnSwitchName(IncludeName, nullptr);
+    s.tk->SetOnSwitchBody(IncludeBody, &host);
+    s.tk->SetOnSourceEnd(SourceEnded, &host);
+    std::vector<std::string> texts;
+    while (s.tk->HasMore()) {
+      texts.push_back(U8(s.tk->CurrentToken()->TokenText));
+      s.tk->DropToken();
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"a", "x", "b", "}", "c"}));
+    EXPECT_EQ(U8(s.msgs.Describe()), c.message);
+  }
+}
+
 // ---- rule-set mechanics, on a tiny language of lower-case words ----
 
 class WordRules : public TTokenizerRules {
@@ -437,19 +471,20 @@ TEST(TokenizerRules, SealRejectsAStateWithUnmappedCharacters) {
   EXPECT_THROW(rules->Seal(), EAssertionFailed);
 }
 
-TEST(TokenizerRules, ErrorAtCharacterZeroIsRecordedAndEndsTheInput) {
+TEST(TokenizerRules, ANulInsideTheCodeAndErrorRowsStop) {
   auto rules = MakeRef<WordRules>();
   rules->Seal();
   TzymCompileMessageList msgs;
   TSourceList sources;
   auto tk = rules->NewTokenizer(&msgs);
-  // A NUL inside the code ends the word state through its own error.
+  // A NUL inside the code is refused whatever the state's own error at 0
+  // says: that one is for the end of the text.
   tk->OpenSource(sources.Add(UnicodeString(kMainModuleName), UnicodeString(u"ab cd\0ef", 8)));
   ASSERT_TRUE(tk->HasMore());
   EXPECT_EQ(U8(tk->CurrentToken()->TokenText), "ab");
   tk->DropToken();
-  EXPECT_FALSE(tk->HasMore());
-  EXPECT_EQ(U8(msgs.Describe()), "Syntax Error: Cut [line: 1, column: 6]\r\n");
+  EXPECT_THROW(tk->HasMore(), ECompileError);
+  EXPECT_EQ(U8(msgs.Describe()), "Syntax Error: Invalid character (found #0) [line: 1, column: 6]\r\n");
 
   // Any other character of an error row stops.
   TzymCompileMessageList msgs2;

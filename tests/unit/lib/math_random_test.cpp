@@ -115,10 +115,11 @@ TEST(MathRandom, RandomIntStaysInItsInterval) {
 }
 
 TEST(MathRandom, TheHighestStatesStayBelowOne) {
-  // (state shr 1) = 2^63 - 1 converts to 2^63: the raw draw would be 1.
+  // (state shr 1) = 2^63 - 1 rounded to nearest would be 2^63, a draw of 1;
+  // the generator itself rounds it down.
   const uint64_t beforeTop = PreviousState(~uint64_t(0));
   uint64_t raw = beforeTop;
-  ASSERT_EQ(RandomFloat(raw), 1.0);
+  ASSERT_EQ(RandomFloat(raw), std::nextafter(1.0, 0.0));
   uint64_t state = beforeTop;
   const double r = lib::Random(state);
   EXPECT_LT(r, 1.0);

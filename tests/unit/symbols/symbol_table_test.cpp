@@ -2,6 +2,8 @@
 // static and linked tables, unit parts and unit visibility.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "symbols/types.h"
 #include "symbols/unit_symbols.h"
 #include "util/exceptions.h"
+#include "util/textcompare.h"
 #include "unit/symbols/fixtures.h"
 
 using namespace zym;
@@ -69,10 +72,72 @@ TEST(SymbolTable, SixSymbolsKeepDeclarationOrderASeventhSortsByName) {
   ASSERT_NE(table->LookupHere(u"a"), nullptr);
   EXPECT_TRUE(table->Sorted());
   EXPECT_EQ(NamesOf(*table), (std::vector<std::u16string>{u"a", u"b", u"c", u"d", u"e", u"f", u"g"}));
-  // Later additions keep the order, and AddSymbol answers the sorted index.
+  // Later additions keep the order: the symbol stands at its sorted index.
   auto late = MakeRef<TProbeSymbol>(u"ca");
-  EXPECT_EQ(table->AddSymbol(late.get()), 3);
+  table->AddSymbol(late.get());
+  EXPECT_EQ(table->IndexOfSymbol(late.get()), 3);
   EXPECT_EQ(table->Symbols(3), late.get());
+  EXPECT_EQ(NamesOf(*table), (std::vector<std::u16string>{u"a", u"b", u"c", u"ca", u"d", u"e", u"f", u"g"}));
+}
+
+// A large table against a model of its rules: the name order is the stable
+// sort of the additions (equal names in order of addition, whatever their
+// case), a lookup finds the most recent of equal names, ForEachHereNamed
+// goes through equal names in table order, and removing a symbol (recent
+// or old) leaves the rest in that order. Additions, lookups, removals and
+// reads of positions are interleaved, so both the merged and the pending
+// additions are exercised.
+TEST(SymbolTable, ALargeTableFollowsTheModelOfItsOrder) {
+  auto table = MakeRef<TSymbolTable>();
+  std::vector<TSymbol*> model;  // in order of addition
+  std::mt19937 rng(7);
+  auto nameOf = [&](uint32_t r) {
+    std::u16string n = u"n" + std::u16string(1, char16_t(u'a' + r % 26)) + std::u16string(1, char16_t(u'a' + r / 26 % 26));
+    if (r % 3 == 0) n[1] = char16_t(n[1] - 32);  // equal names differing in case
+    return n;
+  };
+  auto expectedOrder = [&] {
+    std::vector<TSymbol*> sorted = model;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](TSymbol* a, TSymbol* b) { return CompareTextFast(a->Name(), b->Name()) < 0; });
+    return sorted;
+  };
+  std::vector<Ref<TProbeSymbol>> keep;
+  for (int step = 0; step < 3000; ++step) {
+    const uint32_t r = rng();
+    if (r % 10 < 6 || model.size() < 10) {
+      keep.push_back(MakeRef<TProbeSymbol>(UnicodeString(nameOf(rng() % 400))));
+      table->AddSymbol(keep.back().get());
+      model.push_back(keep.back().get());
+    } else if (r % 10 < 8) {
+      // A recent symbol or any one.
+      const size_t i = r % 20 == 6 ? model.size() - 1 : rng() % model.size();
+      ASSERT_TRUE(table->RemoveSymbol(model[i]));
+      model.erase(model.begin() + std::ptrdiff_t(i));
+    } else {
+      const std::u16string name = nameOf(rng() % 400);
+      TSymbol* expected = nullptr;
+      std::vector<TSymbol*> equal;
+      for (TSymbol* sym : expectedOrder())
+        if (SameTextFast(sym->Name(), name)) equal.push_back(sym);
+      if (!equal.empty()) expected = equal.back();
+      ASSERT_EQ(table->LookupHere(name), expected) << step;
+      std::vector<TSymbol*> visited;
+      table->ForEachHereNamed(name, [&](TSymbol* s) {
+        visited.push_back(s);
+        return false;
+      });
+      ASSERT_EQ(visited, equal) << step;
+    }
+    ASSERT_EQ(table->SymbolTotal(), int32_t(model.size()));
+    if (step % 97 == 0) {
+      const std::vector<TSymbol*> order = expectedOrder();
+      ASSERT_EQ(std::vector<TSymbol*>(table->begin(), table->end()), order) << step;
+      const size_t i = rng() % order.size();
+      ASSERT_EQ(table->IndexOfSymbol(order[i]), int32_t(i));
+    }
+  }
+  EXPECT_EQ(std::vector<TSymbol*>(table->begin(), table->end()), expectedOrder());
 }
 
 TEST(SymbolTable, MostRecentOfEqualNamesWinsAtEverySize) {

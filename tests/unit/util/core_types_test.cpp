@@ -379,6 +379,22 @@ TEST(FloatText, StrictParsing) {
   EXPECT_TRUE(TryStrToInt64(u"0x1F", i));
   EXPECT_EQ(i, 31);
   EXPECT_FALSE(TryStrToInt64(u"12a", i));
+  // Leading spaces are skipped; nothing may follow the digits.
+  struct IntCase {
+    const char16_t* text;
+    bool ok;
+    int64_t value;
+  } intCases[] = {
+      {u"  42", true, 42}, {u" -7", true, -7},  {u"42 ", false, 0}, {u"42\t", false, 0},
+      {u"42\r\n", false, 0}, {u" $ff ", false, 0}, {u"  ", false, 0}, {u"- 1", false, 0},
+  };
+  for (const IntCase& c : intCases) {
+    int64_t v = -1;
+    EXPECT_EQ(TryStrToInt64(c.text, v), c.ok) << UnicodeString(c.text).ToUtf8();
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << UnicodeString(c.text).ToUtf8();
+    }
+  }
   try {
     StrToInt64(u"12a");
   } catch (const EConvertError& e) {

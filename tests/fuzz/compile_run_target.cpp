@@ -1,0 +1,134 @@
+// The compile-and-run fuzz target: one input is the bytes of a source file.
+// It is decoded as the runner decodes a file, compiled with two include
+// files at hand, and, when it compiled, run with a short time-out on each
+// phase of its run.
+//
+// A finding is anything that escapes Compile or the run (an exception, and
+// under the sanitizers any memory or undefined-behaviour fault) and a
+// compile message that stands at no position. Both abort, so that libFuzzer
+// keeps the input; the replay driver (replay_main.cpp) reports the input's
+// name before it aborts.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "exec/execution.h"
+#include "exec/guardian.h"
+#include "exec/program.h"
+#include "exec/script_errors.h"
+#include "front/engine.h"
+#include "lexer/source_reader.h"
+
+using namespace zym;
+
+namespace {
+
+// Inputs past this size only slow the search down; what they could reach
+// the size-limit and hostile-input tests reach.
+constexpr size_t kMaxInputBytes = 1 << 16;
+// Per phase of a run: the body, the unit initialisations, the finalisations.
+constexpr int32_t kRunMilliseconds = 100;
+// The sanitizers' frames are large: a shallower script recursion keeps the
+// native stack well within its budget.
+constexpr int32_t kMaxRecursionDepth = 256;
+
+// Include files a mutated source may name: an ordinary one, one that ends
+// inside a comment and one that includes itself.
+constexpr char16_t kPlainInclude[] = u"var included := 1;\r\nprocedure FromInclude; begin end;\r\n";
+constexpr char16_t kOpenCommentInclude[] = u"var fromOpen := 2; { never closed\r\n";
+constexpr char16_t kSelfInclude[] = u"{$I 'self.inc'}\r\n";
+
+[[noreturn]] void Finding(const std::string& what) {
+  std::fprintf(stderr, "fuzz finding: %s\n", what.c_str());
+  std::abort();
+}
+
+class TPhaseWatch {
+ public:
+  TPhaseWatch(IzymProgramExecution* exec, int32_t ms) : exec_(exec) { WatchRun(exec_, ms); }
+  ~TPhaseWatch() { UnwatchRun(exec_); }
+  TPhaseWatch(const TPhaseWatch&) = delete;
+  TPhaseWatch& operator=(const TPhaseWatch&) = delete;
+
+ private:
+  IzymProgramExecution* exec_;
+};
+
+TZymScript& Engine() {
+  static TZymScript* engine = [] {
+    auto* e = new TZymScript();
+    e->SetOnInclude([](const UnicodeString& name, UnicodeString& text) {
+      const std::u16string_view n = name.view();
+      if (n == u"a.inc") text = UnicodeString(kPlainInclude);
+      else if (n == u"open.inc") text = UnicodeString(kOpenCommentInclude);
+      else if (n == u"self.inc") text = UnicodeString(kSelfInclude);
+    });
+    e->Config().SetMaxDataSize(1 << 22);
+    e->Config().SetMaxRecursionDepth(kMaxRecursionDepth);
+    return e;
+  }();
+  return *engine;
+}
+
+// Runs the program phase by phase under the time-out. A failing
+// finalisation reaches the caller of FinishProgram as a script error.
+void Run(IzymProgram& program) {
+  Ref<IzymProgramExecution> exec = program.NewExecution();
+  {
+    TPhaseWatch watch(exec.get(), kRunMilliseconds);
+    exec->BeginProgram();
+  }
+  if (exec->ProgramState() == psRunning) exec->RunBody(kRunMilliseconds);
+  const TRunState s = exec->ProgramState();
+  if (s == psRunning || s == psStopRequested) {
+    try {
+      TPhaseWatch watch(exec.get(), kRunMilliseconds);
+      exec->FinishProgram();
+    } catch (const EScriptError&) {
+    }
+  }
+  if (exec->ProgramState() == psReadyToRun) exec->Close();
+}
+
+// ZYM_FUZZ_VERBOSE prints each input's compile messages (for a look at
+// what a replayed input does).
+const bool kVerbose = std::getenv("ZYM_FUZZ_VERBOSE") != nullptr;
+
+void CheckMessages(IzymProgram& program) {
+  TzymCompileMessageList& msgs = program.Msgs();
+  if (kVerbose) std::fprintf(stderr, "%s\n", msgs.Describe().ToUtf8().c_str());
+  for (int32_t i = 0; i < msgs.Count(); ++i) {
+    TzymMessage* m = msgs.GetMsg(i);
+    const bool positioned = m->Class().InheritsFrom(TScriptMessage::StaticClass()) &&
+                            static_cast<TScriptMessage*>(m)->Pos().SourceFile;
+    if (!positioned) Finding("a compile message without a position: " + m->Describe().ToUtf8());
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > kMaxInputBytes) return -1;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  Ref<IzymProgram> program;
+  try {
+    UnicodeString source;
+    try {
+      source = DecodeSourceBytes(bytes);
+    } catch (const EStreamError&) {
+      return 0;  // an encoding the reader refuses, with its message
+    }
+    program = Engine().Compile(source);
+    CheckMessages(*program);
+    if (!program->Msgs().ErrorsFound()) Run(*program);
+    program->Close();
+  } catch (const std::exception& e) {
+    Finding(std::string("raised: ") + e.what());
+  } catch (...) {
+    Finding("raised a non-exception");
+  }
+  return 0;
+}
