@@ -1,8 +1,13 @@
 #include "cli/core/console.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
 namespace zym::cli {
 
 void TConsoleWriter::Write(const UnicodeString& text) {
+  if (Failed()) return;
   std::string bytes = text.ToUtf8();
   if (bytes.empty()) return;
   std::string plain;
@@ -23,14 +28,27 @@ void TConsoleWriter::Write(const UnicodeString& text) {
     }
     plain += c;
   }
-  std::fwrite(plain.data(), 1, plain.size(), out_);
-  std::fflush(out_);
+  Put(plain.data(), plain.size());
 }
 
 void TConsoleWriter::Finish() {
-  if (pendingCR_) std::fputc('\r', out_);
+  if (pendingCR_) Put("\r", 1);
   pendingCR_ = false;
-  std::fflush(out_);
+  Put(nullptr, 0);
 }
+
+void TConsoleWriter::Put(const char* bytes, size_t count) {
+  if (Failed()) return;
+  errno = 0;
+  const bool written = (count == 0 || std::fwrite(bytes, 1, count, out_) == count) && std::fflush(out_) == 0;
+  if (written) return;
+  // A stream closed beneath stdio may fail without errno.
+  error_ = errno != 0 ? errno : EIO;
+  if (onFailure_) onFailure_(failureContext_);
+}
+
+std::string TConsoleWriter::FailureText() const { return Failed() ? std::strerror(error_) : std::string(); }
+
+void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace zym::cli

@@ -19,6 +19,7 @@ enum ExitCode : int {
   kExitUsage = 64,    // unknown option, missing or bad option value
   kExitNoInput = 66,  // the script file cannot be read
   kExitCantCreate = 73,  // the picture cannot be saved
+  kExitIoError = 74,     // what the script prints cannot be written
 };
 
 enum class TSourceKind { File, Inline, Stdin, DefaultScript };

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include <chrono>
@@ -13,6 +12,7 @@
 #include <zym/zym.h>
 
 #include "cli/core/console.h"
+#include "cli/core/deadline.h"
 #include "cli/core/stack_display.h"
 #include "core/bmp.h"
 #include "core/custom_functions.h"
@@ -61,6 +61,24 @@ bool ReadAll(std::FILE* in, std::string& bytes) {
   return !std::ferror(in);
 }
 
+// Reads the script file; on failure says why and answers kExitNoInput.
+int ReadScriptFile(const std::string& name, std::string& bytes, std::FILE* err) {
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (!file) {
+    std::fprintf(err, "zym: cannot open '%s': %s\n", name.c_str(), std::strerror(errno));
+    return kExitNoInput;
+  }
+  errno = 0;
+  const bool read = ReadAll(file, bytes);
+  const int error = errno != 0 ? errno : EIO;
+  std::fclose(file);
+  if (!read) {
+    std::fprintf(err, "zym: cannot read '%s': %s\n", name.c_str(), std::strerror(error));
+    return kExitNoInput;
+  }
+  return kExitOk;
+}
+
 // The drawing unit of --picture and --default-script: the picture, the
 // "CustomFunctions" routines drawing into it, writeln lines on the console
 // as the result pane shows them, and a progress line on a terminal.
@@ -93,8 +111,12 @@ class TPictureRun {
     if (file.empty()) return true;
     try {
       lumarc::SavePictureBmp(surface_, std::filesystem::path(file));
+    } catch (const lumarc::EPictureFileError& e) {
+      std::fprintf(err_, "zym: cannot save the picture to '%s': %s\n", file.c_str(), e.Cause().c_str());
+      return false;
     } catch (const std::exception& e) {
-      std::fprintf(err_, "zym: cannot save the picture to '%s': %s\n", file.c_str(), e.what());
+      std::fprintf(err_, "zym: cannot save the picture to '%s': %s\n", file.c_str(),
+                   ExceptionText(e).ToUtf8().c_str());
       return false;
     }
     return true;
@@ -131,6 +153,83 @@ class TPictureRun {
   Ref<TzymUnit> unit_;
 };
 
+// How a run ended: the run-time messages to report (empty after a clean run).
+struct TRunOutcome {
+  UnicodeString messages;
+};
+
+void StopOnWriteFailure(void* exec) { static_cast<IzymProgramExecution*>(exec)->Stop(); }
+
+bool IsStopMessage(const TzymMessage& m) { return m.Text() == TzymExecution::kScriptWasStopped; }
+
+// Runs the compiled program with the command line's parameters. The
+// --timeout deadline covers the whole run: the units' initialization and
+// the variable initialisers, the body, and the finalization.
+TRunOutcome RunProgram(IzymProgram& program, const TRunnerOptions& o, TConsoleWriter& console) {
+  TRunOutcome outcome;
+  std::vector<Variant> params;
+  params.reserve(o.params.size());
+  for (const std::string& p : o.params) params.push_back(Variant::Str(UnicodeString::FromUtf8(p)));
+
+  Ref<IzymProgramExecution> exec;
+  try {
+    exec = program.NewExecution();
+  } catch (const std::exception& e) {
+    // No execution to hold the message: the data stack could not be had.
+    TzymRuntimeMessageList msgs;
+    msgs.AppendRuntimeError(ExceptionText(e));
+    outcome.messages = msgs.Describe();
+    return outcome;
+  }
+  const int interruptsBefore = InterruptCount();
+  SetInterruptTarget(StopExecution, exec.get());
+  console.SetFailureHandler(StopOnWriteFailure, exec.get());
+  TRunDeadline deadline(exec.get(), o.timeoutMs.value_or(0));
+
+  // A failing finalization leaves FinishProgram to its caller with the run
+  // stopped: it is reported like any run-time error (a stop it met is the
+  // stop already reported), and the run is finished again, which does not
+  // run the finalization a second time.
+  TzymRuntimeMessageList& msgs = exec->Msgs();
+  auto record = [&](const TScriptPos& pos, const UnicodeString& text, bool stop) {
+    if (!(stop && msgs.ErrorsFound())) msgs.AppendRuntimeError(pos, text);
+  };
+  try {
+    exec->RunWholeWith(std::span<const Variant>(params), 0);
+  } catch (const EScriptStopped& e) {
+    record(e.Pos, e.Message(), true);
+  } catch (const EScriptError& e) {
+    record(e.Pos, e.Message(), false);
+  } catch (const std::exception& e) {
+    record(NullPos, ExceptionText(e), false);
+  }
+  SetInterruptTarget(nullptr, nullptr);
+  console.SetFailureHandler(nullptr, nullptr);
+  if (exec->ProgramState() == psStopRequested) {
+    try {
+      exec->FinishProgram();
+    } catch (const std::exception& e) {
+      record(NullPos, ExceptionText(e), false);
+    }
+  }
+
+  // A stop asked for while a long library call ran, after the script's
+  // last statement, still ends the run as stopped.
+  if (!msgs.ErrorsFound() && (deadline.Passed() || InterruptCount() > interruptsBefore))
+    msgs.AppendRuntimeError(UnicodeString(TzymExecution::kScriptWasStopped));
+
+  // A run stopped because its output could not be written reports the
+  // write error alone.
+  for (int32_t i = 0; i < msgs.Count(); ++i) {
+    const TzymMessage& m = *msgs.GetMsg(i);
+    if (console.Failed() && IsStopMessage(m)) continue;
+    outcome.messages += m.Describe();
+    outcome.messages += u"\r\n";
+  }
+  exec->Close();
+  return outcome;
+}
+
 }  // namespace
 
 int RunCommandLine(const TParsedCommandLine& command, const TRunnerStreams& streams) {
@@ -153,16 +252,8 @@ int RunCommandLine(const TParsedCommandLine& command, const TRunnerStreams& stre
   std::string scriptDir;
   switch (o.kind) {
     case TSourceKind::File: {
-      std::ifstream file(o.script, std::ios::binary);
-      if (!file) {
-        std::fprintf(streams.err, "zym: cannot open '%s': %s\n", o.script.c_str(), std::strerror(errno));
-        return kExitNoInput;
-      }
-      std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-      if (file.bad()) {
-        std::fprintf(streams.err, "zym: cannot read '%s'\n", o.script.c_str());
-        return kExitNoInput;
-      }
+      std::string bytes;
+      if (int code = ReadScriptFile(o.script, bytes, streams.err); code != kExitOk) return code;
       source = DecodeSourceBytes(bytes);
       std::error_code ec;
       auto dir = std::filesystem::absolute(std::filesystem::path(o.script), ec).parent_path();
@@ -171,8 +262,10 @@ int RunCommandLine(const TParsedCommandLine& command, const TRunnerStreams& stre
     }
     case TSourceKind::Stdin: {
       std::string bytes;
+      errno = 0;
       if (!ReadAll(streams.in, bytes)) {
-        std::fprintf(streams.err, "zym: cannot read the script from standard input\n");
+        std::fprintf(streams.err, "zym: cannot read the script from standard input: %s\n",
+                     std::strerror(errno != 0 ? errno : EIO));
         return kExitNoInput;
       }
       source = DecodeSourceBytes(bytes);
@@ -223,38 +316,21 @@ int RunCommandLine(const TParsedCommandLine& command, const TRunnerStreams& stre
     if (program->Msgs().ErrorsFound()) {
       code = kExitCompileError;
     } else {
-      std::vector<Variant> params;
-      params.reserve(o.params.size());
-      for (const std::string& p : o.params) params.push_back(Variant::Str(UnicodeString::FromUtf8(p)));
-
-      Ref<IzymProgramExecution> exec = program->NewExecution();
-      SetInterruptTarget(StopExecution, exec.get());
-      // A finalization that raises leaves FinishProgram to its caller with
-      // the run unfinished: it is reported like any run-time error, and a
-      // second FinishProgram (which does not run it again) ends the run.
-      bool finished = true;
-      try {
-        exec->RunWholeWith(std::span<const Variant>(params), o.timeoutMs.value_or(0));
-      } catch (const EScriptError& e) {
-        exec->Msgs().AppendRuntimeError(e.Pos, e.Message());
-        finished = false;
-      } catch (const Exception& e) {
-        exec->Msgs().AppendRuntimeError(e.Message());
-        finished = false;
-      } catch (const std::exception& e) {
-        exec->Msgs().AppendRuntimeError(UnicodeString::FromUtf8(e.what()));
-        finished = false;
-      }
-      SetInterruptTarget(nullptr, nullptr);
+      TRunOutcome run = RunProgram(*program, o, console);
       console.Finish();
       // The picture is saved however the run ended, so nothing drawn is lost.
-      if (picture && !picture->Finish(o.picture)) code = kExitCantCreate;
-      if (exec->Msgs().Count() > 0) {
-        WriteText(streams.err, ReadableRunMessages(exec->Msgs().Describe()));
+      const bool pictureSaved = !picture || picture->Finish(o.picture);
+      if (!run.messages.IsEmpty()) {
+        WriteText(streams.err, ReadableRunMessages(run.messages));
         code = kExitRunError;
       }
-      if (!finished) exec->FinishProgram();
-      exec->Close();
+      // Output that was asked for and lost outweighs how the run ended; the
+      // picture, named on the command line, most of all.
+      if (console.Failed()) {
+        std::fprintf(streams.err, "zym: write error: %s\n", console.FailureText().c_str());
+        code = kExitIoError;
+      }
+      if (!pictureSaved) code = kExitCantCreate;
     }
     program->Close();
   }

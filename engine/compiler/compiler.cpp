@@ -9,6 +9,7 @@
 #include "lexer/source_reader.h"
 #include "symbols/symbol_table.h"
 #include "symbols/unit_symbols.h"
+#include "util/xplatform.h"
 
 namespace zym {
 
@@ -96,6 +97,9 @@ TzymCompiler::TNesting::TNesting(TzymCompiler& c, int32_t levels) : c_(c) {
 void TzymCompiler::TNesting::Deeper() {
   ++levels_;
   if (++c_.nesting_ > kMaxNesting) c_.StopFmt(c_.CurPos(), kNestingTooDeep, {kMaxNesting});
+  // A thread with a small stack reaches its end before kMaxNesting levels.
+  if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < c_.nativeStackLimit_) [[unlikely]]
+    c_.StopFmt(c_.CurPos(), kNestingTooDeep, {c_.nesting_ - 1});
 }
 
 int32_t TzymCompiler::HeightOf(const TExprBase* node) const {
@@ -151,6 +155,8 @@ void TzymCompiler::BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& s
   OnNeedUnit = setup.OnNeedUnit;
   CompileAbs = setup.CompileAbs;
   prog.Compiler = this;
+  nativeStackLimit_ = xplatform::NativeStackLimit(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)),
+                                                 size_t(prog.StackLimits.NativeStackBudget));
   CompileExecution = Ref<TzymCompilerExecution>::Adopt(new TzymCompilerExecution(this, Msgs));
   CompileExecution->ActiveProgram = &prog;
   OnInclude = setup.OnInclude;

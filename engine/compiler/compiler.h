@@ -601,7 +601,8 @@ class TzymCompiler {
   void HintUnusedVariables(TSymbolTable* table);
   void HintRoutineBody(TFuncSymbol* routine);
 
-  // Counts reader recursion; past kMaxNesting the compile stops.
+  // Counts reader recursion; past kMaxNesting, or when the native stack of
+  // the compiling thread runs low, the compile stops.
   class TNesting {
    public:
     explicit TNesting(TzymCompiler& c, int32_t levels = 1);
@@ -687,6 +688,8 @@ class TzymCompiler {
   Ref<TRefCountedObject> anyType_;
 
   int32_t nesting_ = 0;
+  // Below this address a deeper reader stops the compile (see TNesting).
+  uintptr_t nativeStackLimit_ = 0;
   int32_t includesRead_ = 0;  // include files opened by this compilation
   Ref<TTypeSymbol> anyFunc_;  // see AnyFuncType
   Ref<IzymFileSystem> osFileSystem_;  // when the setup names none

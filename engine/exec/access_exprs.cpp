@@ -90,7 +90,7 @@ TArrayExpr::TArrayExpr(const TScriptPos& pos, TTypeSymbol* elementType, Ref<TDat
   SetExprType(elementType);
 }
 
-void TArrayExpr::RaiseOutOfBounds(TzymExecution& e, int32_t index, int64_t fromFirst) const {
+void TArrayExpr::RaiseOutOfBounds(TzymExecution& e, int64_t index, int64_t fromFirst) const {
   if (fromFirst < 0) RaiseLowerExceeded(e, index);
   RaiseUpperExceeded(e, index);
 }
@@ -152,11 +152,11 @@ char16_t TStringArraySetExpr::SingleChar(TzymExecution& exec) const {
 void TStringArraySetExpr::Execute(TzymExecution& exec) const {
   UnicodeString s;
   str_->EvaluateString(exec, s);
-  int32_t index = int32_t(index_->EvaluateInteger(exec));
+  const int64_t index = index_->EvaluateInteger(exec);
   if (index > s.Length()) RaiseUpperExceeded(exec, index);
   if (index <= 0) RaiseLowerExceeded(exec, index);
   char16_t c = SingleChar(exec);
-  s.SetChar(index - 1, c);  // copies the buffer when it is shared
+  s.SetChar(int32_t(index - 1), c);  // copies the buffer when it is shared
   str_->AssignVariant(exec, Variant::Str(std::move(s)));
 }
 
@@ -165,14 +165,14 @@ TVarStringArraySetExpr::TVarStringArraySetExpr(const TScriptPos& pos, Ref<TStrVa
     : TStringArraySetExpr(pos, std::move(str), std::move(index), std::move(value)) {}
 
 void TVarStringArraySetExpr::Execute(TzymExecution& exec) const {
-  int32_t index = int32_t(index_->EvaluateInteger(exec));
+  const int64_t index = index_->EvaluateInteger(exec);
   if (index <= 0) RaiseLowerExceeded(exec, index);
   char16_t c = SingleChar(exec);
   Variant& cell = static_cast<const TStrVarExpr&>(*str_).Cell(exec);
   ZYM_ASSERT(cell.IsString(), "zymStack");
   UnicodeString& s = cell.StringRef();
   if (index > s.Length()) RaiseUpperExceeded(exec, index);
-  s.SetChar(index - 1, c);
+  s.SetChar(int32_t(index - 1), c);
 }
 
 // ---------------------------------------------------------------- array constants

@@ -464,7 +464,7 @@ class TArrayExpr : public TPosDataExpr {
 
  protected:
   // Lower when the index is below the first element, else upper.
-  [[noreturn, gnu::cold, gnu::noinline]] void RaiseOutOfBounds(TzymExecution& e, int32_t index,
+  [[noreturn, gnu::cold, gnu::noinline]] void RaiseOutOfBounds(TzymExecution& e, int64_t index,
                                                                  int64_t fromFirst) const;
 
   Ref<TDataExpr> base_;
@@ -489,11 +489,13 @@ class TStaticArrayExpr : public TArrayExpr {
   // Evaluates the index and answers the element's first cell relative to
   // the array's, after the bound check.
   [[gnu::always_inline]] int32_t ElementOffset(TzymExecution& e) const {
-    // An index that is an Integer variable is read in place.
-    int32_t index = int32_t(indexVar_ ? indexVar_->Cell(e).IntRef() : index_->EvaluateInteger(e));
-    int64_t d = int64_t(index) - low_;
-    if (uint64_t(d) >= uint64_t(count_)) [[unlikely]]
-      RaiseOutOfBounds(e, index, d);
+    // An index that is an Integer variable is read in place. The check is
+    // on the whole 64-bit index (wrapping below the low bound to a large
+    // distance), so 2^32 never passes for 0.
+    const int64_t index = indexVar_ ? indexVar_->Cell(e).IntRef() : index_->EvaluateInteger(e);
+    const uint64_t d = uint64_t(index) - uint64_t(int64_t(low_));
+    if (d >= uint64_t(count_)) [[unlikely]]
+      RaiseOutOfBounds(e, index, index < low_ ? -1 : 0);
     return int32_t(d) * elementSize_;
   }
   // The direct path to the array's cells (root cpNone when there is none).
@@ -542,13 +544,13 @@ class TOpenArrayExpr : public TArrayExpr {
                                 Ref<TTypedExpr> index);
 
   TDataPtr Ptr(TzymExecution& e) const {
-    int32_t index = int32_t(index_->EvaluateInteger(e));
+    const int64_t index = index_->EvaluateInteger(e);
     TDataPtr first = base_->DataPointer(e);
     ZYM_ASSERT(first.owner, "zymExprs");
     int64_t length = (first.owner->Cells() + first.owner->count - first.p) / elementSize_;
-    if (uint64_t(uint32_t(index)) >= uint64_t(length)) [[unlikely]]
+    if (uint64_t(index) >= uint64_t(length)) [[unlikely]]
       RaiseOutOfBounds(e, index, index);
-    return first.Offset(index * elementSize_);
+    return first.Offset(int32_t(index) * elementSize_);
   }
   Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
   static constexpr bool Writable() noexcept { return false; }

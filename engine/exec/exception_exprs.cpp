@@ -49,7 +49,7 @@ Ref<TRefCountedObject> ExceptionObjectFor(TzymExecution& exec, const TzymFlowSta
                                           const std::exception& e) {
   const auto* engine = dynamic_cast<const Exception*>(&e);
   if (!engine)
-    return RequireHooks(state).NewHostException(exec, NativeClassName(e), UnicodeString::FromUtf8(e.what()));
+    return RequireHooks(state).NewHostException(exec, NativeClassName(e), ExceptionText(e));
   if (engine->InheritsFrom(EScriptException::kClassInfo))
     return static_cast<const EScriptException*>(engine)->ExceptObj;
   if (engine->InheritsFrom(EScriptStackOverflow::kClassInfo)) return nullptr;

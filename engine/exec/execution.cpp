@@ -8,6 +8,7 @@
 #include "symbols/func_symbols.h"
 #include "util/format.h"
 #include "util/formatsettings.h"
+#include "util/xplatform.h"
 
 namespace zym {
 
@@ -115,12 +116,14 @@ void TzymExecution::EnterCallSlow(const TExprBase* callExpr) {
     NoteFailurePoint(callExpr);
     throw EScriptStackOverflow(Format(kMaxRecursionExceeded, {int64_t(Stack.Params.MaxRecursionDepth)}));
   }
+  // Within MaxRecursionDepth calls, a body with deeply nested expressions
+  // takes far more native stack per call than an ordinary one; the stack
+  // the calls may take is measured once per run, at the first call, from
+  // the thread's real stack (or the configured budget).
   const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  if (callStack_.Count() == 1) {
-    nativeStackBase_ = here;
-    nativeStackLimit_ = here > kNativeStackBudget ? here - kNativeStackBudget : 0;
-  } else if ((nativeStackBase_ > here ? nativeStackBase_ - here : here - nativeStackBase_) > kNativeStackBudget)
-      [[unlikely]] {
+  if (nativeStackLimit_ == UINTPTR_MAX)
+    nativeStackLimit_ = xplatform::NativeStackLimit(here, size_t(Stack.Params.NativeStackBudget));
+  if (here < nativeStackLimit_) [[unlikely]] {
     NoteFailurePoint(callExpr);
     throw EScriptStackOverflow(Format(kNativeStackExhausted, {int64_t(callStack_.Count() - 1)}));
   }
@@ -227,7 +230,7 @@ class TRunWatch {
   IzymProgramExecution* exec_;
 };
 
-UnicodeString MessageOf(const std::exception& e) { return UnicodeString::FromUtf8(e.what()); }
+UnicodeString MessageOf(const std::exception& e) { return ExceptionText(e); }
 
 }  // namespace
 
@@ -464,12 +467,17 @@ void TzymProgramExecution::FinishProgram() {
   TConversionFormats formats(owner_->Formats);
   TRunState s = ProgramState();
   if (s != psRunning && s != psStopRequested) throw Exception(UnicodeString(kNotStarted));
-  // A final block that raises goes to the caller and the run stays as it
-  // was; it is not run a second time when the run is finished again (by
-  // the host, or when the execution is released).
+  // A final block that raises goes to the caller with the run marked as
+  // stopped, so that the host (or the release of the execution) can finish
+  // it; it is not run a second time when the run is finished again.
   if (owner_->FinalBlock && !finalBlockRan_) {
     finalBlockRan_ = true;
-    owner_->FinalBlock->Execute(*this);
+    try {
+      owner_->FinalBlock->Execute(*this);
+    } catch (...) {
+      SetProgramState(psStopRequested);
+      throw;
+    }
   }
   SetProgramState(psEnding);
   try {

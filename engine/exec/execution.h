@@ -146,10 +146,6 @@ class TzymExecution : public IzymExecution {
   static constexpr const char16_t* kMaxRecursionExceeded = u"Maximal recursion exceeded (%d calls)";
   static constexpr const char16_t* kNativeStackExhausted =
       u"Maximal recursion exceeded (%d calls exhausted the native stack)";
-  // Native stack the script calls may take, counted from the outermost one.
-  // Within MaxRecursionDepth calls, a body with deeply nested expressions
-  // takes far more per call than an ordinary one.
-  static constexpr uintptr_t kNativeStackBudget = uintptr_t(4) << 20;
   static constexpr const char16_t* kAssertionFailed = u"Assertion failed%s%s";
 
   TzymExecution();
@@ -261,9 +257,8 @@ class TzymExecution : public IzymExecution {
   static constexpr uint8_t kDebugBit = 0x80;
 
   TCompactStack<TzymExprLocation> callStack_;
-  uintptr_t nativeStackBase_ = 0;  // where the outermost script call stands
-  // nativeStackBase_ less the budget; the largest value until the outermost
-  // call set it, so that the first call takes the slow path.
+  // Below this the next script call raises; the largest value until the
+  // first call of a run measures the thread's stack.
   uintptr_t nativeStackLimit_ = UINTPTR_MAX;
   std::atomic<uint8_t> state_{psReadyToRun};
   const TExprBase* failurePoint_ = nullptr;

@@ -59,7 +59,7 @@ decltype(auto) TMagicFuncExpr::Guarded(TzymExecution& exec, F&& f) const {
 }
 
 void TMagicFuncExpr::RaiseForeign(TzymExecution& exec, const std::exception& e) const {
-  EScriptError wrapped(UnicodeString::FromUtf8(e.what()));
+  EScriptError wrapped(ExceptionText(e));
   wrapped.RawClassName = UnicodeString(u"Exception");
   RaiseScriptError(exec, std::move(wrapped));
 }

@@ -363,7 +363,11 @@ class TzymMainProgram final : public IzymProgram {
   Ref<TBlockFinalExpr> FinalBlock;  // may be none
   TResourceStringSymbolList ResourceStrings;
   Ref<TSystemSymbolTable> SystemScope;
-  TzymResultType* ResultType;                       // the configuration's
+  // The configuration's. It may go before the program (with the engine, or
+  // a host's own result type): the front end then clears it through
+  // ResultTypeLink, and later runs have no result.
+  TzymResultType* ResultType;
+  Ref<TRefCountedObject> ResultTypeLink;
   TzymRuntimeFileSystemSource* RuntimeFileSystem = nullptr;  // the configuration's, or none
   TStackParameters StackLimits;
   TzymCompiler* Compiler = nullptr;  // set while compiling

@@ -330,7 +330,7 @@ void RunAutoDestructor(TzymExecution& exec, TScriptObjInstance& obj, TMethodSymb
   } catch (const std::bad_alloc&) {
     AppendAutoDestructorError(exec, UnicodeString(kOutOfMemory));
   } catch (const std::exception& e) {
-    AppendAutoDestructorError(exec, UnicodeString::FromUtf8(e.what()));
+    AppendAutoDestructorError(exec, ExceptionText(e));
   } catch (...) {
     // Anything else is not an error of the script; destruction goes on.
   }

@@ -43,13 +43,41 @@ void TStackMixIn::Restart() {
 void TStackMixIn::Dispose() { SavedBases.reset(); }
 
 void TStackMixIn::ReserveRegion() {
-  size_t bytes = RoundUp(size_t(CellLimit) * sizeof(Variant), xplatform::PageSize());
-  if (bytes == 0) bytes = xplatform::PageSize();
+  const size_t page = xplatform::PageSize();
+  const size_t minimum = RoundUp(size_t(std::max(Params.StackChunkSize, 1)) * sizeof(Variant), page);
+  size_t bytes = std::max(RoundUp(size_t(CellLimit) * sizeof(Variant), page), page);
+  // Reserved address space counts against an address-space limit even
+  // before it is used, so a stack takes only a share of it and leaves the
+  // rest to the heap and to other executions.
+  if (size_t limit = xplatform::AddressSpaceLimit()) bytes = std::min(bytes, RoundUp(limit / kAddressSpaceShare, page));
+  bytes = std::max(bytes, std::min(minimum, RoundUp(size_t(CellLimit) * sizeof(Variant), page)));
   void* p = xplatform::ReserveAddressSpace(bytes);
-  if (!p) throw std::bad_alloc();
+  // Less address space than asked for: halve the request down to one chunk.
+  while (!p && bytes > minimum) {
+    bytes = std::max(RoundUp(bytes / 2, page), minimum);
+    p = xplatform::ReserveAddressSpace(bytes);
+  }
+  if (!p) throw EScriptStackException(Format(kNoAddressSpace, {int64_t(bytes)}));
   Cells = static_cast<Variant*>(p);
   FrameBaseRef = Cells + FrameBase;
   reservedBytes_ = bytes;
+}
+
+bool TStackMixIn::ExtendRegion(size_t bytes) noexcept {
+  const size_t page = xplatform::PageSize();
+  char* end = reinterpret_cast<char*>(Cells) + reservedBytes_;
+  // Doubling first, so that a growing stack extends rarely; then just
+  // what is needed.
+  const size_t most = RoundUp(size_t(CellLimit) * sizeof(Variant), page);
+  const size_t doubled = std::min(std::max(bytes, reservedBytes_ * 2), most);
+  for (size_t wanted : {doubled, bytes}) {
+    wanted = RoundUp(wanted, page);
+    if (wanted > reservedBytes_ && xplatform::ExtendAddressSpace(end, wanted - reservedBytes_)) {
+      reservedBytes_ = wanted;
+      return true;
+    }
+  }
+  return false;
 }
 
 void TStackMixIn::EnsureCells(int64_t desiredCells) {
@@ -59,11 +87,19 @@ void TStackMixIn::EnsureCells(int64_t desiredCells) {
   if (!Cells) ReserveRegion();
   int64_t chunk = Params.StackChunkSize;
   int64_t cap = std::min<int64_t>(chunk * (desiredCells / chunk + 1), CellLimit);
-  size_t bytes = std::min(RoundUp(size_t(cap) * sizeof(Variant), xplatform::PageSize()), reservedBytes_);
+  size_t bytes = RoundUp(size_t(cap) * sizeof(Variant), xplatform::PageSize());
+  if (bytes > reservedBytes_ && !ExtendRegion(bytes)) {
+    // The address space after the reservation is taken: the stack can only
+    // use what it holds, and the cell limit is, in effect, that.
+    const int64_t held = int64_t(reservedBytes_ / sizeof(Variant));
+    if (desiredCells > held) throw EScriptStackException(Format(kMaxDataSizeExceeded, {held}));
+    cap = held;
+    bytes = reservedBytes_;
+  }
   if (bytes > committedBytes_) {
     // Fresh pages read as zeros, which is an empty cell.
     if (!xplatform::CommitPages(reinterpret_cast<char*>(Cells) + committedBytes_, bytes - committedBytes_))
-      throw std::bad_alloc();
+      throw EScriptStackException(UnicodeString(kOutOfMemoryText));
     committedBytes_ = bytes;
   }
   Capacity = int32_t(cap);

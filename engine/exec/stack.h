@@ -4,7 +4,10 @@
 // The stack never moves. It reserves address space for its whole cell limit
 // once and commits it chunk by chunk as it grows, so a pointer to a stack
 // cell (a frame base, a var-parameter reference) stays valid for the whole
-// run. Globals sit at absolute indices from cell 0; locals and parameters at
+// run. Under an address-space limit (ulimit -v) it reserves a share of what
+// the limit allows and, when it outgrows that, extends the reservation in
+// place; when the address space right after it is taken, that is as far as
+// the stack grows. Globals sit at absolute indices from cell 0; locals and parameters at
 // offsets from the current frame's base (parameters below it, at negative
 // offsets). One saved-base stack per routine nesting level lets a nested
 // routine reach the frame of the innermost active routine of each enclosing
@@ -20,19 +23,27 @@
 
 namespace zym {
 
-// The five limits a program hands to each execution's stack.
+// The limits a program hands to each execution's stack, and the native
+// stack its calls (and the compiler's recursion) may take.
 struct TStackParameters {
   int32_t DeepestLevel = 1;
   int32_t StackChunkSize = 4096;   // cells
   int32_t MaxDataSize = 0;         // bytes; 0 or less = 2147483647
   int32_t MaxRecursionDepth = 1024;
   int32_t MaxExceptionDepth = 10;
+  // Bytes of native stack below the outermost script call; 0 = the
+  // thread's stack less a margin.
+  int64_t NativeStackBudget = 0;
 };
 
 class TStackMixIn {
  public:
   // Message of a growth beyond the cell limit (filled with the limit).
   static constexpr const char16_t* kMaxDataSizeExceeded = u"Maximal data size exceeded (%d Variants)";
+  // Not even the first chunk of address space could be reserved.
+  static constexpr const char16_t* kNoAddressSpace = u"Not enough address space for the data stack (%d bytes)";
+  // Of an address-space limit, the share one stack reserves at first.
+  static constexpr size_t kAddressSpaceShare = 4;
 
   TStackMixIn() = default;
   TStackMixIn(const TStackMixIn&) = delete;
@@ -135,6 +146,8 @@ class TStackMixIn {
 
  private:
   void ReserveRegion();
+  // Extends the reservation to hold `bytes`; false when it cannot.
+  bool ExtendRegion(size_t bytes) noexcept;
   void ClearCells(int32_t from, int32_t to) noexcept;
 
   std::unique_ptr<TSimpleStack<int32_t>[]> SavedBases;

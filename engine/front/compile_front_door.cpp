@@ -8,6 +8,7 @@
 #include "front/engine.h"
 #include "front/filter.h"
 #include "front/host_components.h"
+#include "front/result_types.h"
 #include "util/datetime.h"
 #include "util/format.h"
 #include "util/formatsettings.h"
@@ -49,6 +50,7 @@ TStackParameters StackLimits(const TzymConfiguration& config) {
   limits.StackChunkSize = config.StackChunkSize();
   limits.MaxRecursionDepth = config.MaxRecursionDepth();
   limits.MaxExceptionDepth = config.MaxExceptionDepth();
+  limits.NativeStackBudget = config.NativeStackBudget();
   return limits;
 }
 
@@ -140,6 +142,7 @@ Ref<IzymProgram> TZymScript::Compile(const UnicodeString& source) {
   SetMessageFilters(msgs, config);
   program->SetTimeoutMilliseconds(config.TimeoutMilliseconds());
   program->RuntimeFileSystem = config.RuntimeFileSystem();
+  program->ResultTypeLink = LinkResultType(*program, config.ResultType(), config.RuntimeFileSystem());
   program->Formats = config.Formats();
   // Constants folded while compiling convert as the program's runs will.
   TConversionFormats formats(program->Formats);

@@ -92,6 +92,12 @@ class TzymConfiguration {
   void SetMaxRecursionDepth(int32_t depth) noexcept { maxRecursionDepth_ = depth; }
   int32_t MaxExceptionDepth() const noexcept { return maxExceptionDepth_; }
   void SetMaxExceptionDepth(int32_t depth) noexcept { maxExceptionDepth_ = depth; }
+  // Bytes of native stack that the script's calls, and the compiler's
+  // reading of nested source, may take on the thread that runs them; 0 or
+  // less means the thread's whole stack less a margin. A host whose threads
+  // run other code below the engine's calls sets a smaller budget.
+  int64_t NativeStackBudget() const noexcept { return nativeStackBudget_; }
+  void SetNativeStackBudget(int64_t bytes) noexcept { nativeStackBudget_ = bytes > 0 ? bytes : 0; }
   // 0 or less means no time-out.
   int32_t TimeoutMilliseconds() const noexcept { return timeoutMs_; }
   void SetTimeoutMilliseconds(int32_t ms) noexcept { timeoutMs_ = ms; }
@@ -174,6 +180,7 @@ class TzymConfiguration {
   int32_t maxDataSize_ = 0;
   int32_t maxRecursionDepth_ = kDefaultMaxRecursionDepth;
   int32_t maxExceptionDepth_ = kDefaultMaxExceptionDepth;
+  int64_t nativeStackBudget_ = 0;
   int32_t timeoutMs_ = 0;
   int32_t stackChunkSize_ = kDefaultStackChunkSize;
   int32_t maxSourceSize_ = kDefaultMaxSourceSize;

@@ -167,7 +167,7 @@ void TInternalUnit::AddInternalFunctions(TSystemSymbolTable* systemTable, TUnitM
     } catch (const Exception& e) {
       failure = e.Message();
     } catch (const std::exception& e) {
-      failure = UnicodeString::FromUtf8(e.what());
+      failure = ExceptionText(e);
     }
     throw Exception(Format(kAddInternalFunctionsFailed, {entry.RoutineName, failure}));
   }

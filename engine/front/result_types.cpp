@@ -1,5 +1,6 @@
 #include "front/result_types.h"
 
+#include "front/host_components.h"
 #include "front/print_functions.h"
 #include "symbols/symbol_table.h"
 
@@ -16,7 +17,44 @@ void DeclareOutputRoutine(TSymbolTable& table, const char16_t* name, Ref<IExecut
   table.AddSymbol(routine.get());
 }
 
+// Listens for the end of the components a program refers to, on its
+// behalf, for as long as the program holds it.
+class TResultTypeLink final : public TRefCountedObject {
+ public:
+  TResultTypeLink(TzymMainProgram& program, TzymResultTypeComponent* type, TzymCustomFileSystem* fs)
+      : listener_(program, type, fs) {
+    listener_.FreeNotification(type);
+    listener_.FreeNotification(fs);
+  }
+
+ private:
+  class TListener final : public TzymComponent {
+   public:
+    TListener(TzymMainProgram& program, TzymResultTypeComponent* type, TzymCustomFileSystem* fs)
+        : program_(program), type_(type), fs_(fs) {}
+
+   protected:
+    void Notification(TzymComponent* component, TzymOperation operation) noexcept override {
+      if (operation != opRemove) return;
+      if (component == type_) program_.ResultType = nullptr;
+      if (component == fs_) program_.RuntimeFileSystem = nullptr;
+    }
+
+   private:
+    TzymMainProgram& program_;
+    const TzymComponent* type_;
+    const TzymComponent* fs_;
+  };
+  TListener listener_;
+};
+
 }  // namespace
+
+Ref<TRefCountedObject> LinkResultType(TzymMainProgram& program, TzymResultTypeComponent* type,
+                                      TzymCustomFileSystem* runtimeFileSystem) {
+  if (!type && !runtimeFileSystem) return nullptr;
+  return MakeRef<TResultTypeLink>(program, type, runtimeFileSystem);
+}
 
 void TzymDefaultResultType::DeclareOutputRoutines(TSymbolTable& table) {
   DeclareOutputRoutine(table, u"Print", MakeRef<TPrintFunction>());

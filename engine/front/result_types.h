@@ -45,4 +45,12 @@ class TzymDefaultResultType : public TzymResultTypeComponent {
   Ref<TzymResult> NewOutput() override;
 };
 
+class TzymCustomFileSystem;
+
+// The link that clears `program`'s result type, and its run-time file
+// system, when their component goes before the program; the program keeps
+// it in ResultTypeLink. Null when there is no component to follow.
+Ref<TRefCountedObject> LinkResultType(TzymMainProgram& program, TzymResultTypeComponent* type,
+                                      TzymCustomFileSystem* runtimeFileSystem = nullptr);
+
 }  // namespace zym

@@ -1,6 +1,7 @@
 #include "lib/string_split.h"
 
 #include "lib/string_args.h"
+#include "lib/string_search.h"
 
 namespace zym::lib {
 
@@ -13,7 +14,8 @@ std::vector<UnicodeString> StrSplit(const UnicodeString& str, std::u16string_vie
     return pieces;
   }
   size_t start = 0;
-  for (size_t p; (p = s.find(delimiter, start)) != std::u16string_view::npos; start = p + delimiter.size())
+  TTextSearcher searcher(delimiter);
+  for (size_t p; (p = searcher.FindIn(s, start)) != TTextSearcher::npos; start = p + delimiter.size())
     pieces.emplace_back(s.substr(start, p - start));
   if (start == 0) pieces.push_back(str);  // no occurrence: the string itself, shared
   else pieces.emplace_back(s.substr(start));

@@ -1,6 +1,8 @@
 #include "util/exceptions.h"
 
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 namespace zym {
 
@@ -13,6 +15,15 @@ const char* Exception::what() const noexcept {
   } catch (...) {
     return "zym::Exception";
   }
+}
+
+UnicodeString ExceptionText(const std::exception& e) {
+  if (auto* own = dynamic_cast<const Exception*>(&e)) return own->Message();
+  // A length beyond what a container can hold is a request for more memory
+  // than there is, like a failed allocation.
+  if (dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const std::length_error*>(&e))
+    return UnicodeString(kOutOfMemoryText);
+  return UnicodeString::FromUtf8(e.what());
 }
 
 namespace {

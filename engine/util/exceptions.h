@@ -41,6 +41,13 @@ class Exception : public std::exception {
   mutable std::string utf8_;
 };
 
+// The text a failure shows to the user: an engine exception's message, and
+// for the standard library's own exceptions a plain text rather than the
+// C++ name of the class ("Out of memory" for std::bad_alloc).
+UnicodeString ExceptionText(const std::exception& e);
+
+inline constexpr const char16_t* kOutOfMemoryText = u"Out of memory";
+
 // Declares an exception class with the base's constructors.
 #define ZYM_DECLARE_EXCEPTION(T, Base) \
   class T : public Base {              \

@@ -97,6 +97,20 @@ if(PKG_CONFIG)
   endif()
   run("building with pkg-config" ${CXX} ${SANITIZE} ${SOURCE}/docs/examples/embedding.cpp -o ${WORK}/embedding-pc ${flags})
   expect_output(${WORK}/embedding-pc)
+
+  # A host with folders named like the engine's layers, searched first: the
+  # engine's headers must not pick up the host's util/ustring.h. This holds
+  # once the installed headers are found only under zym/ (no -I of
+  # <prefix>/include/zym left in the flags).
+  if(flags MATCHES "/include/zym$|/include/zym;")
+    message("the flags still name include/zym: the host-folder case waits for the zym/ names")
+  else()
+    file(WRITE ${WORK}/host_own/util/ustring.h "#error the host's own util/ustring.h was included\n")
+    file(WRITE ${WORK}/host_own/front/engine.h "#error the host's own front/engine.h was included\n")
+    run("building beside the host's own util/ and front/" ${CXX} ${SANITIZE} -I${WORK}/host_own
+        ${SOURCE}/docs/examples/embedding.cpp -o ${WORK}/embedding-own ${flags})
+    expect_output(${WORK}/embedding-own)
+  endif()
 else()
   message("pkg-config not found: only the CMake package was tried")
 endif()

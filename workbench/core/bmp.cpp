@@ -33,11 +33,11 @@ uint32_t Get32(const uint8_t* p) {
 std::string ErrnoText(int error) { return std::generic_category().message(error); }
 
 [[noreturn]] void SaveFailed(const std::filesystem::path& path, const std::string& cause) {
-  throw EPictureFileError("Cannot save the picture to \"" + path.string() + "\": " + cause);
+  throw EPictureFileError("Cannot save the picture to \"" + path.string() + "\": " + cause, cause);
 }
 
 [[noreturn]] void LoadFailed(const std::filesystem::path& path, const std::string& cause) {
-  throw EPictureFileError("Cannot read the picture \"" + path.string() + "\": " + cause);
+  throw EPictureFileError("Cannot read the picture \"" + path.string() + "\": " + cause, cause);
 }
 
 [[noreturn]] void BadBmp(const std::string& name, const std::string& cause) {

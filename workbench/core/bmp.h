@@ -13,10 +13,15 @@
 namespace lumarc {
 
 // A picture file could not be written or read; the message names the file
-// and the cause.
+// and the cause, and Cause() is the cause alone.
 class EPictureFileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EPictureFileError(const std::string& message, std::string cause = {})
+      : std::runtime_error(message), cause_(cause.empty() ? message : std::move(cause)) {}
+  const std::string& Cause() const noexcept { return cause_; }
+
+ private:
+  std::string cause_;
 };
 
 // BITMAPFILEHEADER (14 bytes) and BITMAPINFOHEADER (40 bytes): the pixel

@@ -9,6 +9,9 @@
 #include "cli/core/console.h"
 #include "core/bmp.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <regex>
 
@@ -56,6 +59,12 @@ TEST(RunnerConsole, CarriageReturnLineFeedBecomesLineFeed) {
   }
 }
 
+// A folder of this process's own: test runs of several builds may share
+// the machine's temporary folder.
+std::filesystem::path TestFolder(const std::string& name) {
+  return std::filesystem::temp_directory_path() / (name + "_" + std::to_string(getpid()));
+}
+
 int RunZym(std::vector<const char*> words, TCapture& out, TCapture& err) {
   return RunCommandLine(ParseCommandLine(words), {stdin, out.get(), err.get()});
 }
@@ -79,6 +88,67 @@ TEST(RunnerCommand, RunnerFaultsGiveTheirExitCodesAndOneLine) {
   }
 }
 
+TEST(RunnerCommand, AFolderIsNoScript) {
+  const std::filesystem::path dir = TestFolder("zym_runner_folder");
+  std::filesystem::create_directories(dir);
+  TCapture out, err;
+  EXPECT_EQ(RunZym({dir.c_str()}, out, err), kExitNoInput);
+  EXPECT_EQ(err.Text(), "zym: cannot read '" + dir.string() + "': Is a directory\n");
+  // The same folder as standard input.
+  std::FILE* in = std::fopen(dir.c_str(), "r");
+  ASSERT_NE(in, nullptr);
+  TCapture out2, err2;
+  EXPECT_EQ(RunCommandLine(ParseCommandLine(std::vector<const char*>{"-"}), {in, out2.get(), err2.get()}),
+            kExitNoInput);
+  std::fclose(in);
+  EXPECT_EQ(err2.Text(), "zym: cannot read the script from standard input: Is a directory\n");
+  std::filesystem::remove_all(dir);
+}
+
+// Output that cannot be written stops the run (a script printing without
+// end ends too), says why once and exits 74; the rest of the run's report
+// stays.
+TEST(RunnerOutput, AWriteErrorStopsTheRunAndIsReported) {
+  IgnoreBrokenPipe();
+  struct Case {
+    const char* name;
+    std::FILE* (*open)();
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a full device", [] { return std::fopen("/dev/full", "w"); }, "No space left on device"},
+      {"a pipe without a reader",
+       [] {
+         int fds[2];
+         if (pipe(fds) != 0) return static_cast<std::FILE*>(nullptr);
+         close(fds[0]);
+         return fdopen(fds[1], "w");
+       },
+       "Broken pipe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::FILE* out = c.open();
+    ASSERT_NE(out, nullptr);
+    TCapture err;
+    const int code = RunCommandLine(ParseCommandLine(std::vector<const char*>{"--no-warnings", "-e", "while True do PrintLn('x');"}),
+                                    {stdin, out, err.get()});
+    std::fclose(out);
+    EXPECT_EQ(code, kExitIoError);
+    EXPECT_EQ(err.Text(), std::string("zym: write error: ") + c.reason + "\n");
+  }
+}
+
+// A deadline that passes while the script's last statement runs (one long
+// library call, with no statement after it to see the stop) still ends the
+// run as stopped.
+TEST(RunnerCommand, ARunPastItsDeadlineEndsAsStopped) {
+  TCapture out, err;
+  EXPECT_EQ(RunZym({"--timeout", "1", "-e", "var s := StringOfChar('a', 100000000);"}, out, err), kExitRunError);
+  EXPECT_EQ(err.Text().rfind("Runtime Error: Script was stopped.", 0), 0u) << err.Text();
+  EXPECT_EQ(out.Text(), "");
+}
+
 TEST(RunnerCommand, HelpAndVersionGoToStdout) {
   TCapture out, err;
   EXPECT_EQ(RunZym({"--version"}, out, err), kExitOk);
@@ -92,7 +162,7 @@ TEST(RunnerCommand, HelpAndVersionGoToStdout) {
 // --picture attaches "CustomFunctions" and saves the picture however the
 // run ends, so nothing drawn is lost; writeln lines are the pane's.
 TEST(RunnerPicture, ThePictureIsSavedWhateverEndedTheRun) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zym_runner_picture";
+  const std::filesystem::path dir = TestFolder("zym_runner_picture");
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string file = (dir / "out.png").string();  // BMP data whatever the name
@@ -132,6 +202,54 @@ TEST(RunnerPicture, ThePictureIsSavedWhateverEndedTheRun) {
   const std::string bad = (dir / "missing" / "p.bmp").string();
   EXPECT_EQ(RunZym({"--picture", bad.c_str(), "-e", "PutPixel(0, 0, 1, 2, 3);"}, out2, err2), kExitCantCreate);
   EXPECT_EQ(err2.Text().rfind("zym: cannot save the picture to '" + bad + "': ", 0), 0u) << err2.Text();
+  std::filesystem::remove_all(dir);
+}
+
+// A reader that goes away stops the run like Ctrl+C: the picture is still
+// written. A picture that cannot be saved gives exit 73 however the run
+// ended, with the reason said once.
+TEST(RunnerPicture, ThePictureOutlivesAClosedPipeAndItsFailureWins) {
+  IgnoreBrokenPipe();
+  const std::filesystem::path dir = TestFolder("zym_runner_picture_pipe");
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "out.bmp").string();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  std::FILE* out = fdopen(fds[1], "w");
+  TCapture err;
+  const char* draw = "Rectangle(10, 10, 5, 5, 255, 0, 0); while True do writeln('line');";
+  EXPECT_EQ(RunCommandLine(ParseCommandLine(std::vector<const char*>{"--no-warnings", "--picture", file.c_str(), "-e", draw}),
+                           {stdin, out, err.get()}),
+            kExitIoError);
+  std::fclose(out);
+  EXPECT_EQ(err.Text(), "zym: write error: Broken pipe\n");
+  const lumarc::TPictureSurface picture = lumarc::LoadPictureBmp(file);
+  EXPECT_NE(picture.GetPixel(9, 9), picture.GetPixel(20, 20));
+
+  struct Case {
+    const char* source;
+    std::string picture;
+    std::string reason;
+  };
+  const std::string folder = dir.string() + "/";
+  const std::string missing = (dir / "missing" / "p.bmp").string();
+  const Case cases[] = {
+      {"PutPixel(0, 0, 1, 2, 3);", folder, "Is a directory"},
+      {"var a: array of Integer; PutPixel(0, 0, 1, 2, 3); a[3] := 1;", missing, "No such file or directory"},
+      {"PutPixel(0, 0, 1, 2, 3); while True do Pump;", missing, "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    TCapture out2, err2;
+    EXPECT_EQ(RunZym({"--timeout", "50", "--picture", c.picture.c_str(), "-e", c.source}, out2, err2),
+              kExitCantCreate);
+    const std::string text = err2.Text();
+    const std::string line = "zym: cannot save the picture to '" + c.picture + "': " + c.reason + "\n";
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_EQ(text.find("Cannot save"), std::string::npos) << text;
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -63,9 +63,12 @@ TEST(AccessExprs, StaticArrayBounds) {
       {4, u"Upper bound exceeded! Index 4", 0},
       {-2147483647 - 1, u"Lower bound exceeded! Index -2147483648", 0},
       {2147483647, u"Upper bound exceeded! Index 2147483647", 0},
-      // Only the low 32 bits of the index count.
-      {(int64_t(1) << 32) + 2, u"", 21},
-      {(int64_t(1) << 32), u"Lower bound exceeded! Index 0", 0},
+      // The whole 64-bit index counts: 2^32 + 2 is not 2.
+      {(int64_t(1) << 32) + 2, u"Upper bound exceeded! Index 4294967298", 0},
+      {(int64_t(1) << 32), u"Upper bound exceeded! Index 4294967296", 0},
+      {-(int64_t(1) << 32) + 2, u"Lower bound exceeded! Index -4294967294", 0},
+      {INT64_MIN, u"Lower bound exceeded! Index -9223372036854775808", 0},
+      {INT64_MAX, u"Upper bound exceeded! Index 9223372036854775807", 0},
   };
   for (auto& c : cases) {
     f.Cell(40).SetInt(c.index);

@@ -1041,8 +1041,9 @@ TEST(ExecutionLifecycle, ReleasingABegunExecutionFinishesItFirst) {
 }
 
 // A final block that raises goes to FinishProgram's caller and leaves the
-// run as it was; finishing it again (or releasing it) ends the run without
-// running the final block a second time. The next run runs it again.
+// run stopped, never running; finishing it again (or closing or releasing
+// it) ends the run without running the final block a second time. The next
+// run runs it again.
 TEST(ExecutionLifecycle, AFailingFinalBlockRunsOncePerRun) {
   for (bool release : {false, true}) {
     TRunWorld w;
@@ -1055,7 +1056,7 @@ TEST(ExecutionLifecycle, AFailingFinalBlockRunsOncePerRun) {
     auto exec = w.NewExec();
     exec->BeginProgram();
     EXPECT_THROW(exec->FinishProgram(), Exception);
-    EXPECT_EQ(exec->ProgramState(), psRunning);
+    EXPECT_EQ(exec->ProgramState(), psStopRequested);
     if (release) {
       exec = nullptr;
       EXPECT_EQ(finals, 1);
@@ -1067,7 +1068,10 @@ TEST(ExecutionLifecycle, AFailingFinalBlockRunsOncePerRun) {
     exec->BeginProgram();
     EXPECT_THROW(exec->FinishProgram(), Exception);
     EXPECT_EQ(finals, 2);
-    exec->FinishProgram();
+    // Closing finishes the stopped run; a running one would refuse.
+    EXPECT_NO_THROW(exec->Close());
+    EXPECT_EQ(exec->ProgramState(), psReadyToRun);
+    EXPECT_EQ(finals, 2);
   }
 }
 

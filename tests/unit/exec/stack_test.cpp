@@ -1,6 +1,14 @@
 // The data stack: chunked growth, the cell limit, frames and cell access.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+#include <vector>
+
 #include "exec/script_errors.h"
 #include "exec/stack.h"
 
@@ -65,6 +73,85 @@ TEST(DataStack, CellsNeverMoveWhileGrowing) {
   EXPECT_EQ(first, s.Cells);
   EXPECT_EQ(first->ToString(), u"kept");
   EXPECT_TRUE(s.Cell(s.TopIndex - 1).IsEmpty());  // new cells are empty
+}
+
+// Sets the address-space limit to what the process uses now plus `spare`
+// bytes for as long as it lives.
+class TAddressSpaceLimit {
+ public:
+  explicit TAddressSpaceLimit(size_t spare) {
+    getrlimit(RLIMIT_AS, &old_);
+    size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit limit = old_;
+    limit.rlim_cur = rlim_t(pages * size_t(sysconf(_SC_PAGESIZE)) + spare);
+    set_ = setrlimit(RLIMIT_AS, &limit) == 0;
+  }
+  ~TAddressSpaceLimit() { setrlimit(RLIMIT_AS, &old_); }
+  bool Set() const { return set_; }
+
+ private:
+  rlimit old_{};
+  bool set_ = false;
+};
+
+bool UnderAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#endif
+#endif
+  return false;
+}
+
+// With the default 2 GiB cell limit and far less address space left, the
+// stack reserves what it can get and grows within it; a growth beyond that
+// is the usual data-size error, never a crash.
+TEST(DataStack, AnAddressSpaceLimitBelowTheCellLimitStillRuns) {
+  if (UnderAddressSanitizer()) GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
+  std::vector<std::unique_ptr<TStackMixIn>> stacks;
+  {
+    TAddressSpaceLimit limit(size_t(512) << 20);
+    ASSERT_TRUE(limit.Set());
+    // Several executions at once each get their share.
+    for (int i = 0; i < 3; ++i) {
+      stacks.push_back(std::make_unique<TStackMixIn>());
+      TStackMixIn& s = Fresh(*stacks.back());
+      ASSERT_EQ(s.CellLimit, 134217727);
+      ASSERT_NO_THROW(s.EnsureCells(0));
+      Variant* first = s.Reserve(1);
+      *first = Variant::Int(7);
+      s.Reserve(1'000'000);  // 16 MB
+      s.Cell(1'000'000) = Variant::Int(8);
+      EXPECT_EQ(first, s.Cells);
+      try {
+        s.Reserve(100'000'000);  // 1.6 GB: more than the limit
+        ADD_FAILURE() << "grew beyond the address-space limit";
+      } catch (const EScriptStackException& e) {
+        EXPECT_EQ(e.Message().ToUtf8().rfind("Maximal data size exceeded (", 0), 0u) << e.Message().ToUtf8();
+      }
+      EXPECT_EQ(s.TopIndex, 1'000'001);
+      EXPECT_EQ(s.Cell(0).AsInt() + s.Cell(1'000'000).AsInt(), 15);
+    }
+  }
+  stacks.clear();
+
+  // With not even one chunk of address space left, the stack says so.
+  TStackMixIn none;
+  Fresh(none);
+  std::string message;
+  {
+    TAddressSpaceLimit limit(size_t(8) << 10);
+    ASSERT_TRUE(limit.Set());
+    try {
+      none.EnsureCells(0);
+    } catch (const EScriptStackException& e) {
+      message = e.Message().ToUtf8();
+    }
+  }
+  EXPECT_EQ(message, "Not enough address space for the data stack (65536 bytes)");
 }
 
 TEST(DataStack, DropClearsSoReferencesGoAtOnce) {

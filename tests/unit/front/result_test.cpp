@@ -4,6 +4,8 @@
 
 #include "exec/execution.h"
 #include "exec/program.h"
+#include "front/engine.h"
+#include "front/host_components.h"
 #include "front/print_functions.h"
 #include "front/result_types.h"
 #include "support/test_world.h"
@@ -143,6 +145,66 @@ TEST(PrintRoutines, AnExecutionWithoutResultWritesNothingAndDoesNotFail) {
   TTestWorld world;
   EXPECT_NO_THROW(CallWith(*world.Exec, t.Routine(u"PrintLn"), Variant::Int(5)));
   EXPECT_EQ(world.Exec->Stack.TopIndex, 0);
+}
+
+// A program may outlive the result type it was compiled with: the engine
+// whose configuration holds the default one, or a host's own. Its later
+// runs then have no result (and write nowhere) instead of using the gone
+// object.
+TEST(ResultTypeLink, AProgramOutlivesItsResultType) {
+  for (bool hostType : {false, true}) {
+    SCOPED_TRACE(hostType ? "a host's result type" : "the engine's default result type");
+    Ref<TZymScript> engine = MakeRef<TZymScript>();
+    auto own = std::make_unique<TzymDefaultResultType>();
+    if (hostType) engine->Config().SetResultType(own.get());
+    Ref<IzymProgram> program = engine->Compile(UnicodeString(u"PrintLn('hello');"));
+    ASSERT_FALSE(program->Msgs().ErrorsFound()) << program->Msgs().Describe().ToUtf8();
+    TzymMainProgram& main = *program->ProgramInstance();
+    {
+      Ref<IzymProgramExecution> exec = program->NewExecution();
+      exec->RunWhole();
+      ASSERT_NE(exec->Output(), nullptr);
+      EXPECT_EQ(exec->Output()->ToString(), u"hello\r\n");
+    }
+    if (hostType) own.reset();
+    engine = nullptr;
+    EXPECT_EQ(main.ResultType, nullptr);
+    Ref<IzymProgramExecution> exec = program->NewExecution();
+    exec->RunWhole();
+    EXPECT_EQ(exec->Msgs().Count(), 0) << exec->Msgs().Describe().ToUtf8();
+    EXPECT_EQ(exec->Output(), nullptr);
+    exec = nullptr;
+    program->Close();
+  }
+}
+
+// The same for the run-time file system a host set: gone before the
+// program, it is forgotten and runs use the operating system's.
+class TCountingFileSystem final : public TzymCustomFileSystem {
+ public:
+  Ref<TRefCountedObject> AllocateFileSystem() override {
+    ++Allocated;
+    return nullptr;
+  }
+  int Allocated = 0;
+};
+
+TEST(ResultTypeLink, AProgramOutlivesItsRuntimeFileSystem) {
+  Ref<TZymScript> engine = MakeRef<TZymScript>();
+  auto fs = std::make_unique<TCountingFileSystem>();
+  engine->Config().SetRuntimeFileSystem(fs.get());
+  Ref<IzymProgram> program = engine->Compile(UnicodeString(u"PrintLn('x');"));
+  ASSERT_FALSE(program->Msgs().ErrorsFound()) << program->Msgs().Describe().ToUtf8();
+  TzymMainProgram& main = *program->ProgramInstance();
+  program->NewExecution()->RunWhole();
+  EXPECT_EQ(fs->Allocated, 1);
+  fs.reset();
+  EXPECT_EQ(main.RuntimeFileSystem, nullptr);
+  Ref<IzymProgramExecution> exec = program->NewExecution();
+  exec->RunWhole();
+  EXPECT_EQ(exec->Msgs().Count(), 0) << exec->Msgs().Describe().ToUtf8();
+  exec = nullptr;
+  program->Close();
 }
 
 }  // namespace

@@ -83,6 +83,15 @@ TEST(MathInteger, LeastFactorAndIsPrime) {
       {999983LL * 1000003LL, 999983, false},  // two primes near the root
       {1000000000039, 1000000000039, true},
       {kMax, 7, false},
+      // Primes near the top, whose trial division would take seconds.
+      {9223372036854775783LL, 9223372036854775783LL, true},  // the largest below 2^63
+      {9223372036854775643LL, 9223372036854775643LL, true},
+      {4611686018427387847LL, 4611686018427387847LL, true},
+      // Composites that pass weaker primality tests: Carmichael numbers and
+      // strong pseudoprimes to the first witnesses.
+      {561, 3, false}, {41041, 7, false}, {321197185, 5, false},
+      {3215031751LL, 151, false},                   // strong to 2, 3, 5, 7
+      {3825123056546413051LL, 149491, false},      // strong to 2 .. 23
   };
   for (const Case& c : cases) {
     EXPECT_EQ(lib::LeastFactor(c.n), c.least) << "LeastFactor(" << c.n << ")";

@@ -102,3 +102,49 @@ TEST(StringSearch, StrAfterAndStrBeforeSplitAtTheFirstOccurrence) {
 }
 
 }  // namespace
+
+// The long-pattern scan against the plain search, on texts made to have
+// many partial matches (the worst case of a plain search) and on random
+// texts over a small alphabet, from every starting offset.
+TEST(StringSearch, LongPatternsFindWhatThePlainSearchFinds) {
+  std::u16string runs(5000, u'a');
+  std::u16string periodic;
+  for (int i = 0; i < 1500; ++i) periodic += u"abaab";
+  uint32_t seed = 12345;
+  auto random = [&](size_t n) {
+    std::u16string s;
+    for (size_t i = 0; i < n; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      s += char16_t(u'a' + (seed >> 16) % 2);
+    }
+    return s;
+  };
+  const std::u16string text3 = random(4000);
+  struct Case {
+    std::u16string pattern;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {std::u16string(40, u'a') + u"b", runs},                       // absent, the plain search's worst case
+      {std::u16string(40, u'a') + u"b", runs + u"b" + runs},         // once, far in
+      {u"b" + std::u16string(40, u'a'), u"b" + runs + u"b" + runs},  // twice
+      {periodic.substr(0, 77), periodic},                            // many overlapping occurrences
+      {periodic.substr(3, 64) + u"b", periodic},                     // a border mismatch at the end
+      {text3.substr(1000, 33), text3},
+      {text3.substr(2500, 200), text3},
+      {random(50), text3},
+      {std::u16string(33, u'a'), std::u16string(32, u'a')},  // longer than the text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(U8(c.pattern.substr(0, 20)) + " (" + std::to_string(c.pattern.size()) + " units)");
+    ASSERT_GT(c.pattern.size(), TTextSearcher::kShortPattern);
+    TTextSearcher searcher(c.pattern);
+    const std::u16string_view text(c.text);
+    for (size_t from = 0; from <= text.size() + 1; from += 97)
+      EXPECT_EQ(searcher.FindIn(text, from), text.find(c.pattern, from)) << "from " << from;
+    EXPECT_EQ(searcher.FindLastIn(text), text.rfind(c.pattern));
+    EXPECT_EQ(Pos(c.pattern, text), int64_t(text.find(c.pattern) + 1));  // npos + 1 = 0
+    EXPECT_EQ(RevPos(c.pattern, text), int64_t(text.rfind(c.pattern) + 1));
+    EXPECT_EQ(PosEx(c.pattern, text, 200), text.size() < 200 ? 0 : int64_t(text.find(c.pattern, 199) + 1));
+  }
+}

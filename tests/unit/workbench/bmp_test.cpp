@@ -13,6 +13,9 @@
 #include <system_error>
 #include <vector>
 
+#include <sys/stat.h>
+
+
 #include "core/bmp.h"
 #include "core/surface.h"
 
@@ -228,6 +231,52 @@ TEST_F(PictureFile, FailedSaveInAReadOnlyFolderKeepsTheOldPicture) {
   fs::permissions(dir_, fs::perms::owner_all);
   EXPECT_EQ(ReadFile(path).size(), std::string("old picture").size());
   EXPECT_EQ(Entries(), std::vector<std::string>{"old.bmp"});
+}
+
+// A link is written through and stays a link; a FIFO, a device and a
+// folder are refused with the reason alone, and stay what they were.
+TEST_F(PictureFile, LinksAreWrittenThroughAndSpecialFilesRefused) {
+  const TPictureSurface s = Sample(16, 9);
+  const std::vector<uint8_t> bmp = EncodePictureBmp(s);
+
+  WriteFile(dir_ / "real.bmp", "old");
+  fs::create_symlink("real.bmp", dir_ / "link.bmp");
+  fs::create_symlink("link.bmp", dir_ / "link2.bmp");  // a chain of links
+  SavePictureBmp(s, dir_ / "link2.bmp");
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir_ / "link.bmp")));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir_ / "link2.bmp")));
+  EXPECT_EQ(ReadFile(dir_ / "real.bmp"), bmp);
+
+  fs::create_symlink("made.bmp", dir_ / "dangling.bmp");  // the named file is created
+  SavePictureBmp(s, dir_ / "dangling.bmp");
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir_ / "dangling.bmp")));
+  EXPECT_EQ(ReadFile(dir_ / "made.bmp"), bmp);
+
+  ASSERT_EQ(mkfifo((dir_ / "fifo.bmp").c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", dir_ / "null.bmp");
+  fs::create_directory(dir_ / "adir");
+  struct Case {
+    fs::path path;
+    std::string cause;
+  };
+  const Case refused[] = {
+      {dir_ / "fifo.bmp", "it is not a regular file"},
+      {dir_ / "null.bmp", "it is not a regular file"},
+      {dir_ / "adir" / "", "Is a directory"},
+  };
+  for (const Case& c : refused) {
+    try {
+      SavePictureBmp(s, c.path);
+      ADD_FAILURE() << c.path << ": saved";
+    } catch (const EPictureFileError& e) {
+      EXPECT_EQ(e.Cause(), c.cause) << c.path;
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir_ / "fifo.bmp")));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir_ / "null.bmp")));
+  EXPECT_TRUE(fs::is_character_file(fs::status("/dev/null")));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"adir", "dangling.bmp", "fifo.bmp", "link.bmp", "link2.bmp",
+                                                 "made.bmp", "null.bmp", "real.bmp"}));
 }
 
 TEST_F(PictureFile, LoadFailureNamesTheFile) {

@@ -1,0 +1,7 @@
+unit LoopInitUnit;
+interface
+implementation
+initialization
+  PrintLn('init starts');
+  while True do ;
+end.
