@@ -90,11 +90,15 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
 
   if (Dict) [[unlikely]] {
     // The roles of this use: a write when an assignment follows the name
-    // itself, a read and a write for a compound assignment.
+    // itself, a read and a write for a compound assignment and for a
+    // statement that goes on to a member or element of the value (which it
+    // may change: r.X := 1, a[0] := 2, a.Add(3)).
+    // The variable of a for-in loop (for v in ...) is written as well.
     TSymbolUseKinds kinds{ukReference, ukRead};
-    if (access == akWrite && Tok->NextIs(ttASSIGN))
+    if (access == akWrite && Tok->NextIn({ttASSIGN, ttIN}))
       kinds = {ukReference, ukWrite};
-    else if (access == akWrite && Tok->NextIn({ttPLUS_ASSIGN, ttMINUS_ASSIGN, ttTIMES_ASSIGN, ttDIVIDE_ASSIGN}))
+    else if (access == akWrite &&
+             Tok->NextIn({ttPLUS_ASSIGN, ttMINUS_ASSIGN, ttTIMES_ASSIGN, ttDIVIDE_ASSIGN, ttDOT, ttALEFT}))
       kinds = {ukReference, ukRead, ukWrite};
     TSymbol* noted = sym;
     // Assigning to a function's name inside it sets its result.

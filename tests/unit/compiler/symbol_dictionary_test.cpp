@@ -80,7 +80,8 @@ TEST(SymbolDictionary, RecordMembersAreDeclaredAndUsedWhereTheirNamesStand) {
       u"var o := r.X;");
   EXPECT_EQ(Positions(dict, u"TR"), "1:6 D | 4:8 R");
   EXPECT_EQ(Positions(dict, u"X"), "2:3 D | 5:3 Rw | 6:12 Rr");
-  EXPECT_EQ(Positions(dict, u"r"), "4:5 D | 5:1 Rr | 6:10 Rr");
+  // Writing a member of the variable writes the variable.
+  EXPECT_EQ(Positions(dict, u"r"), "4:5 D | 5:1 Rrw | 6:10 Rr");
 }
 
 TEST(SymbolDictionary, AForwardDeclarationKeepsOnlyItsForwardRole) {
