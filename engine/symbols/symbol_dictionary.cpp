@@ -36,26 +36,35 @@ void TSymbolPositionList::Delete(int32_t index) {
   items_.erase(items_.begin() + index);
 }
 
-size_t TzymSymbolDictionary::LowerBound(const TSymbol* symbol) const {
-  auto it = std::lower_bound(lists_.begin(), lists_.end(), symbol, [](const Ref<TSymbolPositionList>& l, const TSymbol* s) {
-    return std::less<const TSymbol*>()(l->Symbol(), s);
-  });
-  return size_t(it - lists_.begin());
+TSymbolPositionList* TzymSymbolDictionary::Items(int32_t i) const {
+  if (!orderedValid_) {
+    ordered_.clear();
+    ordered_.reserve(lists_.size());
+    for (const auto& [symbol, list] : lists_) ordered_.push_back(list.get());
+    std::sort(ordered_.begin(), ordered_.end(), [](TSymbolPositionList* x, TSymbolPositionList* y) {
+      return std::less<const TSymbol*>()(x->Symbol(), y->Symbol());
+    });
+    orderedValid_ = true;
+  }
+  if (i < 0 || size_t(i) >= ordered_.size()) RaiseListIndexOutOfBounds();
+  return ordered_[size_t(i)];
 }
 
 void TzymSymbolDictionary::AddPosition(TSymbol* symbol, const TScriptPos& pos, TSymbolUseKinds kinds) {
   if (!symbol || symbol->IsBuiltinType()) return;
   if (pos.Line < 1 || !pos.SourceFile) return;
-  const size_t at = LowerBound(symbol);
-  if (at == lists_.size() || lists_[at]->Symbol() != symbol)
-    lists_.insert(lists_.begin() + ptrdiff_t(at), MakeRef<TSymbolPositionList>(symbol));
-  lists_[at]->Add(pos, kinds);
+  auto [it, added] = lists_.try_emplace(symbol);
+  if (added) {
+    it->second = MakeRef<TSymbolPositionList>(symbol);
+    orderedValid_ = false;
+  }
+  it->second->Add(pos, kinds);
+  places_.emplace(TPlace{pos.SourceFile, pos.Line, pos.Column}, it->second.get());
 }
 
 TSymbolPositionList* TzymSymbolDictionary::PositionsOf(const TSymbol* symbol) const {
-  const size_t at = LowerBound(symbol);
-  if (at < lists_.size() && lists_[at]->Symbol() == symbol) return lists_[at].get();
-  return nullptr;
+  auto it = lists_.find(symbol);
+  return it == lists_.end() ? nullptr : it->second.get();
 }
 
 TSymbolPosition TzymSymbolDictionary::FirstPositionWith(const TSymbol* symbol, TSymbolUseKind kind) const {
@@ -68,18 +77,36 @@ void TzymSymbolDictionary::MovePosition(TSymbol* oldSymbol, TSymbol* newSymbol, 
   const int32_t index = from ? from->IndexOf(pos) : -1;
   ZYM_ASSERT(index >= 0, "zymExprs");
   const TSymbolUseKinds kinds = (*from)[index].Kinds;
-  // The old list stays alive across the insertion of the new one.
-  Ref<TSymbolPositionList> keep(from);
   AddPosition(newSymbol, pos, kinds);
-  keep->Delete(index);
+  from->Delete(index);
 }
 
 void TzymSymbolDictionary::AdjustKindsAt(const TScriptPos& pos, TSymbolUseKinds add, TSymbolUseKinds remove) {
-  for (const auto& list : lists_)
+  auto [first, last] = places_.equal_range(TPlace{pos.SourceFile, pos.Line, pos.Column});
+  // A list may be entered once per record at the place; each is adjusted once.
+  std::vector<TSymbolPositionList*> seen;
+  for (auto it = first; it != last; ++it) {
+    TSymbolPositionList* list = it->second;
+    if (std::find(seen.begin(), seen.end(), list) != seen.end()) continue;
+    seen.push_back(list);
     for (int32_t i = 0; i < list->Count(); ++i) {
       TSymbolPosition rec = list->Items(i);
       if (rec->SamePlace(pos)) rec->Kinds = (rec->Kinds | add).Without(remove);
     }
+  }
+}
+
+void TzymSymbolDictionary::DropPlaces(TSymbolPositionList* list) {
+  // Also the places of records moved or deleted since: every entry of the
+  // list goes (forgetting is rare, it follows a stop error).
+  for (auto it = places_.begin(); it != places_.end();) it = it->second == list ? places_.erase(it) : std::next(it);
+}
+
+void TzymSymbolDictionary::Clear() noexcept {
+  places_.clear();
+  lists_.clear();
+  ordered_.clear();
+  orderedValid_ = true;
 }
 
 void TzymSymbolDictionary::ForgetSymbol(TSymbol* symbol) {
@@ -93,8 +120,11 @@ void TzymSymbolDictionary::ForgetSymbol(TSymbol* symbol) {
     forgetTable(static_cast<TPropertySymbol*>(symbol)->IndexParams());
   if (symbol->IsOfClass(TCompositeTypeSymbol::StaticClass()))
     forgetTable(static_cast<TCompositeTypeSymbol*>(symbol)->Members());
-  const size_t at = LowerBound(symbol);
-  if (at < lists_.size() && lists_[at]->Symbol() == symbol) lists_.erase(lists_.begin() + ptrdiff_t(at));
+  auto it = lists_.find(symbol);
+  if (it == lists_.end()) return;
+  DropPlaces(it->second.get());
+  lists_.erase(it);
+  orderedValid_ = false;
 }
 
 }  // namespace zym

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "lexer/script_pos.h"
@@ -104,16 +105,32 @@ class TzymSymbolDictionary {
   // Drops the symbol's list, and first those of its parameters, index
   // parameters and members.
   void ForgetSymbol(TSymbol* symbol);
-  void Clear() noexcept { lists_.clear(); }
+  void Clear() noexcept;
 
   // The lists, ordered by symbol identity.
   int32_t Count() const noexcept { return int32_t(lists_.size()); }
-  TSymbolPositionList* Items(int32_t i) const { return lists_[size_t(i)].get(); }
+  TSymbolPositionList* Items(int32_t i) const;
 
  private:
-  // Index of the first list whose symbol is not below `symbol`.
-  size_t LowerBound(const TSymbol* symbol) const;
-  std::vector<Ref<TSymbolPositionList>> lists_;
+  struct TPlace {
+    const TSourceFile* File;
+    int32_t Line, Column;
+    bool operator==(const TPlace&) const = default;
+  };
+  struct TPlaceHash {
+    size_t operator()(const TPlace& p) const noexcept {
+      return std::hash<const void*>()(p.File) ^ (size_t(uint32_t(p.Line)) * 0x9E3779B1u) ^ size_t(uint32_t(p.Column));
+    }
+  };
+  // The lists by symbol; a whole compile records tens of thousands, so
+  // the ordered view is only built when it is asked for.
+  std::unordered_map<const TSymbol*, Ref<TSymbolPositionList>> lists_;
+  mutable std::vector<TSymbolPositionList*> ordered_;
+  mutable bool orderedValid_ = true;
+  // The lists that recorded something at a place (an entry may outlive the
+  // record, never the list), so that AdjustKindsAt does not visit them all.
+  std::unordered_multimap<TPlace, TSymbolPositionList*, TPlaceHash> places_;
+  void DropPlaces(TSymbolPositionList* list);
 };
 
 }  // namespace zym
