@@ -141,10 +141,51 @@ TEST(LanguageServer, ASessionOverPipes) {
   EXPECT_NE(shown.find("total"), std::string::npos) << shown;
   EXPECT_NE(shown.find("Integer"), std::string::npos) << shown;
 
-  server.Request(6, "textDocument/references", At(6, 2));
+  // References of total: its declaration (when asked for) and both uses.
+  json refs = At(6, 2);
+  refs["context"] = {{"includeDeclaration", true}};
+  server.Request(6, "textDocument/references", refs);
+  json found = server.Receive()["result"];
+  ASSERT_EQ(found.size(), 3u) << found.dump();
+  EXPECT_EQ(found[0]["range"]["start"], (json{{"line", 0}, {"character", 4}}));
+  EXPECT_EQ(found[1]["range"]["start"], (json{{"line", 6}, {"character", 0}}));
+  EXPECT_EQ(found[2]["range"]["start"], (json{{"line", 6}, {"character", 15}}));
+  refs["context"]["includeDeclaration"] = false;
+  server.Request(7, "textDocument/references", refs);
+  EXPECT_EQ(server.Receive()["result"].size(), 2u);
+
+  // The outline holds the function, from its keyword to its end.
+  server.Request(8, "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}});
+  json outline = server.Receive()["result"];
+  ASSERT_EQ(outline.size(), 1u) << outline.dump();
+  EXPECT_EQ(outline[0]["name"], "Twice");
+  EXPECT_EQ(outline[0]["kind"], 12);
+  EXPECT_EQ(outline[0]["range"]["start"]["line"], 2);
+  EXPECT_EQ(outline[0]["range"]["end"]["line"], 5);
+
+  // Renaming the parameter edits its declaration and its use only.
+  json rename = At(4, 12);
+  rename["newName"] = "m";
+  server.Request(9, "textDocument/rename", rename);
+  json edits = server.Receive()["result"]["changes"][kUri];
+  ASSERT_EQ(edits.size(), 2u) << edits.dump();
+  EXPECT_EQ(edits[0]["range"]["start"], (json{{"line", 2}, {"character", 15}}));
+  EXPECT_EQ(edits[1]["range"]["start"], (json{{"line", 4}, {"character", 12}}));
+  EXPECT_EQ(edits[1]["newText"], "m");
+  // A name the script does not declare is not renamed.
+  server.Notify("textDocument/didChange",
+                {{"textDocument", {{"uri", kUri}, {"version", 3}}},
+                 {"contentChanges", json::array({{{"text", "var s := IntToStr(1);\ns := s + s;\n"}}})}});
+  EXPECT_EQ(server.Receive()["params"]["diagnostics"].size(), 0u);
+  rename = At(0, 10);
+  rename["newName"] = "x";
+  server.Request(10, "textDocument/rename", rename);
+  EXPECT_TRUE(server.Receive()["result"].is_null());
+
+  server.Request(11, "textDocument/formatting", {{"textDocument", {{"uri", kUri}}}});
   EXPECT_EQ(server.Receive()["error"]["code"], -32601);
 
-  server.Request(7, "shutdown", nullptr);
+  server.Request(12, "shutdown", nullptr);
   EXPECT_TRUE(server.Receive().contains("result"));
   server.Notify("exit", nullptr);
   EXPECT_EQ(server.Wait(), 0);

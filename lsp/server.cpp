@@ -1,11 +1,14 @@
 #include "server.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 
 #include "lexer/messages.h"
+#include "symbols/class_symbols.h"
 #include "symbols/context_map.h"
 #include "symbols/symbol_dictionary.h"
+#include "symbols/types.h"
 
 namespace zym::lsp {
 
@@ -102,7 +105,12 @@ bool TLanguageServer::Handle(const json& message) {
   try {
     if (method == "initialize") {
       Reply(id, {{"capabilities",
-                  {{"textDocumentSync", 1}, {"definitionProvider", true}, {"hoverProvider", true}}},
+                  {{"textDocumentSync", 1},
+                   {"definitionProvider", true},
+                   {"hoverProvider", true},
+                   {"referencesProvider", true},
+                   {"documentSymbolProvider", true},
+                   {"renameProvider", true}}},
                  {"serverInfo", {{"name", "zym-lsp"}}}});
     } else if (method == "shutdown") {
       shutdown_ = true;
@@ -123,6 +131,12 @@ bool TLanguageServer::Handle(const json& message) {
       Reply(id, Definition(params));
     } else if (method == "textDocument/hover") {
       Reply(id, Hover(params));
+    } else if (method == "textDocument/references") {
+      Reply(id, References(params));
+    } else if (method == "textDocument/documentSymbol") {
+      Reply(id, DocumentSymbols(params));
+    } else if (method == "textDocument/rename") {
+      Reply(id, Rename(params));
     } else if (request) {
       ReplyError(id, kMethodNotFound, "method not supported: " + method);
     }
@@ -207,6 +221,107 @@ json TLanguageServer::Hover(const json& params) {
   std::string text = sym->DeclarationText().ToUtf8();
   if (text.empty()) text = sym->DisplayText().ToUtf8();
   return {{"contents", {{"kind", "markdown"}, {"value", "```pascal\n" + text + "\n```"}}}};
+}
+
+json TLanguageServer::Occurrences(const std::string& uri, const TDocument& doc, TSymbol* sym,
+                                  bool withDeclaration) const {
+  json out = json::array();
+  TSymbolPositionList* list = doc.program->SymbolDictionary()->PositionsOf(sym);
+  if (!list) return out;
+  const int32_t width = sym->Name().Length();
+  std::vector<std::pair<int32_t, int32_t>> seen;
+  for (int32_t i = 0; i < list->Count(); ++i) {
+    const TSymbolPositionRec& rec = (*list)[i];
+    if (rec.Kinds.Has(ukImplicit) || !rec.Pos().InMainScript()) continue;
+    const bool declaration = rec.Kinds.Has(ukDeclaration) || rec.Kinds.Has(ukForward);
+    if (declaration && !withDeclaration) continue;
+    // A place recorded twice (a use moved between overloads) is one place.
+    if (std::find(seen.begin(), seen.end(), std::pair(rec.Line, rec.Column)) != seen.end()) continue;
+    seen.emplace_back(rec.Line, rec.Column);
+    out.push_back({{"uri", uri}, {"range", Range(rec.Line - 1, rec.Column - 1, rec.Column - 1 + width)}});
+  }
+  return out;
+}
+
+json TLanguageServer::References(const json& params) {
+  auto it = documents_.find(params["textDocument"]["uri"]);
+  if (it == documents_.end()) return nullptr;
+  TSymbol* sym = SymbolAt(it->second, params["position"]["line"], params["position"]["character"]);
+  if (!sym) return nullptr;
+  const bool withDeclaration = params.value("context", json::object()).value("includeDeclaration", true);
+  return Occurrences(it->first, it->second, sym, withDeclaration);
+}
+
+namespace {
+// The protocol's SymbolKind of a context's symbol, or 0 for none to show.
+int OutlineKind(const TzymSourceContext& c) {
+  TSymbol* s = c.Symbol();
+  if (!s) return 0;
+  switch (c.Token) {
+    case ttPROCEDURE:
+    case ttFUNCTION:
+    case ttMETHOD:
+      return 12;  // Function
+    case ttCONSTRUCTOR:
+      return 9;  // Constructor
+    case ttDESTRUCTOR:
+      return 6;  // Method
+    case ttNAME:
+      return s->IsOfClass(TClassSymbol::StaticClass()) ? 5 : s->IsOfClass(TRecordSymbol::StaticClass()) ? 23 : 26;
+    case ttPROPERTY:
+      return 7;
+    case ttUNIT:
+      return 2;  // Module
+    default:
+      return 0;
+  }
+}
+
+json Position(const TScriptPos& p) {
+  return {{"line", p.Line > 0 ? p.Line - 1 : 0}, {"character", p.Column > 0 ? p.Column - 1 : 0}};
+}
+
+void Outline(const TzymSourceContext& c, json& into) {
+  json children = json::array();
+  for (int32_t i = 0; i < c.SubContextCount(); ++i) Outline(*c.SubContext(i), children);
+  const int kind = OutlineKind(c);
+  if (!kind || !c.StartPos.InMainScript()) {
+    // Regions without a symbol of their own pass their entries up.
+    for (auto& child : children) into.push_back(std::move(child));
+    return;
+  }
+  const TScriptPos end = c.EndPos.Line > 0 ? c.EndPos : c.StartPos;
+  json range = {{"start", Position(c.StartPos)}, {"end", Position(end)}};
+  into.push_back({{"name", c.Symbol()->Name().ToUtf8()},
+                  {"kind", kind},
+                  {"range", range},
+                  {"selectionRange", range},
+                  {"children", std::move(children)}});
+}
+}  // namespace
+
+json TLanguageServer::DocumentSymbols(const json& params) {
+  auto it = documents_.find(params["textDocument"]["uri"]);
+  json out = json::array();
+  if (it == documents_.end() || !it->second.program->ContextMap()) return out;
+  TzymSourceContextMap& map = *it->second.program->ContextMap();
+  for (int32_t i = 0; i < map.Count(); ++i) Outline(*map.Context(i), out);
+  return out;
+}
+
+json TLanguageServer::Rename(const json& params) {
+  auto it = documents_.find(params["textDocument"]["uri"]);
+  if (it == documents_.end()) return nullptr;
+  TSymbol* sym = SymbolAt(it->second, params["position"]["line"], params["position"]["character"]);
+  if (!sym) return nullptr;
+  // Only what the script declares itself can be renamed.
+  TSymbolPosition declared = it->second.program->SymbolDictionary()->FirstPositionWith(sym, ukDeclaration);
+  if (!declared || !declared->Pos().InMainScript()) return nullptr;
+  const std::string newName = params["newName"];
+  json edits = json::array();
+  for (json& location : Occurrences(it->first, it->second, sym, true))
+    edits.push_back({{"range", std::move(location["range"])}, {"newText", newName}});
+  return {{"changes", {{it->first, std::move(edits)}}}};
 }
 
 }  // namespace zym::lsp

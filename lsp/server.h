@@ -42,6 +42,14 @@ class TLanguageServer {
   TSymbol* SymbolAt(const TDocument& doc, int32_t line, int32_t character) const;
   nlohmann::json Definition(const nlohmann::json& params);
   nlohmann::json Hover(const nlohmann::json& params);
+  // Every written occurrence of the symbol under the cursor in the document.
+  nlohmann::json References(const nlohmann::json& params);
+  // The context map as an outline: routines and types with their nesting.
+  nlohmann::json DocumentSymbols(const nlohmann::json& params);
+  // Edits that rename a symbol declared in the document at all its places.
+  nlohmann::json Rename(const nlohmann::json& params);
+  // The locations of the symbol's written occurrences in the main script.
+  nlohmann::json Occurrences(const std::string& uri, const TDocument& doc, TSymbol* sym, bool withDeclaration) const;
 
   std::ostream& out_;
   Ref<TZymScript> engine_;
