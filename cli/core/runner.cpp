@@ -300,6 +300,11 @@ int RunCommandLine(const TParsedCommandLine& command, const TRunnerStreams& stre
     options.Include(coWarningsDisabled);
     config.SetCompilerOptions(options);
   }
+  if (o.symbols) {
+    TCompilerOptions options = config.CompilerOptions();
+    options.Include(coSymbolDictionary);
+    config.SetCompilerOptions(options);
+  }
   if (o.maxRecursion) config.SetMaxRecursionDepth(*o.maxRecursion);
   if (o.maxDataBytes)
     config.SetMaxDataSize(*o.maxDataBytes > INT32_MAX ? INT32_MAX : int32_t(*o.maxDataBytes));
