@@ -62,6 +62,27 @@ void BM_Compile50kLines(benchmark::State& state) {
 }
 BENCHMARK(BM_Compile50kLines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The same compile keeping the symbol dictionary and the source context map
+// (what an editor or a language server asks for).
+void BM_Compile50kLinesWithNavigation(benchmark::State& state) {
+  const UnicodeString source = GeneratedScript(50000);
+  Ref<TZymScript> engine = MakeRef<TZymScript>();
+  TCompilerOptions options = engine->Config().CompilerOptions();
+  options.Include(coSymbolDictionary);
+  options.Include(coContextMap);
+  engine->Config().SetCompilerOptions(options);
+  for (auto _ : state) {
+    Ref<IzymProgram> program = engine->Compile(source);
+    if (program->Msgs().ErrorsFound()) {
+      state.SkipWithError(program->Msgs().Describe().ToUtf8().c_str());
+      break;
+    }
+    program->Close();
+  }
+  state.counters["lines"] = 50000;
+}
+BENCHMARK(BM_Compile50kLinesWithNavigation)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 }  // namespace
 
 BENCHMARK_MAIN();

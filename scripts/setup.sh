@@ -6,7 +6,9 @@ ZYM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ZYM_PACKAGES=(g++ cmake ninja-build libgtest-dev libbenchmark-dev
   # The workbench's windows (Qt 6 Widgets, the QScintilla editor) and the
   # X server its real-window test runs under.
-  qt6-base-dev libqscintilla2-qt6-dev xvfb xauth)
+  qt6-base-dev libqscintilla2-qt6-dev xvfb xauth
+  # The JSON library of the language server zym-lsp.
+  nlohmann-json3-dev)
 
 zym_install_missing() {
   local missing=()

@@ -56,6 +56,10 @@ TParsedCommandLine ParseCommandLine(std::span<const char* const> args) {
       o.noWarnings = true;
       continue;
     }
+    if (word == "--symbols") {
+      o.symbols = true;
+      continue;
+    }
     if (word == "--default-script") {
       o.kind = TSourceKind::DefaultScript;
       o.defaultScript = true;
@@ -147,6 +151,8 @@ std::string UsageText() {
          "  -I DIR                add a directory to the script paths\n"
          "  --hints LEVEL         disabled, normal, strict or pedantic\n"
          "  --no-warnings         do not report warnings\n"
+         "  --symbols             keep the symbol dictionary: hints on unused\n"
+         "                        variables and results\n"
          "  --picture FILE        attach the drawing unit CustomFunctions and save\n"
          "                        its 1024 x 1024 picture as a BMP when the run ends\n"
          "  --help                this text\n"

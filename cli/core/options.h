@@ -36,6 +36,9 @@ struct TRunnerOptions {
   std::vector<std::string> scriptPaths;
   std::optional<THintsChoice> hints;
   bool noWarnings = false;
+  // Keep the symbol dictionary, and with it the hints on unused variables
+  // and results.
+  bool symbols = false;
   // With the "CustomFunctions" unit attached: the picture file written when
   // the run ends (empty: none), and the built-in default script as source.
   std::string picture;

@@ -300,6 +300,11 @@ int RunCommandLine(const TParsedCommandLine& command, const TRunnerStreams& stre
     options.Include(coWarningsDisabled);
     config.SetCompilerOptions(options);
   }
+  if (o.symbols) {
+    TCompilerOptions options = config.CompilerOptions();
+    options.Include(coSymbolDictionary);
+    config.SetCompilerOptions(options);
+  }
   if (o.maxRecursion) config.SetMaxRecursionDepth(*o.maxRecursion);
   // --timeout bounds the compilation too, not only the run.
   if (o.timeoutMs) config.SetCompileTimeoutMilliseconds(*o.timeoutMs);

@@ -81,7 +81,8 @@ Ref<TTypedExpr> TzymCompiler::ParseCall(Ref<TFuncExprBase> call, const std::vect
     // bring theirs, so no push plan is built for this node.
     call->TFuncExprBase::Initialize(*Program);
     WarnDeprecated(routine, pos);
-    return MakeRef<TFuncRefExpr>(*Program, std::move(call));
+    const int32_t mark = ReserveClosureMark(*Program, *routine);
+    return MakeRef<TFuncRefExpr>(*Program, std::move(call), mark);
   }
   if (candidates.size() > 1) ResolveOverload(call, candidates, positions);
   CheckArguments(call, positions);
@@ -170,6 +171,9 @@ void TzymCompiler::CheckArguments(Ref<TFuncExprBase>& call, const std::vector<TS
       continue;
     }
     if (byVar) {
+      // A variable passed to a var parameter is written by the call.
+      if (Dict && size_t(i) < positions.size()) [[unlikely]]
+        Dict->AdjustKindsAt(positions[size_t(i)], {ukWrite}, {});
       const bool dataNode = arg->Class().InheritsFrom(TDataExpr::StaticClass());
       const bool writable = dataNode && static_cast<TDataExpr&>(*arg).CanWrite();
       if (Options.VariablesAsVarOnly) {
@@ -270,7 +274,16 @@ bool TzymCompiler::ResolveOverload(Ref<TFuncExprBase>& call, const std::vector<T
              {call->TargetRoutine()->Name()});
     return false;
   }
-  if (best != call->TargetRoutine()) call = ReplaceCallRoutine(prog, std::move(call), best);
+  if (best != call->TargetRoutine()) {
+    // The use recorded under the routine first found belongs to the chosen
+    // overload (a call through a member chain was recorded elsewhere).
+    if (Dict) [[unlikely]] {
+      TSymbolPositionList* first = Dict->PositionsOf(call->TargetRoutine());
+      if (first && first->IndexOf(call->Position()) >= 0)
+        Dict->MovePosition(call->TargetRoutine(), best, call->Position());
+    }
+    call = ReplaceCallRoutine(prog, std::move(call), best);
+  }
   return true;
 }
 

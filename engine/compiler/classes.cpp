@@ -376,6 +376,7 @@ void TzymCompiler::ParseClassFields(TClassSymbol* cls, TzymVisibility visibility
     auto field = MakeRef<TFieldSymbol>(names[i], type, visibility);
     if (defaults.Length() > 0) field->SetDefaultValue(defaults);
     cls->AddField(field.get());
+    NoteSymbol(field.get(), positions[i], {ukDeclaration});
   }
 }
 
@@ -589,6 +590,7 @@ TMethodSymbol* TzymCompiler::ParseMethodDecl(const TScriptPos& pos, TCompositeTy
   if (overlaps) WarningFmt(namePos, kOverlaps, {name});
 
   owner->AddMethod(method.get());
+  NoteSymbol(method.get(), namePos, {ukDeclaration});
   if (Tok->Accept(ttEMPTY)) {
     // An empty body: the method does nothing.
     ExpectSemicolon();
@@ -657,6 +659,7 @@ TMethodSymbol* TzymCompiler::ParseMethodImpl(TCompositeTypeSymbol* owner, TRouti
     Error(namePos, kShouldNotStartWithClass);
   CheckForwardKind(declared->Kind(), kind);
   if (declared->IsAbstract()) ErrorFmt(namePos, kAbstractImplemented, {owner->Name(), name});
+  NoteSymbol(declared, namePos, {ukImplementation});
   return declared;
 }
 
@@ -756,6 +759,7 @@ void TzymCompiler::ParseProperty(TCompositeTypeSymbol* owner, TzymVisibility vis
       if (indexCount > 0) Error(at, u"Function expected");
     }
     prop->SetReadAccess(s);
+    NoteSymbol(s, at, {ukReference, ukRead});
   }
   if (Tok->Accept(ttWRITE)) {
     any = true;
@@ -772,12 +776,14 @@ void TzymCompiler::ParseProperty(TCompositeTypeSymbol* owner, TzymVisibility vis
       ErrorFmt(at, kIncompatibleWriteField, {s->Name()});
     }
     prop->SetWriteAccess(s);
+    NoteSymbol(s, at, {ukReference, ukWrite});
   }
   if (!any) Error(CurPos(), kNeitherReadNorWrite);
   ExpectSemicolon();
 
   for (int32_t i = 0; i < indexCount; ++i) prop->AddIndexParam(indexes->Param(i));
   owner->AddProperty(prop.get());
+  NoteSymbol(prop.get(), namePos, {ukDeclaration});
 
   if (indexCount > 0 && Tok->NextIs(ttDEFAULT)) {
     const TScriptPos at = CurPos();
@@ -964,6 +970,7 @@ TTypeSymbol* TzymCompiler::ParseInterfaceDecl(const UnicodeString& name, const T
     ParseResultType(*method, RoutineKindOf(k));
     ExpectSemicolon();
     intf->AddMethod(method.get());
+    NoteSymbol(method.get(), at, {ukDeclaration});
   }
   Require(ttEND, u"END expected");
   CheckDanglingAttributes();

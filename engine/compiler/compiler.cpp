@@ -32,6 +32,8 @@ void TzymCompiler::ClearState() {
   MainProgram = nullptr;
   Program = nullptr;
   Msgs = nullptr;
+  Dict = nullptr;
+  ContextMap = nullptr;
   HostUnits.clear();
   SystemScope = nullptr;
   SystemOperators = nullptr;
@@ -137,6 +139,15 @@ void TzymCompiler::BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& s
   Program = &prog;
   Msgs = &prog.Msgs();
   Options = setup.Options;
+  // A program whose navigation data was discarded gets new, empty ones.
+  if (Options.SymbolDictionary) {
+    if (!prog.SymbolDictionary()) prog.SetSymbolDictionary(std::make_shared<TzymSymbolDictionary>());
+    Dict = prog.SymbolDictionary();
+  }
+  if (Options.ContextMap) {
+    if (!prog.ContextMap()) prog.SetContextMap(std::make_shared<TzymSourceContextMap>());
+    ContextMap = prog.ContextMap();
+  }
   HintsLevel = Options.HintsDisabled ? hlDisabled : setup.HintsLevel;
   Msgs->SetHintsLevel(HintsLevel);
   Msgs->SetWarningsDisabled(Options.WarningsDisabled);
@@ -169,6 +180,7 @@ Ref<TzymMainProgram> TzymCompiler::Compile(const UnicodeString& source, const Tz
     TSourceFile* file = prog->SourceFiles().Add(UnicodeString(kMainModuleName), text);
     Ref<TProgramExpr> block = ParseSourceFile(file, skMain);
     prog->MainBlock = block ? std::move(block) : Ref<TProgramExpr>(MakeRef<TNullExpr>(NullPos));
+    HintUnusedVariables(prog->BaseTable.get());
     prog->BaseTable->VerifySymbols(*Msgs);
     for (int32_t i = 0; i < prog->UnitMainList().Count(); ++i) prog->UnitMainList().Items(i)->VerifyComplete(*Msgs);
     AssembleUnitBlocks();
@@ -196,6 +208,7 @@ Ref<TzymMainProgram> TzymCompiler::Compile(const UnicodeString& source, const Tz
 void TzymCompiler::ReadMainSource(TSourceFile& file) {
   Ref<TProgramExpr> block = ParseSourceFile(&file, skMain);
   if (block) MainProgram->MainBlock = std::move(block);
+  HintUnusedVariables(MainProgram->BaseTable.get());
   MainProgram->BaseTable->VerifySymbols(*Msgs);
   // As in Compile: the units' routines must be complete too, and their
   // initializations and finalizations run around the main block.
@@ -324,6 +337,17 @@ Ref<TProgramExpr> TzymCompiler::ReadSourceFile(TSourceFile* file, TzymSourceKind
 Ref<TProgramExpr> TzymCompiler::ReadOpenedSource(TSourceFile* file, TzymSourceKind kind, TSourceScope& scope) {
   Tok->OpenSource(file);
   InstallSwitchHooks(*Tok);
+  // The file's region; what it opens inside ends with it.
+  TzymSourceContext* fileContext = nullptr;
+  if (ContextMap) [[unlikely]]
+    fileContext = ContextMap->BeginContext(Tok->ScanPos(), nullptr,
+                                           kind == skMain ? ttPROGRAM : kind == skUnitSource ? ttUNIT : ttNone);
+  auto endFileContext = [&] {
+    if (!fileContext) return;
+    const TScriptPos end = Tok->ScanPos();
+    while (ContextMap->Current() && ContextMap->Current() != fileContext->Parent) ContextMap->EndContext(end);
+    fileContext = nullptr;
+  };
   // The main source shares the program's defined symbols; a unit starts
   // with none of its own.
   if (kind == skUnitSource) {
@@ -342,7 +366,9 @@ Ref<TProgramExpr> TzymCompiler::ReadOpenedSource(TSourceFile* file, TzymSourceKi
   TSymbolTable* ownUnitTable = nullptr;
   if (asUnit) {
     SourceSection = ssHeader;
+    if (fileContext) fileContext->Token = ttUNIT;
     ownUnitTable = ParseUnitHeader(file);
+    if (fileContext && !fileContext->Symbol()) fileContext->SetSymbol(CurrentUnit);
   }
   TSourceTableScope unitScope(*Program, ownUnitTable);
 
@@ -368,10 +394,14 @@ Ref<TProgramExpr> TzymCompiler::ReadOpenedSource(TSourceFile* file, TzymSourceKi
       TTokenType rest;
       AppendToInitBlock(ParseRootBlock(TTokenTypes{}, rest));
     } else {
+      // The region of a unit whose implementation is read later ends with
+      // its interface.
+      endFileContext();
       UnitContexts.push_back({scope.KeepTokenizer(), CurrentUnit});
       deferred = true;
     }
   }
+  endFileContext();
   if (!deferred) LinesRead += LineCount(file->Code);
   if (kind == skMain) CompileDeferredImplementations();
   if (block && SimplifyEnabled()) {

@@ -46,6 +46,9 @@
 #include "lexer/tokenizer.h"
 #include "symbols/func_symbols.h"
 
+#include "symbols/context_map.h"
+#include "symbols/symbol_dictionary.h"
+
 namespace zym {
 
 class TSourceScope;
@@ -540,6 +543,10 @@ class TzymCompiler {
   TzymMainProgram* MainProgram = nullptr;
   TzymProgram* Program = nullptr;
   TzymCompileMessageList* Msgs = nullptr;
+  // The program's dictionary and context map while the compile fills
+  // them; none when it does not.
+  TzymSymbolDictionary* Dict = nullptr;
+  TzymSourceContextMap* ContextMap = nullptr;
   TzymCompileOptions Options;
   TzymHintsLevel HintsLevel = hlNormal;
   std::vector<Ref<IzymUnit>> HostUnits;
@@ -586,6 +593,18 @@ class TzymCompiler {
   TScriptPos CurPos();
   // Consumes `kind` or stops with `text` at the current token.
   void Require(TTokenType kind, const char16_t* text);
+
+  // Records that `sym` occurs at `pos` in the roles `kinds` when the
+  // dictionary is kept; a single test otherwise.
+  void NoteSymbol(TSymbol* sym, const TScriptPos& pos, TSymbolUseKinds kinds) {
+    if (Dict) [[unlikely]]
+      Dict->AddPosition(sym, pos, kinds);
+  }
+  // hints.cpp: the hints read from the dictionary. The variables of
+  // `table` never used or never written; a function whose result is never
+  // set; class-typed parameters passed by reference.
+  void HintUnusedVariables(TSymbolTable* table);
+  void HintRoutineBody(TFuncSymbol* routine);
 
   // Counts reader recursion; past kMaxNesting, or when the native stack of
   // the compiling thread runs low, the compile stops.

@@ -138,6 +138,8 @@ Ref<TProgramExpr> TzymCompiler::ParseVarDecl() {
   Ref<TProgramExpr> result;
   for (size_t i = 0; i < names.size(); ++i) {
     TDataSymbol* sym = NewDataSymbol(names[i], positions[i], type);
+    NoteSymbol(sym, positions[i],
+               init ? TSymbolUseKinds{ukDeclaration, ukReference, ukWrite} : TSymbolUseKinds{ukDeclaration});
     if (init) {
       result = BuildAssignment(assignPos, ttASSIGN, VarNode(sym), std::move(init));
     } else {
@@ -172,6 +174,7 @@ void TzymCompiler::ParseConstDecl() {
     TData data = ParseRecordConstant(static_cast<TRecordSymbol*>(bare));
     auto sym = MakeRef<TConstSymbol>(name, declared, data, 0);
     Program->CurrentTable->AddSymbol(sym.get());
+    NoteSymbol(sym.get(), pos, {ukDeclaration});
     return;
   }
   Ref<TTypedExpr> value;
@@ -229,6 +232,7 @@ void TzymCompiler::ParseConstDecl() {
     });
   }
   Program->CurrentTable->AddSymbol(sym.get());
+  NoteSymbol(sym.get(), pos, {ukDeclaration});
 }
 
 // ---------------------------------------------------------------- resourcestring
@@ -253,6 +257,7 @@ void TzymCompiler::ParseResourceStringDecl() {
   }
   auto sym = MakeRef<TResourceStringSymbol>(name, Program->TypString, text);
   Program->CurrentTable->AddSymbol(sym.get());
+  NoteSymbol(sym.get(), pos, {ukDeclaration});
 }
 
 }  // namespace zym

@@ -268,6 +268,10 @@ Ref<TProgramExpr> TzymCompiler::ParseObjectMember(Ref<TTypedExpr> node, TzymAcce
       ErrorFmt(pos, kNotVisible, {name});
     }
   }
+  if (Dict) [[unlikely]] {
+    const bool writes = access == akWrite && Tok->NextIs(ttASSIGN);
+    Dict->AddPosition(member, pos, writes ? TSymbolUseKinds{ukReference, ukWrite} : TSymbolUseKinds{ukReference, ukRead});
+  }
 
   if (TMethodSymbol* m = AsMethod(member)) {
     if (classRef && !m->IsClassMethod() && m->Kind() != rkConstructor) Stop(pos, kClassMethodExpected);

@@ -73,16 +73,38 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
   }
   TSymbol* sym = LookupName(name, pos);
   Tok->DropToken();
+  TScriptPos symPos = pos;
 
   if (sym->IsOfClass(TUnitSymbol::StaticClass())) {
+    NoteSymbol(sym, pos, {ukReference});
     TUnitMainSymbol* unit = static_cast<TUnitSymbol*>(sym)->MainSymbol();
     Require(ttDOT, u"Dot \".\" expected");
     if (!Tok->NextIsName()) Stop(CurPos(), u"Name expected");
     UnicodeString member = Tok->CurrentToken()->TokenText;
     sym = unit ? unit->Table()->Lookup(member.view()) : nullptr;
     if (!sym) StopFmt(pos, u"Unknown name \"%s.%s\"", {name, member});
+    symPos = CurPos();
     Tok->DropToken();
     name = member;
+  }
+
+  if (Dict) [[unlikely]] {
+    // The roles of this use: a write when an assignment follows the name
+    // itself, a read and a write for a compound assignment and for a
+    // statement that goes on to a member or element of the value (which it
+    // may change: r.X := 1, a[0] := 2, a.Add(3)).
+    // The variable of a for-in loop (for v in ...) is written as well.
+    TSymbolUseKinds kinds{ukReference, ukRead};
+    if (access == akWrite && Tok->NextIn({ttASSIGN, ttIN}))
+      kinds = {ukReference, ukWrite};
+    else if (access == akWrite &&
+             Tok->NextIn({ttPLUS_ASSIGN, ttMINUS_ASSIGN, ttTIMES_ASSIGN, ttDIVIDE_ASSIGN, ttDOT, ttALEFT}))
+      kinds = {ukReference, ukRead, ukWrite};
+    TSymbol* noted = sym;
+    // Assigning to a function's name inside it sets its result.
+    if (sym->IsOfClass(TFuncSymbol::StaticClass()) && kinds.Has(ukWrite))
+      if (TDataSymbol* result = FunctionNameResult(name)) noted = result;
+    Dict->AddPosition(noted, symPos, kinds);
   }
 
   Ref<TTypedExpr> node;

@@ -103,8 +103,11 @@ bool TzymCompiler::ParseRoutineDeclaration(const TScriptPos& pos) {
   TTokenType keyword = Tok->NextIn({ttPROCEDURE, ttFUNCTION, ttCONSTRUCTOR, ttDESTRUCTOR, ttMETHOD});
   if (!keyword) return false;
   Tok->DropToken();
+  TzymSourceContext* context = ContextMap ? ContextMap->BeginContext(pos, nullptr, keyword) : nullptr;
   TFuncSymbol* routine = ParseProcDecl(RoutineKindOf(keyword), pos, nullptr, classMethod ? pfClassMethod : 0);
+  if (context) context->SetSymbol(routine);
   ParseProcBody(routine);
+  if (context) ContextMap->EndContext(Tok->ScanPos(), keyword);
   return true;
 }
 
@@ -191,8 +194,10 @@ TFuncSymbol* TzymCompiler::ParseProcDecl(TRoutineKind kind, const TScriptPos& po
     }
     CheckReserved(name);
     TSymbol* found = name.IsEmpty() ? nullptr : Program->CurrentTable->Lookup(name.view());
-    if (found && found->IsOfClass(TCompositeTypeSymbol::StaticClass()) && Tok->NextIs(ttDOT))
+    if (found && found->IsOfClass(TCompositeTypeSymbol::StaticClass()) && Tok->NextIs(ttDOT)) {
+      NoteSymbol(found, namePos, {ukReference});
       return ParseMethodImpl(static_cast<TCompositeTypeSymbol*>(found), kind, (flags & pfClassMethod) != 0);
+    }
     if ((flags & pfClassMethod) || kind == rkConstructor || kind == rkDestructor || kind == rkMethod)
       Stop(namePos, u"Class name expected");
     if (found && found->IsOfClass(TFuncSymbol::StaticClass()) && !found->DenotesType()) {
@@ -259,6 +264,11 @@ TFuncSymbol* TzymCompiler::ParseProcDecl(TRoutineKind kind, const TScriptPos& po
 
   TFuncSymbol* result;
   if (earlier) {
+    // The earlier declaration was a forward one: it keeps only that role.
+    if (Dict) [[unlikely]]
+      if (TSymbolPosition first = Dict->FirstPositionWith(earlier, ukDeclaration))
+        first->Kinds = {ukForward};
+    NoteSymbol(earlier, namePos, {ukDeclaration, ukImplementation});
     earlier->ClearForwardDeclPos();
     result = earlier;
   } else {
@@ -266,6 +276,7 @@ TFuncSymbol* TzymCompiler::ParseProcDecl(TRoutineKind kind, const TScriptPos& po
     TSymbolTable* table = Program->CurrentTable;
     const bool indexHolds = overloads && overloads->Generation == table->Generation();
     table->AddSymbol(routine.get());
+    NoteSymbol(routine.get(), namePos, {ukDeclaration, ukImplementation});
     if (indexHolds) {
       overloads->Add(routine.get());
       overloads->Generation = table->Generation();
@@ -354,6 +365,7 @@ void TzymCompiler::ParseParams(TFuncSymbol& routine, TParamsSymbolTable* known) 
         }
       }
       if (!declared.Add(names[i].view())) ErrorFmt(positions[i], u"Name \"%s\" already exists", {names[i]});
+      TParamSymbol* restated = known && routine.ParamTotal() < known->SymbolTotal() ? known->GetSymbol(routine.ParamTotal()) : nullptr;
       Ref<TParamSymbol> p;
       if (lazy)
         p = MakeRef<TLazyParamSymbol>(names[i], t);
@@ -366,6 +378,12 @@ void TzymCompiler::ParseParams(TFuncSymbol& routine, TParamsSymbolTable* known) 
       else
         p = MakeRef<TParamSymbol>(names[i], t);
       routine.AddParam(p.get());
+      // A parameter restated by an implementation is a use of the declared one.
+      if (restated)
+        NoteSymbol(restated, positions[i], {ukReference});
+      else
+        NoteSymbol(p.get(), positions[i], {ukDeclaration});
+      if (!type) NoteSymbol(t, positions[i], {ukReference, ukImplicit});
     }
   } while (Tok->Accept(ttSEMI));
   Require(ttBRIGHT, u"\")\" expected.");
@@ -484,6 +502,8 @@ void TzymCompiler::ParseProcBody(TFuncSymbol* routine) {
   auto body = MakeRef<TzymProcedure>(*Program);
   body->AttachTo(routine);
   TProgramScope scope(*this, body.get());
+  TzymSourceContext* context = ContextMap ? ContextMap->BeginContext(Tok->ScanPos(), routine, ttBEGIN) : nullptr;
+  if (context) context->SetLocalTable(body->BaseTable.get());
   // Loops, finally parts and handlers of an enclosing body do not reach
   // into this one.
   struct TStatementState {
@@ -563,6 +583,9 @@ void TzymCompiler::ParseProcBody(TFuncSymbol* routine) {
   // Routines declared in the body had to be implemented in it; the driver
   // checks only the root and unit tables.
   body->BaseTable->VerifySymbols(*Msgs);
+  if (context) ContextMap->EndContext(Tok->ScanPos(), ttBEGIN);
+  HintUnusedVariables(body->BaseTable.get());
+  HintRoutineBody(routine);
 }
 
 void TzymCompiler::ParseConditions(TFuncSymbol& routine, TSourceConditions& list, bool post) {

@@ -96,6 +96,7 @@ TData TzymCompiler::ParseRecordConstant(TRecordSymbol* record) {
         ErrorFmt(namePos, u"Member symbol \"%s\" is not visible from this scope", {name});
       if (size > 0 && given[size_t(field->Offset())]) Error(namePos, u"Field has already been set");
       if (size > 0) given[size_t(field->Offset())] = true;
+      NoteSymbol(field, namePos, {ukReference, ukWrite});
     }
     Tok->DropToken();
     Require(ttCOLON, u"Colon \":\" expected");

@@ -5,6 +5,7 @@
 // it exists, so a stop error half-way through a declaration leaves nothing
 // to release, and a node built over a type can never outlive it. A named
 // type is additionally added to the table it is declared in.
+#include <exception>
 #include <vector>
 
 #include "compiler/compiler.h"
@@ -89,11 +90,22 @@ bool TzymCompiler::ParseTypeDecl(bool first) {
   // Attributes read inside the declaration (a class body's) are not its own.
   auto attributes = std::move(pendingAttributes_);
   pendingAttributes_.clear();
+  TzymSourceContext* context = ContextMap ? ContextMap->BeginContext(pos, nullptr, ttNAME) : nullptr;
   TTypeSymbol* type = ParseType(name, tcDeclaration);
   if (!type->Name().IsEmpty() && type != existing) {
     CheckNewName(name, pos);
     CheckReserved(name);
     Program->CurrentTable->AddSymbol(type);
+  }
+  if (Dict && !type->Name().IsEmpty()) [[unlikely]] {
+    // Completing an earlier declaration leaves that one only its forward role.
+    if (type == existing)
+      if (TSymbolPosition first = Dict->FirstPositionWith(type, ukDeclaration)) first->Kinds = {ukForward};
+    Dict->AddPosition(type, pos, {ukDeclaration});
+  }
+  if (context) {
+    context->SetSymbol(type);
+    ContextMap->EndContext(Tok->ScanPos(), ttNAME);
   }
   pendingAttributes_ = std::move(attributes);
   AttachAttributes(type);
@@ -206,6 +218,7 @@ TSymbol* TzymCompiler::ParseTypeName(TScriptPos& pos) {
     ErrorFmt(pos, u"Unknown name \"%s\"", {name});
     return nullptr;
   }
+  NoteSymbol(sym, pos, {ukReference});
   if (!sym->IsOfClass(TUnitSymbol::StaticClass())) return sym;
   TUnitMainSymbol* unit = static_cast<TUnitSymbol*>(sym)->MainSymbol();
   Require(ttDOT, u"Dot \".\" expected");
@@ -374,6 +387,7 @@ TEnumerationSymbol* TzymCompiler::ParseEnumeration(const UnicodeString& name, TE
 
     auto element = MakeRef<TElementSymbol>(elementName, enumeration, value, isExplicit);
     enumeration->AddElement(element.get());
+    NoteSymbol(element.get(), pos, {ukDeclaration});
     // Doubling or counting on wraps around at the top of the 64-bit range.
     next = int64_t(flags ? uint64_t(value) * 2 : uint64_t(value) + 1);
     overflowed = next < value;
@@ -391,6 +405,16 @@ TRecordSymbol* TzymCompiler::ParseRecordType(const UnicodeString& name, bool all
                                              const TScriptPos& pos) {
   auto* record = static_cast<TRecordSymbol*>(KeepType(MakeRef<TRecordSymbol>(name, CurrentUnit)));
   TRecordInScope scope(Program->CurrentTable, record);
+  // A record whose declaration a stop error interrupts leaves no entry in
+  // the dictionary, nor do its members.
+  struct TForgetOnFault {
+    TzymSymbolDictionary* dict;
+    TSymbol* symbol;
+    int pending = std::uncaught_exceptions();
+    ~TForgetOnFault() {
+      if (dict && std::uncaught_exceptions() > pending) dict->ForgetSymbol(symbol);
+    }
+  } forget{Dict, record};
   TzymVisibility visibility = name.IsEmpty() ? cvPublished : cvPublic;
 
   static const TTokenTypes kMemberStarts{ttCONST,   ttPROPERTY,  ttPROCEDURE, ttFUNCTION, ttMETHOD,
@@ -490,6 +514,7 @@ void TzymCompiler::ParseRecordFields(TRecordSymbol* record, TzymVisibility visib
         Error(positions[i], u"Only one field expected for EXTERNAL name");
     }
     record->AddField(field.get());
+    NoteSymbol(field.get(), positions[i], {ukDeclaration});
   }
 
   if (Tok->Accept(ttSEMI)) {
@@ -569,6 +594,7 @@ Ref<TTypedExpr> TzymCompiler::ParseRecordField(const Ref<TTypedExpr>& node) {
   if (member && !IsExactly<TFieldSymbol>(*member)) return nullptr;  // a method, property, ...
   if (!member) StopFmt(pos, u"There's no accessible member with name \"%s\"!", {name});
   Tok->DropToken();
+  NoteSymbol(member, pos, Tok->NextIs(ttASSIGN) ? TSymbolUseKinds{ukReference, ukWrite} : TSymbolUseKinds{ukReference, ukRead});
   Ref<TDataExpr> record(static_cast<TDataExpr*>(node.get()));
   Ref<TTypedExpr> field = TRecordExpr::Create(pos, std::move(record), static_cast<TFieldSymbol*>(member));
   NoteHeight(field, {node.get()}, pos);
@@ -577,9 +603,11 @@ Ref<TTypedExpr> TzymCompiler::ParseRecordField(const Ref<TTypedExpr>& node) {
 
 Ref<TTypedExpr> TzymCompiler::ParseEnumerationMember(TEnumerationSymbol* enumeration, const TScriptPos& pos) {
   if (!Tok->NextIsAnyName()) Stop(CurPos(), u"Name expected");
+  const TScriptPos elementPos = CurPos();
   UnicodeString name = Tok->CurrentToken()->TokenText;
   Tok->DropToken();
   TSymbol* element = enumeration->Elements()->LookupHere(name.view());
+  NoteSymbol(element, elementPos, {ukReference, ukRead});
   if (!element) {
     ErrorFmt(pos, u"Unknown name \"%s.%s\"", {enumeration->Name(), name});
     return CreateConstant(*Program, enumeration, Variant::Int(0));

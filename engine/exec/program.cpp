@@ -1,3 +1,5 @@
+#include "symbols/context_map.h"
+#include "symbols/symbol_dictionary.h"
 #include "exec/program.h"
 
 #include <algorithm>
@@ -226,6 +228,8 @@ TzymMainProgram::TzymMainProgram(TSystemSymbolTable* systemScope, TzymResultType
   MainBlock = MakeRef<TNullExpr>(NullPos);
   nil_ = MakeRef<TNilSymbol>();
   TypNil = nil_.get();
+  symbolDictionary_ = std::make_shared<TzymSymbolDictionary>();
+  contextMap_ = std::make_shared<TzymSourceContextMap>();
   definedSymbols_ = MakeRef<TAutoStrings>();
   definedSymbols_->Value().SetIgnoreDuplicates(true);
   if (systemScope) {

@@ -38,7 +38,7 @@ TEST(RunnerCommandLine, ScriptOperandsAndParameters) {
 TEST(RunnerCommandLine, OptionsReachTheirFields) {
   const TParsedCommandLine r =
       Parse({"--timeout", "50", "--max-recursion", "300", "--max-data", "1600", "-D", "FOO", "-DBAR", "-I", "lib",
-             "-Iinc", "--hints", "strict", "--no-warnings", "s.pas"});
+             "-Iinc", "--hints", "strict", "--no-warnings", "--symbols", "s.pas"});
   ASSERT_EQ(r.error, "");
   const TRunnerOptions& o = r.options;
   EXPECT_EQ(o.timeoutMs, 50);
@@ -48,6 +48,7 @@ TEST(RunnerCommandLine, OptionsReachTheirFields) {
   EXPECT_EQ(o.scriptPaths, (std::vector<std::string>{"lib", "inc"}));
   EXPECT_EQ(o.hints, THintsChoice::Strict);
   EXPECT_TRUE(o.noWarnings);
+  EXPECT_TRUE(o.symbols);
   EXPECT_EQ(o.script, "s.pas");
 
   const TRunnerOptions picture = Parse({"--picture", "out.bmp", "s.pas", "1"}).options;

@@ -1,0 +1,136 @@
+// The symbol dictionary: for every symbol a compilation declared or used,
+// the source positions where it occurs and in which roles. Tools (an
+// editor, a language server) navigate a script with it; the compiler's
+// unused-variable hints read it. Filled only when the compile asks for it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "lexer/script_pos.h"
+#include "symbols/symbol.h"
+#include "util/refcount.h"
+
+namespace zym {
+
+// The roles of a symbol at one position; a position carries a set of them
+// (bit n for the n-th value).
+enum TSymbolUseKind : uint8_t {
+  ukForward,         // a declaration that a later one completed
+  ukDeclaration,     // declared here
+  ukImplementation,  // its body or implementation starts here
+  ukReference,       // used here
+  ukRead,            // the use reads its value
+  ukWrite,           // the use writes its value
+  ukImplicit,        // used here without its name written here
+};
+
+class TSymbolUseKinds {
+ public:
+  constexpr TSymbolUseKinds() noexcept = default;
+  constexpr TSymbolUseKinds(std::initializer_list<TSymbolUseKind> kinds) noexcept {
+    for (TSymbolUseKind k : kinds) bits_ |= uint8_t(1u << k);
+  }
+  static constexpr TSymbolUseKinds FromBits(uint8_t bits) noexcept {
+    TSymbolUseKinds k;
+    k.bits_ = bits;
+    return k;
+  }
+  constexpr bool Has(TSymbolUseKind k) const noexcept { return bits_ & (1u << k); }
+  constexpr uint8_t Bits() const noexcept { return bits_; }
+  constexpr bool Empty() const noexcept { return bits_ == 0; }
+  constexpr TSymbolUseKinds operator|(TSymbolUseKinds o) const noexcept { return FromBits(bits_ | o.bits_); }
+  constexpr TSymbolUseKinds Without(TSymbolUseKinds o) const noexcept { return FromBits(bits_ & ~o.bits_); }
+  constexpr bool operator==(const TSymbolUseKinds&) const = default;
+
+ private:
+  uint8_t bits_ = 0;
+};
+
+struct TSymbolPositionRec {
+  int32_t Line = 0;
+  int32_t Column = 0;
+  TSourceFile* SourceFile = nullptr;
+  TSymbolUseKinds Kinds;
+
+  TScriptPos Pos() const noexcept { return TScriptPos(SourceFile, Line, Column); }
+  // Line, column and file; the kinds are not compared.
+  bool SamePlace(const TScriptPos& p) const noexcept {
+    return Line == p.Line && Column == p.Column && SourceFile == p.SourceFile;
+  }
+};
+using TSymbolPosition = TSymbolPositionRec*;
+
+// The positions of one symbol, in the order they were recorded.
+class TSymbolPositionList : public TRefCountedObject {
+  ZYM_CLASS(TSymbolPositionList, TRefCountedObject)
+ public:
+  explicit TSymbolPositionList(TSymbol* symbol) : symbol_(symbol) {}
+
+  TSymbol* Symbol() const noexcept { return symbol_.get(); }
+  int32_t Count() const noexcept { return int32_t(items_.size()); }
+  TSymbolPosition Items(int32_t i) { return items_[size_t(i)].get(); }
+  const TSymbolPositionRec& operator[](int32_t i) const { return *items_[size_t(i)]; }
+
+  void Add(const TScriptPos& pos, TSymbolUseKinds kinds);
+  // The first position whose set holds `kind`, or none.
+  TSymbolPosition FirstWith(TSymbolUseKind kind) const;
+  // The index of the first record at `pos`, or -1.
+  int32_t IndexOf(const TScriptPos& pos) const;
+  void Delete(int32_t index);
+  void Clear() noexcept { items_.clear(); }
+
+ private:
+  // The list keeps its symbol alive: a symbol dropped by the compiler
+  // after a fault never leaves a dangling entry behind.
+  Ref<TSymbol> symbol_;
+  std::vector<std::unique_ptr<TSymbolPositionRec>> items_;
+};
+
+class TzymSymbolDictionary {
+ public:
+  static constexpr const char16_t* kAssertUnit = u"zymExprs";
+
+  // Ignored for no symbol, a built-in type, or a position without a line
+  // or source file.
+  void AddPosition(TSymbol* symbol, const TScriptPos& pos, TSymbolUseKinds kinds);
+  TSymbolPositionList* PositionsOf(const TSymbol* symbol) const;
+  TSymbolPosition FirstPositionWith(const TSymbol* symbol, TSymbolUseKind kind) const;
+  // Hands the record at `pos` from one symbol to another, kinds and all.
+  void MovePosition(TSymbol* oldSymbol, TSymbol* newSymbol, const TScriptPos& pos);
+  // Every record at `pos`, whichever symbol, gets `add` and loses `remove`.
+  void AdjustKindsAt(const TScriptPos& pos, TSymbolUseKinds add, TSymbolUseKinds remove);
+  // Drops the symbol's list, and first those of its parameters, index
+  // parameters and members.
+  void ForgetSymbol(TSymbol* symbol);
+  void Clear() noexcept;
+
+  // The lists, ordered by symbol identity.
+  int32_t Count() const noexcept { return int32_t(lists_.size()); }
+  TSymbolPositionList* Items(int32_t i) const;
+
+ private:
+  struct TPlace {
+    const TSourceFile* File;
+    int32_t Line, Column;
+    bool operator==(const TPlace&) const = default;
+  };
+  struct TPlaceHash {
+    size_t operator()(const TPlace& p) const noexcept {
+      return std::hash<const void*>()(p.File) ^ (size_t(uint32_t(p.Line)) * 0x9E3779B1u) ^ size_t(uint32_t(p.Column));
+    }
+  };
+  // The lists by symbol; a whole compile records tens of thousands, so
+  // the ordered view is only built when it is asked for.
+  std::unordered_map<const TSymbol*, Ref<TSymbolPositionList>> lists_;
+  mutable std::vector<TSymbolPositionList*> ordered_;
+  mutable bool orderedValid_ = true;
+  // The lists that recorded something at a place (an entry may outlive the
+  // record, never the list), so that AdjustKindsAt does not visit them all.
+  std::unordered_multimap<TPlace, TSymbolPositionList*, TPlaceHash> places_;
+  void DropPlaces(TSymbolPositionList* list);
+};
+
+}  // namespace zym

@@ -1,0 +1,201 @@
+// zym-lsp as an editor sees it: the server runs as its own process and is
+// spoken to through pipes (initialize, didOpen, didChange, definition,
+// hover, shutdown, exit).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ext/stdio_filebuf.h>
+#include <istream>
+#include <memory>
+
+#include "server.h"
+
+namespace zym::lsp {
+namespace {
+
+using nlohmann::json;
+
+class TServerProcess {
+ public:
+  TServerProcess() {
+    int toServer[2], fromServer[2];
+    if (pipe(toServer) != 0 || pipe(fromServer) != 0) throw std::runtime_error("pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(toServer[0], 0);
+      dup2(fromServer[1], 1);
+      close(toServer[1]);
+      close(fromServer[0]);
+      execl(ZYM_LSP_PATH, ZYM_LSP_PATH, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(toServer[0]);
+    close(fromServer[1]);
+    in_ = toServer[1];
+    buf_ = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fromServer[0], std::ios::in);
+    out_ = std::make_unique<std::istream>(buf_.get());
+  }
+  ~TServerProcess() {
+    if (in_ >= 0) close(in_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+
+  void Send(const json& message) {
+    const std::string body = message.dump();
+    const std::string framed = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    ASSERT_EQ(write(in_, framed.data(), framed.size()), ssize_t(framed.size()));
+  }
+  void Request(int id, const std::string& method, json params) {
+    Send({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}});
+  }
+  void Notify(const std::string& method, json params) {
+    Send({{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
+  }
+  json Receive() {
+    std::optional<json> m = ReadMessage(*out_);
+    return m ? *m : json();
+  }
+  // The exit status after the input is closed.
+  int Wait() {
+    close(in_);
+    in_ = -1;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1;
+  std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> buf_;
+  std::unique_ptr<std::istream> out_;
+};
+
+const char* kUri = "file:///work/demo.pas";
+
+json At(int line, int character) {
+  return {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", line}, {"character", character}}}};
+}
+
+TEST(LanguageServer, ASessionOverPipes) {
+  TServerProcess server;
+  server.Request(1, "initialize", {{"processId", nullptr}, {"rootUri", nullptr}, {"capabilities", json::object()}});
+  json init = server.Receive();
+  EXPECT_EQ(init["id"], 1);
+  EXPECT_EQ(init["result"]["capabilities"]["definitionProvider"], true);
+  EXPECT_EQ(init["result"]["capabilities"]["hoverProvider"], true);
+  server.Notify("initialized", json::object());
+
+  // An error underlined at its name.
+  server.Notify("textDocument/didOpen",
+                {{"textDocument", {{"uri", kUri}, {"languageId", "pascal"}, {"version", 1},
+                                   {"text", "var total: Integer;\ntotal := missing + 1;\n"}}}});
+  json published = server.Receive();
+  EXPECT_EQ(published["method"], "textDocument/publishDiagnostics");
+  ASSERT_EQ(published["params"]["diagnostics"].size(), 1u) << published.dump();
+  const json& d = published["params"]["diagnostics"][0];
+  EXPECT_EQ(d["severity"], 1);
+  EXPECT_EQ(d["message"], "Unknown name \"missing\"");
+  EXPECT_EQ(d["range"]["start"]["line"], 1);
+  EXPECT_EQ(d["range"]["start"]["character"], 9);
+  EXPECT_EQ(d["range"]["end"]["character"], 16);
+
+  // The fix clears it; an unused variable is a hint.
+  server.Notify("textDocument/didChange",
+                {{"textDocument", {{"uri", kUri}, {"version", 2}}},
+                 {"contentChanges",
+                  json::array({{{"text", "var total: Integer;\nvar spare: String;\n"
+                                         "function Twice(n: Integer): Integer;\nbegin\n  Result := n * 2;\nend;\n"
+                                         "total := Twice(total);\n"}}})}});
+  published = server.Receive();
+  ASSERT_EQ(published["params"]["diagnostics"].size(), 1u) << published.dump();
+  EXPECT_EQ(published["params"]["diagnostics"][0]["severity"], 4);
+  EXPECT_EQ(published["params"]["diagnostics"][0]["message"], "Variable \"spare\" declared but not used");
+  EXPECT_EQ(published["params"]["diagnostics"][0]["range"]["start"]["line"], 1);
+
+  // Definition of the call on line 7 (0-based 6) is the function's name.
+  server.Request(2, "textDocument/definition", At(6, 10));
+  json def = server.Receive();
+  EXPECT_EQ(def["id"], 2);
+  EXPECT_EQ(def["result"]["uri"], kUri);
+  EXPECT_EQ(def["result"]["range"]["start"]["line"], 2);
+  EXPECT_EQ(def["result"]["range"]["start"]["character"], 9);
+  EXPECT_EQ(def["result"]["range"]["end"]["character"], 14);
+  // A use of the parameter goes to the parameter.
+  server.Request(3, "textDocument/definition", At(4, 12));
+  def = server.Receive();
+  EXPECT_EQ(def["result"]["range"]["start"]["line"], 2);
+  EXPECT_EQ(def["result"]["range"]["start"]["character"], 15);
+  // Nothing stands between names.
+  server.Request(4, "textDocument/definition", At(6, 6));
+  EXPECT_TRUE(server.Receive()["result"].is_null());
+
+  // Hover shows the declaration.
+  server.Request(5, "textDocument/hover", At(6, 2));
+  json hover = server.Receive();
+  const std::string shown = hover["result"]["contents"]["value"];
+  EXPECT_NE(shown.find("total"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Integer"), std::string::npos) << shown;
+
+  // References of total: its declaration (when asked for) and both uses.
+  json refs = At(6, 2);
+  refs["context"] = {{"includeDeclaration", true}};
+  server.Request(6, "textDocument/references", refs);
+  json found = server.Receive()["result"];
+  ASSERT_EQ(found.size(), 3u) << found.dump();
+  EXPECT_EQ(found[0]["range"]["start"], (json{{"line", 0}, {"character", 4}}));
+  EXPECT_EQ(found[1]["range"]["start"], (json{{"line", 6}, {"character", 0}}));
+  EXPECT_EQ(found[2]["range"]["start"], (json{{"line", 6}, {"character", 15}}));
+  refs["context"]["includeDeclaration"] = false;
+  server.Request(7, "textDocument/references", refs);
+  EXPECT_EQ(server.Receive()["result"].size(), 2u);
+
+  // The outline holds the function, from its keyword to its end.
+  server.Request(8, "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}});
+  json outline = server.Receive()["result"];
+  ASSERT_EQ(outline.size(), 1u) << outline.dump();
+  EXPECT_EQ(outline[0]["name"], "Twice");
+  EXPECT_EQ(outline[0]["kind"], 12);
+  EXPECT_EQ(outline[0]["range"]["start"]["line"], 2);
+  EXPECT_EQ(outline[0]["range"]["end"]["line"], 5);
+
+  // Renaming the parameter edits its declaration and its use only.
+  json rename = At(4, 12);
+  rename["newName"] = "m";
+  server.Request(9, "textDocument/rename", rename);
+  json edits = server.Receive()["result"]["changes"][kUri];
+  ASSERT_EQ(edits.size(), 2u) << edits.dump();
+  EXPECT_EQ(edits[0]["range"]["start"], (json{{"line", 2}, {"character", 15}}));
+  EXPECT_EQ(edits[1]["range"]["start"], (json{{"line", 4}, {"character", 12}}));
+  EXPECT_EQ(edits[1]["newText"], "m");
+  // A name the script does not declare is not renamed.
+  server.Notify("textDocument/didChange",
+                {{"textDocument", {{"uri", kUri}, {"version", 3}}},
+                 {"contentChanges", json::array({{{"text", "var s := IntToStr(1);\ns := s + s;\n"}}})}});
+  EXPECT_EQ(server.Receive()["params"]["diagnostics"].size(), 0u);
+  rename = At(0, 10);
+  rename["newName"] = "x";
+  server.Request(10, "textDocument/rename", rename);
+  EXPECT_TRUE(server.Receive()["result"].is_null());
+
+  server.Request(11, "textDocument/formatting", {{"textDocument", {{"uri", kUri}}}});
+  EXPECT_EQ(server.Receive()["error"]["code"], -32601);
+
+  server.Request(12, "shutdown", nullptr);
+  EXPECT_TRUE(server.Receive().contains("result"));
+  server.Notify("exit", nullptr);
+  EXPECT_EQ(server.Wait(), 0);
+}
+
+TEST(LanguageServer, ExitWithoutShutdownIsAFailureExit) {
+  TServerProcess server;
+  server.Notify("exit", nullptr);
+  EXPECT_EQ(server.Wait(), 1);
+}
+
+}  // namespace
+}  // namespace zym::lsp
