@@ -600,6 +600,10 @@ class TzymCompiler {
   // set; class-typed parameters passed by reference.
   void HintUnusedVariables(TSymbolTable* table);
   void HintRoutineBody(TFuncSymbol* routine);
+  // After the compile: private fields and methods of the program's and the
+  // source units' types that nothing references.
+  void HintUnusedPrivateMembers();
+  void HintUnusedPrivateMembersOf(TSymbolTable* table);
 
   // Counts reader recursion; past kMaxNesting, or when the native stack of
   // the compiling thread runs low, the compile stops.
