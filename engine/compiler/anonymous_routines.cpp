@@ -33,7 +33,8 @@ Ref<TTypedExpr> TzymCompiler::AnonymousRoutineValue(TFuncSymbol* routine, const 
   Ref<TFuncExprBase> call = CreateCallNode(*Program, pos, routine);
   // Calls through the value bring their own arguments.
   call->TFuncExprBase::Initialize(*Program);
-  return MakeRef<TAnonymousFuncRefExpr>(*Program, std::move(call));
+  const int32_t mark = ReserveClosureMark(*Program, *routine);
+  return MakeRef<TAnonymousFuncRefExpr>(*Program, std::move(call), mark);
 }
 
 Ref<TTypedExpr> TzymCompiler::ParseAnonymousRoutine(TTokenType keyword, const TScriptPos& pos) {

@@ -81,7 +81,8 @@ Ref<TTypedExpr> TzymCompiler::ParseCall(Ref<TFuncExprBase> call, const std::vect
     // bring theirs, so no push plan is built for this node.
     call->TFuncExprBase::Initialize(*Program);
     WarnDeprecated(routine, pos);
-    return MakeRef<TFuncRefExpr>(*Program, std::move(call));
+    const int32_t mark = ReserveClosureMark(*Program, *routine);
+    return MakeRef<TFuncRefExpr>(*Program, std::move(call), mark);
   }
   if (candidates.size() > 1) ResolveOverload(call, candidates, positions);
   CheckArguments(call, positions);

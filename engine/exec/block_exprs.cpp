@@ -75,8 +75,11 @@ Ref<TProgramExpr> TBlockExpr::Simplify(TzymProgram&, TzymExecution&) {
   }
   count_ = kept;
   if (table_->SymbolTotal() > 0) return Ref<TProgramExpr>(this);
+  // The statements are shared until all are in the new block, so that a
+  // failing allocation leaves this block whole for its owner to release.
   auto moveTo = [this](auto block) -> Ref<TProgramExpr> {
-    for (int32_t i = 0; i < count_; ++i) block->AddStatement(Ref<TProgramExpr>::Adopt(statements_[i]));
+    for (int32_t i = 0; i < count_; ++i) block->AddStatement(Ref<TProgramExpr>(statements_[i]));
+    for (int32_t i = count_; i-- > 0;) statements_[i]->Release();
     count_ = 0;
     return block;
   };

@@ -139,14 +139,23 @@ struct TUnifiedConstList::Impl {
 };
 
 TUnifiedConstList::TUnifiedConstList(TzymProgram& prog) : impl_(new Impl) {
-  Insert(TConstStringExpr::Create(prog, prog.TypString, Variant::Str(UnicodeString())));
-  for (int64_t v : {-1, 0, 1, 2}) Insert(TConstIntExpr::Create(prog, prog.TypInteger, Variant::Int(v)));
-  Insert(TConstFloatExpr::Create(prog, prog.TypFloat, Variant::Float(0.0)));
+  // Out of memory half-way leaves no destructor to run: release what was kept.
+  try {
+    Insert(TConstStringExpr::Create(prog, prog.TypString, Variant::Str(UnicodeString())));
+    for (int64_t v : {-1, 0, 1, 2}) Insert(TConstIntExpr::Create(prog, prog.TypInteger, Variant::Int(v)));
+    Insert(TConstFloatExpr::Create(prog, prog.TypFloat, Variant::Float(0.0)));
+  } catch (...) {
+    ReleaseAll();
+    throw;
+  }
 }
 
-TUnifiedConstList::~TUnifiedConstList() {
+TUnifiedConstList::~TUnifiedConstList() { ReleaseAll(); }
+
+void TUnifiedConstList::ReleaseAll() {
   for (TUnifiedConstExpr* c : impl_->items) c->Release();
   delete impl_;
+  impl_ = nullptr;
 }
 
 TUnifiedConstExpr* TUnifiedConstList::Find(const TUnifiedConstExpr& node) const {
@@ -160,6 +169,9 @@ void TUnifiedConstList::Insert(Ref<TUnifiedConstExpr> node) {
   if (!node || !Shareable(*node)) return;
   size_t i = impl_->LowerBound(*node);
   ZYM_ASSERT(i == impl_->items.size() || KeyOrder(*impl_->items[i], *node) != 0, "zymExprs");
+  // Grow first, so that a failing allocation leaves the node with its owner.
+  auto& items = impl_->items;
+  if (items.size() == items.capacity()) items.reserve(items.empty() ? 16 : 2 * items.capacity());
   impl_->items.insert(impl_->items.begin() + ptrdiff_t(i), node.Detach());
 }
 

@@ -111,6 +111,7 @@ class TUnifiedConstList : public TRefCountedObject {
 
  private:
   struct Impl;
+  void ReleaseAll();
   Impl* impl_;
 };
 

@@ -323,6 +323,12 @@ UnicodeString TzymProgramExecution::TranslateText(const UnicodeString& text) {
 // with the program, which the message holds for its source files' sake.
 void TzymProgramExecution::AddRuntimeError(const TScriptPos& pos, const UnicodeString& text,
                                            const TzymExprLocationArray& callStack) {
+  // An error raised by a node without a position of its own (a variable
+  // read, say) is placed at the statement it failed in.
+  if (!pos.IsSet() && FailurePoint()) {
+    AddRuntimeError(FailurePoint()->Position(), text, callStack);
+    return;
+  }
   std::vector<TzymCallStackEntry> entries;
   entries.reserve(callStack.size());
   auto calledRoutine = RuntimeHooks().CalledRoutine;

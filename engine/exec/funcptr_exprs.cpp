@@ -56,9 +56,37 @@ bool TFuncPointer::SameRoutineAs(const IFuncPointer* other) const {
   return SameCell(static_cast<const TBoundValueExpr*>(ba)->Value(), static_cast<const TBoundValueExpr*>(bb)->Value());
 }
 
+// ---------------------------------------------------------------- closure frames
+
+namespace {
+
+// What a frame read of an enclosing routine meets once that routine has
+// returned: a base beyond any stack, which the read refuses.
+constexpr int32_t kInactiveFrameBase = INT32_MAX;
+
+// The object an activation leaves in its frame for the routine values it
+// makes; only its identity matters.
+class TFrameMark final : public TRefCountedObject {
+  ZYM_CLASS(TFrameMark, TRefCountedObject)
+};
+
+}  // namespace
+
+bool TClosureFrames::MakerActive(const TStackMixIn& stack) const noexcept {
+  if (uint32_t(MarkIndex) >= uint32_t(stack.TopIndex)) return false;
+  const Variant& cell = stack.Cells[MarkIndex];
+  return cell.vt == varUnknown && cell.u.obj == Mark.get();
+}
+
 // ---------------------------------------------------------------- TFuncRefExpr
 
-TFuncRefExpr::TFuncRefExpr(TzymProgram&, Ref<TFuncExprBase> reference) : ref_(std::move(reference)) {
+TFuncRefExpr::TFuncRefExpr(TzymProgram& prog, Ref<TFuncExprBase> reference, int32_t markOffset)
+    : ref_(std::move(reference)), markOffset_(markOffset) {
+  if (markOffset_ >= 0) {
+    enclosingLevel_ = int16_t(ref_->TargetRoutine()->NestLevel() - 1);
+    takerLevel_ = prog.NestingLevel();
+    ZYM_ASSERT(enclosingLevel_ >= 1 && takerLevel_ >= enclosingLevel_, "zymExprs");
+  }
   SetExprType(ref_->TargetRoutine());
   // A call through a value needs the target's body and result layout.
   if (ref_->Class().InheritsFrom(TFuncExpr::StaticClass()) && !IsExactly<TFuncPtrExpr>(*ref_))
@@ -69,6 +97,10 @@ TFuncRefExpr::TFuncRefExpr(TzymProgram&, Ref<TFuncExprBase> reference) : ref_(st
 // Values of plain and magic routines share the reference node; a method
 // value gets a node of its own bound to the base's current value.
 void TFuncRefExpr::EvaluateIntoVariant(TzymExecution& exec, Variant& out) const {
+  if (markOffset_ >= 0) {
+    EvaluateClosure(exec, out);
+    return;
+  }
   if (IsExactly<TFuncPtrExpr>(*ref_)) {
     static_cast<const TFuncPtrExpr*>(ref_.get())->ValueExpr()->EvaluateIntoVariant(exec, out);
     return;
@@ -96,7 +128,78 @@ Variant TFuncRefExpr::Evaluate(TzymExecution& exec) const {
 
 TDataPtr TFuncRefExpr::DataPointer(TzymExecution&) const { AssertionFailure(u"zymExprs"); }
 
+int32_t ReserveClosureMark(TzymProgram& taker, const TFuncSymbol& routine) {
+  const int32_t level = routine.NestLevel() - 1;
+  if (level < 1) return -1;
+  TzymProgram* enclosing = &taker;
+  while (enclosing && enclosing->NestingLevel() > level) enclosing = enclosing->Parent;
+  if (!enclosing || enclosing->NestingLevel() != level) return -1;
+  return enclosing->ReserveFrameCells(1);
+}
+
+void TFuncRefExpr::EvaluateClosure(TzymExecution& exec, Variant& out) const {
+  TStackMixIn& stack = exec.Stack;
+  // The enclosing routine's activation: the current frame, or the one the
+  // taking routine, nested in it, reads at that level.
+  const int32_t enclosingBase =
+      takerLevel_ == enclosingLevel_ ? stack.FrameBase : stack.SavedFrameBase(enclosingLevel_);
+  auto frames = std::make_unique<TClosureFrames>();
+  frames->Level = enclosingLevel_;
+  const int64_t markIndex = int64_t(enclosingBase) + markOffset_;
+  if (uint64_t(markIndex) >= uint64_t(stack.TopIndex)) {
+    // Taken by a routine that itself runs after the enclosing activation
+    // returned: the value has no active frames, and never will.
+    frames->MarkIndex = -1;
+    frames->Bases.assign(size_t(enclosingLevel_), kInactiveFrameBase);
+    auto value = MakeRef<TFuncPointer>(ref_, std::move(frames));
+    out.SetObject(value.get());
+    return;
+  }
+  frames->MarkIndex = int32_t(markIndex);
+  Variant& markCell = stack.Cells[frames->MarkIndex];
+  if (markCell.vt != varUnknown || !markCell.u.obj) markCell.SetObject(MakeRef<TFrameMark>().get());
+  frames->Mark = Ref<TRefCountedObject>(markCell.u.obj);
+  // The frames of the levels below were saved when that activation (or a
+  // routine inside it) was called.
+  frames->Bases.resize(size_t(enclosingLevel_));
+  for (int32_t k = 1; k < enclosingLevel_; ++k) frames->Bases[size_t(k) - 1] = stack.SavedFrameBase(k);
+  frames->Bases[size_t(enclosingLevel_) - 1] = enclosingBase;
+  auto value = MakeRef<TFuncPointer>(ref_, std::move(frames));
+  out.SetObject(value.get());
+}
+
 // ---------------------------------------------------------------- TFuncPtrExpr
+
+namespace {
+
+// For the call of a routine value that remembers its frames: the saved
+// bases of the levels it reads are those frames for the duration of the
+// call (or, once the enclosing activation has returned, a base that every
+// read refuses), and the call itself saves no base, since nothing called
+// reads the caller's frame through it.
+class TClosureScope {
+ public:
+  TClosureScope(TzymExecution& exec, const TClosureFrames& frames) : stack_(exec.Stack) {
+    const bool active = frames.MakerActive(stack_);
+    for (int32_t k = 1; k <= frames.Level; ++k) {
+      stack_.PushSavedBase(k, active ? frames.Bases[size_t(k) - 1] : kInactiveFrameBase);
+      pushed_ = k;
+    }
+  }
+  TClosureScope(const TClosureScope&) = delete;
+  TClosureScope& operator=(const TClosureScope&) = delete;
+  ~TClosureScope() {
+    for (int32_t k = pushed_; k >= 1; --k) stack_.PopSavedBase(k);
+  }
+  // The level the call's frame saves its base at: none.
+  int16_t CallerLevel() const noexcept { return int16_t(stack_.Params.DeepestLevel); }
+
+ private:
+  TStackMixIn& stack_;
+  int32_t pushed_ = 0;
+};
+
+}  // namespace
 
 TFuncPtrExpr::TFuncPtrExpr(TzymProgram& prog, const TScriptPos& pos, Ref<TTypedExpr> value, TFuncSymbol* routineType)
     : TFuncExpr(prog, pos, routineType), value_(std::move(value)) {}
@@ -106,12 +209,12 @@ TExprBase* TFuncPtrExpr::GetSubExpr(int32_t index) const {
   return TFuncExpr::GetSubExpr(index - 1);
 }
 
-TFuncExprBase* TFuncPtrExpr::Target(TzymExecution& exec, Variant& holder) const {
+IFuncPointer* TFuncPtrExpr::Target(TzymExecution& exec, Variant& holder) const {
   value_->EvaluateIntoVariant(exec, holder);
   IFuncPointer* fp = FuncPointerInCell(holder);
   if (!fp) [[unlikely]]
     RaiseScriptError(exec, UnicodeString(kFunctionPointerIsNil));
-  return fp->FuncExpr();
+  return fp;
 }
 
 Variant* TFuncPtrExpr::CallFrame(TzymExecution& exec, TCallFrame& frame, const TFuncExpr& target) const {
@@ -138,11 +241,19 @@ bool IsMagic(const TFuncExprBase* e) { return e->Class().InheritsFrom(TMagicFunc
 template <class Magic, class FromCell>
 auto TFuncPtrExpr::CallTarget(TzymExecution& exec, Magic&& magic, FromCell&& fromCell) const {
   Variant holder;
-  TFuncExprBase* t = Target(exec, holder);
+  IFuncPointer* fp = Target(exec, holder);
+  TFuncExprBase* t = fp->FuncExpr();
   if (IsMagic(t)) return magic(*static_cast<const TMagicFuncExpr*>(t), TCallArgs(exec, args_.data(), ArgCount()));
+  const auto& target = *static_cast<const TFuncExpr*>(t);
+  if (const TClosureFrames* frames = fp->Frames()) [[unlikely]] {
+    TClosureScope closure(exec, *frames);
+    TCallFrame frame(exec, this, closure.CallerLevel());
+    Variant* base = CallFrame(exec, frame, target);
+    return fromCell(ResultCell(target, base));
+  }
   TCallFrame frame(exec, this, callerLevel_);
-  Variant* base = CallFrame(exec, frame, *static_cast<const TFuncExpr*>(t));
-  return fromCell(ResultCell(*static_cast<const TFuncExpr*>(t), base));
+  Variant* base = CallFrame(exec, frame, target);
+  return fromCell(ResultCell(target, base));
 }
 
 void TFuncPtrExpr::EvaluateIntoVariant(TzymExecution& exec, Variant& out) const {
@@ -196,16 +307,27 @@ void TFuncPtrExpr::EvaluateObject(TzymExecution& exec, Ref<TScriptObj>& out) con
 
 void TFuncPtrExpr::Execute(TzymExecution& exec) const {
   Variant holder;
-  TFuncExprBase* t = Target(exec, holder);
+  IFuncPointer* fp = Target(exec, holder);
+  TFuncExprBase* t = fp->FuncExpr();
   if (IsMagic(t)) {
     static_cast<const TMagicFuncExpr*>(t)->ExecuteWith(TCallArgs(exec, args_.data(), ArgCount()));
     return;
   }
-  TCallFrame frame(exec, this, callerLevel_);
-  Variant* base = CallFrame(exec, frame, *static_cast<const TFuncExpr*>(t));
-  if (resultIndex_ >= 0 && resultSize_ > 1) {
-    if (Variant* result = ResultCell(*static_cast<const TFuncExpr*>(t), base)) StoreResultCells(exec, result);
+  const auto& target = *static_cast<const TFuncExpr*>(t);
+  auto run = [&](TCallFrame& frame) {
+    Variant* base = CallFrame(exec, frame, target);
+    if (resultIndex_ >= 0 && resultSize_ > 1) {
+      if (Variant* result = ResultCell(target, base)) StoreResultCells(exec, result);
+    }
+  };
+  if (const TClosureFrames* frames = fp->Frames()) [[unlikely]] {
+    TClosureScope closure(exec, *frames);
+    TCallFrame frame(exec, this, closure.CallerLevel());
+    run(frame);
+    return;
   }
+  TCallFrame frame(exec, this, callerLevel_);
+  run(frame);
 }
 
 TDataPtr TFuncPtrExpr::DataPointer(TzymExecution& exec) const {

@@ -10,24 +10,52 @@
 // so a call through the same value from inside itself is safe.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "exec/call_exprs.h"
 
 namespace zym {
 
+// The frames the value of a nested routine reads its enclosing routines'
+// variables from: for each nesting level from 1 up to that of the routine
+// it is nested in (`Level`), the base of the frame that routine's
+// activation saw at that level when the value was taken. That activation
+// leaves `Mark` in its frame cell `MarkIndex`; the cell holds it for as long as that activation runs, and
+// the frames below it stay active for at least as long. `MarkIndex` is -1
+// for a value taken when that activation had already returned.
+struct TClosureFrames {
+  Ref<TRefCountedObject> Mark;
+  int32_t MarkIndex = 0;
+  int16_t Level = 0;
+  std::vector<int32_t> Bases;  // Bases[k - 1]: the frame of level k
+
+  bool MakerActive(const TStackMixIn& stack) const noexcept;
+};
+
 class IFuncPointer : public TRefCountedObject {
   ZYM_CLASS(IFuncPointer, TRefCountedObject)
  public:
+  // Null unless the value is of a routine nested in another routine.
+  const TClosureFrames* Frames() const noexcept { return frames_.get(); }
+
   // The call node the value runs (its arguments are never used).
   virtual TFuncExprBase* FuncExpr() const noexcept = 0;
   // The same node class and routine; for method calls also the same
   // object or class reference.
   virtual bool SameRoutineAs(const IFuncPointer* other) const = 0;
+
+ protected:
+  std::unique_ptr<TClosureFrames> frames_;
 };
 
 class TFuncPointer final : public IFuncPointer {
   ZYM_CLASS(TFuncPointer, IFuncPointer)
  public:
   explicit TFuncPointer(Ref<TFuncExprBase> call) : call_(std::move(call)) {}
+  TFuncPointer(Ref<TFuncExprBase> call, std::unique_ptr<TClosureFrames> frames) : call_(std::move(call)) {
+    frames_ = std::move(frames);
+  }
   TFuncExprBase* FuncExpr() const noexcept override { return call_.get(); }
   bool SameRoutineAs(const IFuncPointer* other) const override;
 
@@ -44,10 +72,20 @@ inline IFuncPointer* FuncPointerInCell(const Variant& cell) noexcept {
 // built for the name, without arguments: a plain call, a magic call, a
 // method call whose base gives the object or class reference to bind, or a
 // call through another routine value (whose current value is answered).
+//
+// A routine nested in another one (an anonymous routine made inside a
+// routine, or a nested routine taken as a value) reads the variables of
+// the routines around it. Such a value remembers the frames of the
+// activation of its enclosing routine that took it (TClosureFrames), so
+// that it reads that activation's variables wherever it is called from;
+// once that activation has returned, a read of them raises "Enclosing
+// routine's frame is no longer active". `markOffset` is a cell of the
+// enclosing routine's frame kept for the activation's mark; -1 for a
+// routine that is not nested in another one.
 class TFuncRefExpr : public TDataExpr {
   ZYM_CLASS(TFuncRefExpr, TDataExpr)
  public:
-  TFuncRefExpr(TzymProgram& prog, Ref<TFuncExprBase> reference);
+  TFuncRefExpr(TzymProgram& prog, Ref<TFuncExprBase> reference, int32_t markOffset = -1);
 
   TFuncExprBase* Reference() const noexcept { return ref_.get(); }
   Variant Evaluate(TzymExecution& exec) const override;
@@ -60,10 +98,21 @@ class TFuncRefExpr : public TDataExpr {
   int32_t SubExprTotal() const override { return 1; }
 
  private:
+  // A value that remembers the current frames of the levels it reads.
+  void EvaluateClosure(TzymExecution& exec, Variant& out) const;
+
   Ref<TFuncExprBase> ref_;
   // The one value of a plain or magic routine, shared by every evaluation.
   Ref<TFuncPointer> shared_;
+  int32_t markOffset_;
+  int16_t enclosingLevel_ = 0;  // of the routine the referenced one is nested in
+  int16_t takerLevel_ = 0;      // of the program the value is taken in
 };
+
+// The cell of the enclosing routine's frame that values of `routine` taken
+// in `taker` keep their activation mark in (newly reserved); -1 when
+// `routine` is not nested in another routine.
+int32_t ReserveClosureMark(TzymProgram& taker, const TFuncSymbol& routine);
 
 // An anonymous routine used as a value.
 class TAnonymousFuncRefExpr final : public TFuncRefExpr {
@@ -100,8 +149,8 @@ class TFuncPtrExpr final : public TFuncExpr {
 
  private:
   // Holds the value for the call (the callee may overwrite the variable it
-  // came from) and answers its node; an empty value raises.
-  TFuncExprBase* Target(TzymExecution& exec, Variant& holder) const;
+  // came from) and answers it; an empty value raises.
+  IFuncPointer* Target(TzymExecution& exec, Variant& holder) const;
   // Runs a frame target; answers the result cell.
   Variant* CallFrame(TzymExecution& exec, TCallFrame& frame, const TFuncExpr& target) const;
   // Calls the routine the value holds and answers its result: a magic
