@@ -19,6 +19,24 @@ bool IsClassTyped(const TSymbol* s) {
 }
 }  // namespace
 
+void TzymCompiler::NoteParam(TParamsSymbolTable* known, TFuncSymbol& routine, TParamSymbol* param,
+                             const TScriptPos& pos, bool typed) {
+  // Called before the parameter is added: its index is the count so far.
+  const int32_t index = routine.ParamTotal();
+  TParamSymbol* restated = known && index < known->SymbolTotal() ? known->GetSymbol(index) : nullptr;
+  if (restated)
+    Dict->AddPosition(restated, pos, {ukReference});
+  else
+    Dict->AddPosition(param, pos, {ukDeclaration});
+  if (!typed) Dict->AddPosition(param->SymType(), pos, {ukReference, ukImplicit});
+}
+
+void TzymCompiler::NoteCompletion(TSymbol* earlier, const TScriptPos& pos, TSymbolUseKinds kinds) {
+  // The earlier declaration keeps only its forward role.
+  if (TSymbolPosition first = Dict->FirstPositionWith(earlier, ukDeclaration)) first->Kinds = {ukForward};
+  Dict->AddPosition(earlier, pos, kinds);
+}
+
 void TzymCompiler::HintUnusedVariables(TSymbolTable* table) {
   if (!Dict || Options.HintsDisabled || !table) return;
   for (int32_t i = 0; i < table->SymbolTotal(); ++i) {
