@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ext/stdio_filebuf.h>
 #include <istream>
@@ -187,6 +188,57 @@ TEST(LanguageServer, ASessionOverPipes) {
 
   server.Request(12, "shutdown", nullptr);
   EXPECT_TRUE(server.Receive().contains("result"));
+  server.Notify("exit", nullptr);
+  EXPECT_EQ(server.Wait(), 0);
+}
+
+// Labels of a completion list.
+std::vector<std::string> Labels(const json& items) {
+  std::vector<std::string> out;
+  for (const json& item : items) out.push_back(item["label"]);
+  return out;
+}
+
+bool Has(const std::vector<std::string>& labels, const std::string& label) {
+  return std::find(labels.begin(), labels.end(), label) != labels.end();
+}
+
+TEST(LanguageServer, CompletionOffersTheNamesInScopeAndMembersAfterADot) {
+  TServerProcess server;
+  server.Request(1, "initialize", json::object());
+  EXPECT_TRUE(server.Receive()["result"]["capabilities"].contains("completionProvider"));
+  server.Notify("textDocument/didOpen",
+                {{"textDocument", {{"uri", kUri}, {"version", 1},
+                                   {"text", "type TR = record X: Integer; Y: Integer; end;\n"
+                                            "var rec: TR;\n"
+                                            "procedure Go(count: Integer);\n"
+                                            "var local: Integer;\n"
+                                            "begin\n"
+                                            "  local := count;\n"
+                                            "end;\n"
+                                            "rec.X := 1;\n"}}}});
+  server.Receive();
+  // Inside the body, after "co": the parameter, not the local.
+  server.Request(2, "textDocument/completion", At(5, 13));
+  std::vector<std::string> labels = Labels(server.Receive()["result"]);
+  EXPECT_TRUE(Has(labels, "count"));
+  EXPECT_FALSE(Has(labels, "local"));
+  // After "lo" inside the body the local is there; at the top level it is not.
+  server.Request(3, "textDocument/completion", At(5, 4));
+  EXPECT_TRUE(Has(Labels(server.Receive()["result"]), "local"));
+  server.Request(4, "textDocument/completion", At(7, 0));
+  labels = Labels(server.Receive()["result"]);
+  EXPECT_TRUE(Has(labels, "rec"));
+  EXPECT_TRUE(Has(labels, "Go"));
+  EXPECT_FALSE(Has(labels, "local"));
+  // After "rec.": the record's fields.
+  server.Request(5, "textDocument/completion", At(7, 4));
+  labels = Labels(server.Receive()["result"]);
+  EXPECT_TRUE(Has(labels, "X"));
+  EXPECT_TRUE(Has(labels, "Y"));
+  EXPECT_FALSE(Has(labels, "rec"));
+  server.Request(6, "shutdown", nullptr);
+  server.Receive();
   server.Notify("exit", nullptr);
   EXPECT_EQ(server.Wait(), 0);
 }

@@ -8,7 +8,9 @@
 #include "symbols/class_symbols.h"
 #include "symbols/context_map.h"
 #include "symbols/symbol_dictionary.h"
+#include "symbols/func_symbols.h"
 #include "symbols/types.h"
+#include "util/textcompare.h"
 
 namespace zym::lsp {
 
@@ -49,6 +51,7 @@ namespace {
 
 constexpr int kMethodNotFound = -32601;
 constexpr int kInvalidRequest = -32600;
+constexpr int kInternalError = -32603;
 
 bool IsNameChar(char16_t c) {
   return c == u'_' || (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c > 127;
@@ -110,7 +113,8 @@ bool TLanguageServer::Handle(const json& message) {
                    {"hoverProvider", true},
                    {"referencesProvider", true},
                    {"documentSymbolProvider", true},
-                   {"renameProvider", true}}},
+                   {"renameProvider", true},
+                   {"completionProvider", {{"triggerCharacters", json::array({"."})}}}}},
                  {"serverInfo", {{"name", "zym-lsp"}}}});
     } else if (method == "shutdown") {
       shutdown_ = true;
@@ -137,11 +141,18 @@ bool TLanguageServer::Handle(const json& message) {
       Reply(id, DocumentSymbols(params));
     } else if (method == "textDocument/rename") {
       Reply(id, Rename(params));
+    } else if (method == "textDocument/completion") {
+      Reply(id, Completion(params));
     } else if (request) {
       ReplyError(id, kMethodNotFound, "method not supported: " + method);
     }
   } catch (const json::exception& e) {
     if (request) ReplyError(id, kInvalidRequest, e.what());
+  } catch (const Exception& e) {
+    // A fault of the engine while answering fails that request only.
+    if (request) ReplyError(id, kInternalError, e.Message().ToUtf8());
+  } catch (const std::exception& e) {
+    if (request) ReplyError(id, kInternalError, e.what());
   }
   return true;
 }
@@ -218,7 +229,11 @@ json TLanguageServer::Hover(const json& params) {
   if (it == documents_.end()) return nullptr;
   TSymbol* sym = SymbolAt(it->second, params["position"]["line"], params["position"]["character"]);
   if (!sym) return nullptr;
-  std::string text = sym->DeclarationText().ToUtf8();
+  std::string text;
+  try {
+    text = sym->DeclarationText().ToUtf8();
+  } catch (const Exception&) {
+  }
   if (text.empty()) text = sym->DisplayText().ToUtf8();
   return {{"contents", {{"kind", "markdown"}, {"value", "```pascal\n" + text + "\n```"}}}};
 }
@@ -322,6 +337,82 @@ json TLanguageServer::Rename(const json& params) {
   for (json& location : Occurrences(it->first, it->second, sym, true))
     edits.push_back({{"range", std::move(location["range"])}, {"newText", newName}});
   return {{"changes", {{it->first, std::move(edits)}}}};
+}
+
+namespace {
+// The protocol's CompletionItemKind of a symbol.
+int CompletionKind(TSymbol* s) {
+  if (s->IsOfClass(TMethodSymbol::StaticClass())) return 2;
+  if (s->IsOfClass(TFuncSymbol::StaticClass()) && !s->DenotesType()) return 3;
+  if (s->IsOfClass(TFieldSymbol::StaticClass())) return 5;
+  if (s->IsOfClass(TPropertySymbol::StaticClass())) return 10;
+  if (s->IsOfClass(TConstSymbol::StaticClass())) return 21;
+  if (s->DenotesType()) return s->IsOfClass(TClassSymbol::StaticClass()) ? 7 : 22;
+  return 6;  // Variable
+}
+
+// Adds the names of `table` and, unless `own`, of its parents, each name
+// once (the nearest wins), those starting with `prefix` (ignoring case).
+void CollectNames(TSymbolTable* table, const std::u16string& prefix, bool own, std::vector<TSymbol*>& into,
+                  std::vector<TSymbolTable*>& visited) {
+  if (!table || std::find(visited.begin(), visited.end(), table) != visited.end()) return;
+  visited.push_back(table);
+  for (int32_t i = 0; i < table->SymbolTotal(); ++i) {
+    TSymbol* s = table->Symbols(i);
+    const std::u16string_view name = s->Name().view();
+    if (name.empty() || name.size() < prefix.size() || !SameTextFast(name.substr(0, prefix.size()), prefix)) continue;
+    // Names the compiler makes for itself ("$i file", "_implicit_x") are not written by users.
+    if (name[0] == u'$' || name.substr(0, 10) == u"_implicit_") continue;
+    const bool known = std::any_of(into.begin(), into.end(), [&](TSymbol* o) { return SameTextFast(o->Name().view(), name); });
+    if (!known) into.push_back(s);
+  }
+  if (own) return;
+  for (int32_t i = 0; i < table->ParentTotal(); ++i) CollectNames(table->Parents(i), prefix, false, into, visited);
+}
+}  // namespace
+
+json TLanguageServer::Completion(const json& params) {
+  json items = json::array();
+  auto it = documents_.find(params["textDocument"]["uri"]);
+  if (it == documents_.end() || !it->second.program) return items;
+  const TDocument& doc = it->second;
+  const int32_t line = params["position"]["line"];
+  const int32_t character = params["position"]["character"];
+  const std::u16string code(UnicodeString::FromUtf8(doc.text).view());
+  const std::u16string text = LineOf(code, line);
+  int32_t start = std::min<int32_t>(character, int32_t(text.size()));
+  while (start > 0 && IsNameChar(text[size_t(start - 1)])) --start;
+  const std::u16string prefix = text.substr(size_t(start), size_t(std::min<int32_t>(character, int32_t(text.size())) - start));
+
+  std::vector<TSymbol*> found;
+  std::vector<TSymbolTable*> visited;
+  if (start > 0 && text[size_t(start - 1)] == u'.') {
+    // Members of what stands before the dot: a value's type, or a type.
+    TSymbol* base = start > 1 ? SymbolAt(doc, line, start - 2) : nullptr;
+    TTypeSymbol* type = nullptr;
+    if (base) type = base->DenotesType() ? static_cast<TTypeSymbol*>(base) : base->SymType();
+    if (type) type = type->WithoutAlias();
+    if (type && type->IsOfClass(TCompositeTypeSymbol::StaticClass()))
+      CollectNames(static_cast<TCompositeTypeSymbol*>(type)->Members(), prefix, false, found, visited);
+  } else {
+    // The innermost region's table, then the program's.
+    TSourceFile* main = doc.program->SourceFiles().MainScript();
+    TzymSourceContextMap* map = doc.program->ContextMap();
+    for (TzymSourceContext* c = map ? map->FindContext(TScriptPos(main, line + 1, character + 1)) : nullptr; c;
+         c = c->Parent)
+      if (c->LocalTable()) CollectNames(c->LocalTable(), prefix, false, found, visited);
+    CollectNames(doc.program->MainTable(), prefix, false, found, visited);
+  }
+  for (TSymbol* s : found) {
+    json item = {{"label", s->Name().ToUtf8()}, {"kind", CompletionKind(s)}};
+    // Some host symbols cannot describe themselves; they go without.
+    try {
+      item["detail"] = s->DeclarationText().ToUtf8();
+    } catch (const Exception&) {
+    }
+    items.push_back(std::move(item));
+  }
+  return items;
 }
 
 }  // namespace zym::lsp

@@ -48,6 +48,9 @@ class TLanguageServer {
   nlohmann::json DocumentSymbols(const nlohmann::json& params);
   // Edits that rename a symbol declared in the document at all its places.
   nlohmann::json Rename(const nlohmann::json& params);
+  // The names visible at the cursor, or the members of the value before a
+  // ".", starting with what is typed already.
+  nlohmann::json Completion(const nlohmann::json& params);
   // The locations of the symbol's written occurrences in the main script.
   nlohmann::json Occurrences(const std::string& uri, const TDocument& doc, TSymbol* sym, bool withDeclaration) const;
 

@@ -181,6 +181,7 @@ Ref<TzymMainProgram> TzymCompiler::Compile(const UnicodeString& source, const Tz
     Ref<TProgramExpr> block = ParseSourceFile(file, skMain);
     prog->MainBlock = block ? std::move(block) : Ref<TProgramExpr>(MakeRef<TNullExpr>(NullPos));
     HintUnusedVariables(prog->BaseTable.get());
+    HintUnusedPrivateMembers();
     prog->BaseTable->VerifySymbols(*Msgs);
     for (int32_t i = 0; i < prog->UnitMainList().Count(); ++i) prog->UnitMainList().Items(i)->VerifyComplete(*Msgs);
     AssembleUnitBlocks();
@@ -209,6 +210,7 @@ void TzymCompiler::ReadMainSource(TSourceFile& file) {
   Ref<TProgramExpr> block = ParseSourceFile(&file, skMain);
   if (block) MainProgram->MainBlock = std::move(block);
   HintUnusedVariables(MainProgram->BaseTable.get());
+  HintUnusedPrivateMembers();
   MainProgram->BaseTable->VerifySymbols(*Msgs);
   // As in Compile: the units' routines must be complete too, and their
   // initializations and finalizations run around the main block.

@@ -604,7 +604,17 @@ class TzymCompiler {
   // `table` never used or never written; a function whose result is never
   // set; class-typed parameters passed by reference.
   void HintUnusedVariables(TSymbolTable* table);
+  // Out of line, so that the recursive readers keep their frames: a
+  // parameter's declaration (a use of the declared one when `known` lists
+  // it), and the declaration that completes an earlier one.
+  [[gnu::noinline]] void NoteParam(TParamsSymbolTable* known, TFuncSymbol& routine, TParamSymbol* param,
+                                   const TScriptPos& pos, bool typed);
+  [[gnu::noinline]] void NoteCompletion(TSymbol* earlier, const TScriptPos& pos, TSymbolUseKinds kinds);
   void HintRoutineBody(TFuncSymbol* routine);
+  // After the compile: private fields and methods of the program's and the
+  // source units' types that nothing references.
+  void HintUnusedPrivateMembers();
+  void HintUnusedPrivateMembersOf(TSymbolTable* table);
 
   // Counts reader recursion; past kMaxNesting, or when the native stack of
   // the compiling thread runs low, the compile stops.

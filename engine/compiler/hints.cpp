@@ -7,6 +7,8 @@
 #include "symbols/func_symbols.h"
 #include "symbols/symbol_table.h"
 #include "symbols/types.h"
+#include "symbols/unit_symbols.h"
+#include "util/textcompare.h"
 
 namespace zym {
 
@@ -16,6 +18,24 @@ bool IsClassTyped(const TSymbol* s) {
   return t && t->WithoutAlias()->IsOfClass(TClassSymbol::StaticClass());
 }
 }  // namespace
+
+void TzymCompiler::NoteParam(TParamsSymbolTable* known, TFuncSymbol& routine, TParamSymbol* param,
+                             const TScriptPos& pos, bool typed) {
+  // Called before the parameter is added: its index is the count so far.
+  const int32_t index = routine.ParamTotal();
+  TParamSymbol* restated = known && index < known->SymbolTotal() ? known->GetSymbol(index) : nullptr;
+  if (restated)
+    Dict->AddPosition(restated, pos, {ukReference});
+  else
+    Dict->AddPosition(param, pos, {ukDeclaration});
+  if (!typed) Dict->AddPosition(param->SymType(), pos, {ukReference, ukImplicit});
+}
+
+void TzymCompiler::NoteCompletion(TSymbol* earlier, const TScriptPos& pos, TSymbolUseKinds kinds) {
+  // The earlier declaration keeps only its forward role.
+  if (TSymbolPosition first = Dict->FirstPositionWith(earlier, ukDeclaration)) first->Kinds = {ukForward};
+  Dict->AddPosition(earlier, pos, kinds);
+}
 
 void TzymCompiler::HintUnusedVariables(TSymbolTable* table) {
   if (!Dict || Options.HintsDisabled || !table) return;
@@ -54,6 +74,45 @@ void TzymCompiler::HintRoutineBody(TFuncSymbol* routine) {
       Msgs->AddHintFmt(at, u"\"%s\" parameter is a reference type passed as VAR, but never written to", {p->Name()},
                        hlPedantic);
     }
+  }
+}
+
+void TzymCompiler::HintUnusedPrivateMembersOf(TSymbolTable* table) {
+  if (!table) return;
+  for (int32_t i = 0; i < table->SymbolTotal(); ++i) {
+    TSymbol* sym = table->Symbols(i);
+    if (!sym->IsOfClass(TCompositeTypeSymbol::StaticClass())) continue;
+    TSymbolTable* members = static_cast<TCompositeTypeSymbol*>(sym)->Members();
+    if (!members) continue;
+    for (int32_t j = 0; j < members->SymbolTotal(); ++j) {
+      TSymbol* member = members->Symbols(j);
+      TSymbolPositionList* list = Dict->PositionsOf(member);
+      TSymbolPosition declared = list ? list->FirstWith(ukDeclaration) : nullptr;
+      if (!declared || list->FirstWith(ukReference)) continue;
+      if (member->IsOfClass(TFieldSymbol::StaticClass()) &&
+          static_cast<TFieldSymbol*>(member)->Visibility() == cvPrivate) {
+        Msgs->AddHintFmt(declared->Pos(), u"Private field \"%s\" declared but never used", {member->Name()}, hlNormal);
+      } else if (member->IsOfClass(TMethodSymbol::StaticClass())) {
+        auto* method = static_cast<TMethodSymbol*>(member);
+        if (method->Visibility() == cvPrivate && !method->IsOverride())
+          Msgs->AddHintFmt(declared->Pos(), u"Private method \"%s\" declared but never used", {member->Name()},
+                           hlNormal);
+      }
+    }
+    // Types declared inside the type.
+    HintUnusedPrivateMembersOf(members);
+  }
+}
+
+void TzymCompiler::HintUnusedPrivateMembers() {
+  if (!Dict || Options.HintsDisabled) return;
+  HintUnusedPrivateMembersOf(MainProgram->BaseTable.get());
+  TUnitMainSymbolList& units = MainProgram->UnitMainList();
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    TUnitMainSymbol* unit = units.Items(i);
+    if (SameTextFast(unit->Name().view(), u"System") || SameTextFast(unit->Name().view(), u"Internal")) continue;
+    HintUnusedPrivateMembersOf(unit->Table());
+    HintUnusedPrivateMembersOf(unit->ImplementationTable());
   }
 }
 

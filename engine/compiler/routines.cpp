@@ -264,11 +264,8 @@ TFuncSymbol* TzymCompiler::ParseProcDecl(TRoutineKind kind, const TScriptPos& po
 
   TFuncSymbol* result;
   if (earlier) {
-    // The earlier declaration was a forward one: it keeps only that role.
     if (Dict) [[unlikely]]
-      if (TSymbolPosition first = Dict->FirstPositionWith(earlier, ukDeclaration))
-        first->Kinds = {ukForward};
-    NoteSymbol(earlier, namePos, {ukDeclaration, ukImplementation});
+      NoteCompletion(earlier, namePos, {ukDeclaration, ukImplementation});
     earlier->ClearForwardDeclPos();
     result = earlier;
   } else {
@@ -365,7 +362,6 @@ void TzymCompiler::ParseParams(TFuncSymbol& routine, TParamsSymbolTable* known) 
         }
       }
       if (!declared.Add(names[i].view())) ErrorFmt(positions[i], u"Name \"%s\" already exists", {names[i]});
-      TParamSymbol* restated = known && routine.ParamTotal() < known->SymbolTotal() ? known->GetSymbol(routine.ParamTotal()) : nullptr;
       Ref<TParamSymbol> p;
       if (lazy)
         p = MakeRef<TLazyParamSymbol>(names[i], t);
@@ -377,13 +373,9 @@ void TzymCompiler::ParseParams(TFuncSymbol& routine, TParamsSymbolTable* known) 
         p = MakeRef<TParamSymbolWithDefaultValue>(names[i], t, defaults);
       else
         p = MakeRef<TParamSymbol>(names[i], t);
+      if (Dict) [[unlikely]]
+        NoteParam(known, routine, p.get(), positions[i], type != nullptr);
       routine.AddParam(p.get());
-      // A parameter restated by an implementation is a use of the declared one.
-      if (restated)
-        NoteSymbol(restated, positions[i], {ukReference});
-      else
-        NoteSymbol(p.get(), positions[i], {ukDeclaration});
-      if (!type) NoteSymbol(t, positions[i], {ukReference, ukImplicit});
     }
   } while (Tok->Accept(ttSEMI));
   Require(ttBRIGHT, u"\")\" expected.");

@@ -98,10 +98,10 @@ bool TzymCompiler::ParseTypeDecl(bool first) {
     Program->CurrentTable->AddSymbol(type);
   }
   if (Dict && !type->Name().IsEmpty()) [[unlikely]] {
-    // Completing an earlier declaration leaves that one only its forward role.
     if (type == existing)
-      if (TSymbolPosition first = Dict->FirstPositionWith(type, ukDeclaration)) first->Kinds = {ukForward};
-    Dict->AddPosition(type, pos, {ukDeclaration});
+      NoteCompletion(type, pos, {ukDeclaration});
+    else
+      Dict->AddPosition(type, pos, {ukDeclaration});
   }
   if (context) {
     context->SetSymbol(type);
