@@ -13,15 +13,6 @@
 #include "exec/program.h"
 #include "front/engine.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define ZYM_LEAKS_UNCHECKED_BEGIN() __lsan_disable()
-#define ZYM_LEAKS_UNCHECKED_END() __lsan_enable()
-#else
-#define ZYM_LEAKS_UNCHECKED_BEGIN() ((void)0)
-#define ZYM_LEAKS_UNCHECKED_END() ((void)0)
-#endif
-
 namespace {
 
 std::atomic<long> allocationsLeft{-1};  // -1: disarmed
@@ -81,10 +72,8 @@ TEST(OutOfMemory, AFailedAllocationWhileCompilingIsAMessageAtAPlace) {
     ASSERT_FALSE(warm->Msgs().ErrorsFound()) << warm->Msgs().Describe().ToUtf8();
     warm->Close();
   }
-  // What a failed allocation leaves unreleased on its way out is not what
-  // this test is about (a compile that fails halfway may leak a node list);
-  // the sanitizer build would report it at exit.
-  ZYM_LEAKS_UNCHECKED_BEGIN();
+  // A compile that fails halfway must release what it built: the sanitizer
+  // build reports any leak at exit.
   int outOfMemory = 0, positionedOutOfMemory = 0, atTheScan = 0;
   bool completed = false;
   for (long n = 0; n < 100000 && !completed; n += 1 + n / 64) {
@@ -126,7 +115,6 @@ TEST(OutOfMemory, AFailedAllocationWhileCompilingIsAMessageAtAPlace) {
     }
     prog->Close();
   }
-  ZYM_LEAKS_UNCHECKED_END();
   EXPECT_TRUE(completed);
   EXPECT_GT(outOfMemory, 10);
   // Most failures happen while the source is read, and stand where the
