@@ -76,7 +76,7 @@ class TServerProcess {
   std::unique_ptr<std::istream> out_;
 };
 
-const char* kUri = "file:///work/demo.pas";
+const char* kUri = "file:///home/user/demo.pas";
 
 json At(int line, int character) {
   return {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", line}, {"character", character}}}};

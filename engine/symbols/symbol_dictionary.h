@@ -30,9 +30,11 @@ enum TSymbolUseKind : uint8_t {
 class TSymbolUseKinds {
  public:
   constexpr TSymbolUseKinds() noexcept = default;
-  constexpr TSymbolUseKinds(std::initializer_list<TSymbolUseKind> kinds) noexcept {
-    for (TSymbolUseKind k : kinds) bits_ |= uint8_t(1u << k);
-  }
+  // A variadic constructor rather than an initializer list: no array is
+  // built on the stack at each call site of the recursive readers.
+  template <class... More>
+  constexpr TSymbolUseKinds(TSymbolUseKind first, More... more) noexcept
+      : bits_(uint8_t(((1u << first) | ... | (1u << more)))) {}
   static constexpr TSymbolUseKinds FromBits(uint8_t bits) noexcept {
     TSymbolUseKinds k;
     k.bits_ = bits;
