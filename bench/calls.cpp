@@ -14,14 +14,14 @@
 #include <cstdlib>
 #include <new>
 
-#include "exec/assign_exprs.h"
-#include "exec/call_exprs.h"
-#include "exec/data_exprs.h"
-#include "exec/op_exprs.h"
-#include "exec/program.h"
-#include "lexer/messages.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
+#include "zym/exec/assign_exprs.h"
+#include "zym/exec/call_exprs.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/op_exprs.h"
+#include "zym/exec/program.h"
+#include "zym/lexer/messages.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
 
 namespace {
 std::atomic<int64_t> gAllocations{0};

@@ -5,8 +5,8 @@
 // program is closed again so that nothing accumulates.
 #include <benchmark/benchmark.h>
 
-#include "exec/program.h"
-#include "front/engine.h"
+#include "zym/exec/program.h"
+#include "zym/front/engine.h"
 
 using namespace zym;
 

@@ -14,12 +14,12 @@
 #include <chrono>
 #include <cstdio>
 
-#include "exec/assign_exprs.h"
-#include "exec/data_exprs.h"
-#include "exec/program.h"
-#include "lexer/messages.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
+#include "zym/exec/assign_exprs.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/program.h"
+#include "zym/lexer/messages.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
 
 using namespace zym;
 

@@ -10,11 +10,11 @@
 // iterations; ns per call is 1e9 / items_per_second, minus the bare loop's.
 #include <benchmark/benchmark.h>
 
-#include "front/internal_functions.h"
-#include "front/internal_unit.h"
-#include "front/library_registration.h"
-#include "front/system_unit.h"
-#include "lib/math_float.h"
+#include "zym/front/internal_functions.h"
+#include "zym/front/internal_unit.h"
+#include "zym/front/library_registration.h"
+#include "zym/front/system_unit.h"
+#include "zym/lib/math_float.h"
 #include "support/compile_world.h"
 
 using namespace zym;

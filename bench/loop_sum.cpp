@@ -17,16 +17,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "exec/assign_exprs.h"
-#include "exec/constants.h"
-#include "exec/data_exprs.h"
-#include "exec/execution.h"
-#include "exec/flow_exprs.h"
-#include "exec/op_exprs.h"
-#include "exec/program.h"
-#include "lexer/messages.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
+#include "zym/exec/assign_exprs.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/exec/op_exprs.h"
+#include "zym/exec/program.h"
+#include "zym/lexer/messages.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
 
 using namespace zym;
 

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <functional>
 
-#include "exec/execution.h"
-#include "exec/flow_exprs.h"
-#include "lexer/messages.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/lexer/messages.h"
 
 using namespace zym;
 

@@ -10,13 +10,13 @@
 #include <chrono>
 #include <cstdio>
 
-#include "exec/array_method_exprs.h"
-#include "exec/object_access_exprs.h"
-#include "exec/object_exprs.h"
-#include "exec/program.h"
-#include "lexer/messages.h"
-#include "symbols/class_symbols.h"
-#include "symbols/symbol_table.h"
+#include "zym/exec/array_method_exprs.h"
+#include "zym/exec/object_access_exprs.h"
+#include "zym/exec/object_exprs.h"
+#include "zym/exec/program.h"
+#include "zym/lexer/messages.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/symbol_table.h"
 
 using namespace zym;
 

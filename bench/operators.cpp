@@ -7,11 +7,11 @@
 #include <chrono>
 #include <cstdio>
 
-#include "exec/execution.h"
-#include "exec/op_exprs.h"
-#include "exec/program.h"
-#include "lexer/messages.h"
-#include "symbols/types.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/op_exprs.h"
+#include "zym/exec/program.h"
+#include "zym/lexer/messages.h"
+#include "zym/symbols/types.h"
 
 using namespace zym;
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "symbols/symbol_table.h"
+#include "zym/symbols/symbol_table.h"
 
 using namespace zym;
 

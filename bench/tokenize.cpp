@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-#include "lexer/pascal_rules.h"
-#include "lexer/token_summary.h"
-#include "util/exceptions.h"
+#include "zym/lexer/pascal_rules.h"
+#include "zym/lexer/token_summary.h"
+#include "zym/util/exceptions.h"
 
 using namespace zym;
 

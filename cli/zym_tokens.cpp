@@ -3,7 +3,7 @@
 // when the file scans cleanly, 1 with errors, 2 when it cannot be read.
 #include <cstdio>
 
-#include "lexer/token_summary.h"
+#include "zym/lexer/token_summary.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

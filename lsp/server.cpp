@@ -4,13 +4,13 @@
 #include <istream>
 #include <ostream>
 
-#include "lexer/messages.h"
-#include "symbols/class_symbols.h"
-#include "symbols/context_map.h"
-#include "symbols/symbol_dictionary.h"
-#include "symbols/func_symbols.h"
-#include "symbols/types.h"
-#include "util/textcompare.h"
+#include "zym/lexer/messages.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/context_map.h"
+#include "zym/symbols/symbol_dictionary.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/types.h"
+#include "zym/util/textcompare.h"
 
 namespace zym::lsp {
 

@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "exec/program.h"
-#include "front/engine.h"
+#include "zym/exec/program.h"
+#include "zym/front/engine.h"
 
 namespace zym::lsp {
 

@@ -114,7 +114,7 @@ def main():
                % (BLOCK.bit_length() - 1, BLOCK - 1))
     out.append("// (mod 0x10000). %d distinct blocks of %d deltas are shared by the three tables."
                % (len(blocks), BLOCK))
-    out.append('#include "util/textcompare.h"')
+    out.append('#include "zym/util/textcompare.h"')
     out.append("")
     out.append("namespace zym::casefold_detail {")
     out.append("")

@@ -1,12 +1,12 @@
 // Anonymous routines in expressions: "procedure ... begin ... end",
 // "function (...): T begin ... end" and "lambda", read as routines nested
 // in the current one and used as values.
-#include "compiler/compiler.h"
-#include "exec/call_exprs.h"
-#include "exec/funcptr_exprs.h"
-#include "exec/magic_call_exprs.h"
-#include "exec/program.h"
-#include "symbols/func_symbols.h"
+#include "zym/compiler/compiler.h"
+#include "zym/exec/call_exprs.h"
+#include "zym/exec/funcptr_exprs.h"
+#include "zym/exec/magic_call_exprs.h"
+#include "zym/exec/program.h"
+#include "zym/symbols/func_symbols.h"
 
 namespace zym {
 

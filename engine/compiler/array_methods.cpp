@@ -8,15 +8,15 @@
 // and are recorded, so reading goes on after them with a stand-in.
 #include <array>
 
-#include "compiler/compiler.h"
-#include "exec/array_method_exprs.h"
-#include "exec/constants.h"
-#include "exec/data_exprs.h"
-#include "exec/funcptr_exprs.h"
-#include "exec/op_exprs.h"
-#include "exec/intrinsic_exprs.h"
-#include "symbols/types.h"
-#include "util/textcompare.h"
+#include "zym/compiler/compiler.h"
+#include "zym/exec/array_method_exprs.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/funcptr_exprs.h"
+#include "zym/exec/op_exprs.h"
+#include "zym/exec/intrinsic_exprs.h"
+#include "zym/symbols/types.h"
+#include "zym/util/textcompare.h"
 
 namespace zym {
 

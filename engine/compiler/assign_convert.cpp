@@ -1,12 +1,12 @@
 // The conversion of a value for an assignment or a by-value argument.
-#include "compiler/compiler.h"
-#include "exec/array_conv_exprs.h"
-#include "exec/constants.h"
-#include "exec/data_exprs.h"
-#include "exec/object_exprs.h"
-#include "exec/op_exprs.h"
-#include "symbols/class_symbols.h"
-#include "symbols/types.h"
+#include "zym/compiler/compiler.h"
+#include "zym/exec/array_conv_exprs.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/object_exprs.h"
+#include "zym/exec/op_exprs.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/types.h"
 
 namespace zym {
 

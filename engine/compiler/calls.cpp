@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <limits>
 
-#include "compiler/compiler.h"
-#include "exec/call_exprs.h"
-#include "exec/constants.h"
-#include "exec/data_exprs.h"
-#include "exec/funcptr_exprs.h"
-#include "exec/magic_call_exprs.h"
-#include "symbols/class_symbols.h"
-#include "symbols/func_symbols.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
+#include "zym/compiler/compiler.h"
+#include "zym/exec/call_exprs.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/funcptr_exprs.h"
+#include "zym/exec/magic_call_exprs.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
 
 namespace zym {
 

@@ -11,16 +11,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "compiler/compiler.h"
-#include "exec/assign_exprs.h"
-#include "exec/call_exprs.h"
-#include "exec/constants.h"
-#include "symbols/class_symbols.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
-#include "symbols/unit_symbols.h"
-#include "util/format.h"
-#include "util/textcompare.h"
+#include "zym/compiler/compiler.h"
+#include "zym/exec/assign_exprs.h"
+#include "zym/exec/call_exprs.h"
+#include "zym/exec/constants.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
+#include "zym/symbols/unit_symbols.h"
+#include "zym/util/format.h"
+#include "zym/util/textcompare.h"
 
 namespace zym {
 

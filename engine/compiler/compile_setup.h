@@ -10,12 +10,12 @@
 #include <functional>
 #include <vector>
 
-#include "compiler/unit.h"
-#include "exec/execution.h"
-#include "exec/stack.h"
-#include "lexer/messages.h"
-#include "util/refcount.h"
-#include "util/ustring.h"
+#include "zym/compiler/unit.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/stack.h"
+#include "zym/lexer/messages.h"
+#include "zym/util/refcount.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

@@ -1,15 +1,15 @@
 // The compiler's driver: the compile entry, source files, the top level of a
 // script where declarations and statements alternate, and the host units.
-#include "compiler/compiler.h"
+#include "zym/compiler/compiler.h"
 
 #include <algorithm>
 
-#include "exec/flow_exprs.h"
-#include "exec/operator_registry.h"
-#include "lexer/source_reader.h"
-#include "symbols/symbol_table.h"
-#include "symbols/unit_symbols.h"
-#include "util/xplatform.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/exec/operator_registry.h"
+#include "zym/lexer/source_reader.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/unit_symbols.h"
+#include "zym/util/xplatform.h"
 
 namespace zym {
 

@@ -36,18 +36,18 @@
 #include <unordered_map>
 #include <vector>
 
-#include "compiler/compile_setup.h"
-#include "compiler/file_system.h"
-#include "compiler/overload_index.h"
-#include "exec/execution.h"
-#include "exec/expr_base.h"
-#include "exec/program.h"
-#include "lexer/pascal_rules.h"
-#include "lexer/tokenizer.h"
-#include "symbols/func_symbols.h"
+#include "zym/compiler/compile_setup.h"
+#include "zym/compiler/file_system.h"
+#include "zym/compiler/overload_index.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/expr_base.h"
+#include "zym/exec/program.h"
+#include "zym/lexer/pascal_rules.h"
+#include "zym/lexer/tokenizer.h"
+#include "zym/symbols/func_symbols.h"
 
-#include "symbols/context_map.h"
-#include "symbols/symbol_dictionary.h"
+#include "zym/symbols/context_map.h"
+#include "zym/symbols/symbol_dictionary.h"
 
 namespace zym {
 

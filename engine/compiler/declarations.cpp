@@ -2,15 +2,15 @@
 // name checks every declaration makes.
 #include <array>
 
-#include "compiler/compiler.h"
-#include "compiler/placeholder_exprs.h"
-#include "exec/assign_exprs.h"
-#include "exec/constants.h"
-#include "exec/data_exprs.h"
-#include "symbols/func_symbols.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
-#include "util/textcompare.h"
+#include "zym/compiler/compiler.h"
+#include "zym/compiler/placeholder_exprs.h"
+#include "zym/exec/assign_exprs.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
+#include "zym/util/textcompare.h"
 
 namespace zym {
 

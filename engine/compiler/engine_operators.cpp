@@ -1,7 +1,7 @@
-#include "compiler/engine_operators.h"
+#include "zym/compiler/engine_operators.h"
 
-#include "exec/assign_exprs.h"
-#include "exec/operator_registry.h"
+#include "zym/exec/assign_exprs.h"
+#include "zym/exec/operator_registry.h"
 
 namespace zym {
 

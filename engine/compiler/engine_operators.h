@@ -4,7 +4,7 @@
 // registry's and the nodes' declarations out of the caller.
 #pragma once
 
-#include "util/refcount.h"
+#include "zym/util/refcount.h"
 
 namespace zym {
 

@@ -8,16 +8,16 @@
 //   operand         prefix not - + @, literals, parentheses, names
 //
 // The expected type flows only into the leftmost operand of each level.
-#include "compiler/compiler.h"
-#include "compiler/placeholder_exprs.h"
-#include "exec/constants.h"
-#include "exec/data_exprs.h"
-#include "exec/flow_exprs.h"
-#include "exec/op_exprs.h"
-#include "exec/operator_registry.h"
-#include "symbols/func_symbols.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
+#include "zym/compiler/compiler.h"
+#include "zym/compiler/placeholder_exprs.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/exec/op_exprs.h"
+#include "zym/exec/operator_registry.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
 
 namespace zym {
 

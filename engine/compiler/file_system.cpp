@@ -1,4 +1,4 @@
-#include "compiler/file_system.h"
+#include "zym/compiler/file_system.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,9 +8,9 @@
 #include <iterator>
 #include <sstream>
 
-#include "lexer/source_reader.h"
-#include "util/exceptions.h"
-#include "util/format.h"
+#include "zym/lexer/source_reader.h"
+#include "zym/util/exceptions.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

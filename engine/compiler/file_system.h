@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "util/exceptions.h"
-#include "util/refcount.h"
-#include "util/ustring.h"
+#include "zym/util/exceptions.h"
+#include "zym/util/refcount.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

@@ -2,15 +2,15 @@
 // array (static, dynamic or open) and the values of an enumeration type.
 // Every form but the string one is a counting loop over a hidden index (or
 // the control variable itself) and reuses the counting loop's node.
-#include "compiler/compiler.h"
-#include "exec/assign_exprs.h"
-#include "exec/constants.h"
-#include "exec/data_exprs.h"
-#include "exec/flow_exprs.h"
-#include "exec/intrinsic_exprs.h"
-#include "exec/object_access_exprs.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
+#include "zym/compiler/compiler.h"
+#include "zym/exec/assign_exprs.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/exec/intrinsic_exprs.h"
+#include "zym/exec/object_access_exprs.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
 
 namespace zym {
 

@@ -1,14 +1,14 @@
 // The hints that read the symbol dictionary: variables never used or never
 // written, results never set, class-typed parameters passed by reference.
 // They exist only while the dictionary is kept.
-#include "compiler/compiler.h"
-#include "exec/program.h"
-#include "symbols/class_symbols.h"
-#include "symbols/func_symbols.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
-#include "symbols/unit_symbols.h"
-#include "util/textcompare.h"
+#include "zym/compiler/compiler.h"
+#include "zym/exec/program.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
+#include "zym/symbols/unit_symbols.h"
+#include "zym/util/textcompare.h"
 
 namespace zym {
 

@@ -1,13 +1,13 @@
 // The include directives: include files (plain, once-only and filtered),
 // the built-in include items, and where the text of an include file comes
 // from.
-#include "compiler/compiler.h"
-#include "compiler/switches.h"
-#include "symbols/class_symbols.h"
-#include "symbols/symbol_table.h"
-#include "symbols/unit_symbols.h"
-#include "util/datetime.h"
-#include "util/textcompare.h"
+#include "zym/compiler/compiler.h"
+#include "zym/compiler/switches.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/unit_symbols.h"
+#include "zym/util/datetime.h"
+#include "zym/util/textcompare.h"
 
 namespace zym {
 

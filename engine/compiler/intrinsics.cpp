@@ -6,24 +6,24 @@
 // (False for the tests, Integer 0 for the rest); a missing parenthesis and
 // an argument without a type stop the compile. Argument faults are reported
 // at the argument's first token.
-#include "compiler/intrinsics.h"
+#include "zym/compiler/intrinsics.h"
 
 #include <array>
 #include <limits>
 
-#include "compiler/compiler.h"
-#include "exec/assign_exprs.h"
-#include "exec/constants.h"
-#include "exec/data_exprs.h"
-#include "exec/magic_call_exprs.h"
-#include "exec/object_exprs.h"
-#include "exec/op_exprs.h"
-#include "exec/intrinsic_exprs.h"
-#include "symbols/class_symbols.h"
-#include "symbols/func_symbols.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
-#include "util/textcompare.h"
+#include "zym/compiler/compiler.h"
+#include "zym/exec/assign_exprs.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/magic_call_exprs.h"
+#include "zym/exec/object_exprs.h"
+#include "zym/exec/op_exprs.h"
+#include "zym/exec/intrinsic_exprs.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
+#include "zym/util/textcompare.h"
 
 namespace zym {
 

@@ -5,20 +5,20 @@
 #include <algorithm>
 #include <vector>
 
-#include "compiler/compiler.h"
-#include "exec/call_exprs.h"
-#include "exec/constants.h"
-#include "exec/data_exprs.h"
-#include "exec/intrinsic_exprs.h"
-#include "exec/object_access_exprs.h"
-#include "exec/object_exprs.h"
-#include "exec/op_exprs.h"
-#include "exec/script_obj.h"
-#include "exec/symbol_attributes.h"
-#include "symbols/class_symbols.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
-#include "util/textcompare.h"
+#include "zym/compiler/compiler.h"
+#include "zym/exec/call_exprs.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/intrinsic_exprs.h"
+#include "zym/exec/object_access_exprs.h"
+#include "zym/exec/object_exprs.h"
+#include "zym/exec/op_exprs.h"
+#include "zym/exec/script_obj.h"
+#include "zym/exec/symbol_attributes.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
+#include "zym/util/textcompare.h"
 
 namespace zym {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "util/textcompare.h"
+#include "zym/util/textcompare.h"
 
 namespace zym {
 

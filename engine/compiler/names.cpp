@@ -1,22 +1,22 @@
 // Names in expressions and statements: lookup, unit-qualified names, the
 // node for each kind of symbol, member chains, indexing and casts written
 // as calls.
-#include "compiler/compiler.h"
-#include "compiler/resource_string_expr.h"
-#include "exec/call_exprs.h"
-#include "compiler/intrinsics.h"
-#include "exec/constants.h"
-#include "exec/data_exprs.h"
-#include "exec/funcptr_exprs.h"
-#include "exec/magic_call_exprs.h"
-#include "exec/object_exprs.h"
-#include "exec/op_exprs.h"
-#include "symbols/class_symbols.h"
-#include "exec/intrinsic_exprs.h"
-#include "symbols/func_symbols.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
-#include "symbols/unit_symbols.h"
+#include "zym/compiler/compiler.h"
+#include "zym/compiler/resource_string_expr.h"
+#include "zym/exec/call_exprs.h"
+#include "zym/compiler/intrinsics.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/funcptr_exprs.h"
+#include "zym/exec/magic_call_exprs.h"
+#include "zym/exec/object_exprs.h"
+#include "zym/exec/op_exprs.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/exec/intrinsic_exprs.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
+#include "zym/symbols/unit_symbols.h"
 
 namespace zym {
 

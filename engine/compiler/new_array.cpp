@@ -1,9 +1,9 @@
 // new T[n0, n1, ...]: a new dynamic array of T with one length per
 // dimension, an array of arrays for several.
-#include "compiler/compiler.h"
-#include "exec/array_method_exprs.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
+#include "zym/compiler/compiler.h"
+#include "zym/exec/array_method_exprs.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
 
 namespace zym {
 

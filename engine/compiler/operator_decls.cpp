@@ -4,14 +4,14 @@
 // that call them.
 #include <vector>
 
-#include "compiler/compiler.h"
-#include "exec/call_exprs.h"
-#include "exec/magic_call_exprs.h"
-#include "symbols/class_symbols.h"
-#include "symbols/operator_symbol.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
-#include "util/format.h"
+#include "zym/compiler/compiler.h"
+#include "zym/exec/call_exprs.h"
+#include "zym/exec/magic_call_exprs.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/operator_symbol.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

@@ -1,7 +1,7 @@
-#include "compiler/overload_index.h"
+#include "zym/compiler/overload_index.h"
 
-#include "symbols/class_symbols.h"
-#include "symbols/types.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/types.h"
 
 namespace zym {
 

@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "symbols/func_symbols.h"
+#include "zym/symbols/func_symbols.h"
 
 namespace zym {
 

@@ -3,7 +3,7 @@
 // so later checks do not report the same fault again.
 #pragma once
 
-#include "exec/constants.h"
+#include "zym/exec/constants.h"
 
 namespace zym {
 

@@ -2,9 +2,9 @@
 // (through the run's localizer, when one is set).
 #pragma once
 
-#include "exec/execution.h"
-#include "exec/expr_base.h"
-#include "symbols/symbol.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/expr_base.h"
+#include "zym/symbols/symbol.h"
 
 namespace zym {
 

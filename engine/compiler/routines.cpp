@@ -3,18 +3,18 @@
 // forward declaration, and bodies with local declarations and contracts.
 #include <algorithm>
 
-#include "compiler/compiler.h"
-#include "compiler/name_set.h"
-#include "exec/constants.h"
-#include "exec/contracts.h"
-#include "exec/data_exprs.h"
-#include "exec/flow_exprs.h"
-#include "symbols/class_symbols.h"
-#include "symbols/func_symbols.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
-#include "symbols/unit_symbols.h"
-#include "util/textcompare.h"
+#include "zym/compiler/compiler.h"
+#include "zym/compiler/name_set.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/contracts.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
+#include "zym/symbols/unit_symbols.h"
+#include "zym/util/textcompare.h"
 
 namespace zym {
 

@@ -2,21 +2,21 @@
 // compound assignments, if, case, the loops, try, raise and the jumps, with
 // the checks on loop context, unreachable code, endless loops and writes to
 // loop variables.
-#include "compiler/compiler.h"
-#include "exec/call_exprs.h"
-#include "compiler/placeholder_exprs.h"
-#include "exec/assign_exprs.h"
-#include "exec/constants.h"
-#include "exec/data_exprs.h"
-#include "exec/flow_exprs.h"
-#include "exec/op_exprs.h"
-#include "exec/var_op_exprs.h"
-#include "symbols/class_symbols.h"
-#include "symbols/func_symbols.h"
-#include "symbols/operator_symbol.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
-#include "util/textcompare.h"
+#include "zym/compiler/compiler.h"
+#include "zym/exec/call_exprs.h"
+#include "zym/compiler/placeholder_exprs.h"
+#include "zym/exec/assign_exprs.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/exec/op_exprs.h"
+#include "zym/exec/var_op_exprs.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/operator_symbol.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
+#include "zym/util/textcompare.h"
 
 namespace zym {
 

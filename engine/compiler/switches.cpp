@@ -6,10 +6,10 @@
 // the switch's parameters with the ordinary token operations and leave the
 // closing brace as the current token, turned into a ";" that the tokenizer
 // drops (or, for directives that hand the parser a token, hands on).
-#include "compiler/switches.h"
+#include "zym/compiler/switches.h"
 
-#include "compiler/compiler.h"
-#include "util/textcompare.h"
+#include "zym/compiler/compiler.h"
+#include "zym/util/textcompare.h"
 
 namespace zym {
 

@@ -2,12 +2,12 @@
 // brackets (nested ones for arrays of arrays) and record constants
 // "(Name: value; ...)", used by const and var declarations; and anonymous
 // record values "record X := 3; Y := 4; end" in expressions.
-#include "compiler/compiler.h"
-#include "exec/constants.h"
-#include "exec/data_exprs.h"
-#include "symbols/func_symbols.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
+#include "zym/compiler/compiler.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
 
 namespace zym {
 

@@ -8,18 +8,18 @@
 #include <exception>
 #include <vector>
 
-#include "compiler/compiler.h"
-#include "exec/call_exprs.h"
-#include "exec/temp_cell_exprs.h"
-#include "compiler/name_set.h"
-#include "compiler/placeholder_exprs.h"
-#include "exec/constants.h"
-#include "exec/data_exprs.h"
-#include "exec/object_access_exprs.h"
-#include "symbols/class_symbols.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
-#include "symbols/unit_symbols.h"
+#include "zym/compiler/compiler.h"
+#include "zym/exec/call_exprs.h"
+#include "zym/exec/temp_cell_exprs.h"
+#include "zym/compiler/name_set.h"
+#include "zym/compiler/placeholder_exprs.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/object_access_exprs.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
+#include "zym/symbols/unit_symbols.h"
 
 namespace zym {
 

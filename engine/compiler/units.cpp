@@ -3,13 +3,13 @@
 // host units, through the host's hook or on the script paths.
 #include <algorithm>
 
-#include "compiler/compiler.h"
-#include "compiler/file_system.h"
-#include "compiler/name_set.h"
-#include "exec/flow_exprs.h"
-#include "symbols/symbol_table.h"
-#include "symbols/unit_symbols.h"
-#include "util/textcompare.h"
+#include "zym/compiler/compiler.h"
+#include "zym/compiler/file_system.h"
+#include "zym/compiler/name_set.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/unit_symbols.h"
+#include "zym/util/textcompare.h"
 
 namespace zym {
 

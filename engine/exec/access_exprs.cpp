@@ -1,13 +1,13 @@
 // Record fields, array elements, character stores, array constants and
 // record literals.
-#include "exec/data_exprs.h"
+#include "zym/exec/data_exprs.h"
 
 #include <algorithm>
 
-#include "exec/program.h"
-#include "symbols/class_symbols.h"
-#include "symbols/types.h"
-#include "util/format.h"
+#include "zym/exec/program.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/types.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

@@ -2,11 +2,11 @@
 // string and variant operators.
 #include <cmath>
 
-#include "exec/fused_operand_exprs.h"
-#include "exec/op_exprs.h"
-#include "exec/program.h"
-#include "exec/var_op_exprs.h"
-#include "util/variant_arith.h"
+#include "zym/exec/fused_operand_exprs.h"
+#include "zym/exec/op_exprs.h"
+#include "zym/exec/program.h"
+#include "zym/exec/var_op_exprs.h"
+#include "zym/util/variant_arith.h"
 
 namespace zym {
 

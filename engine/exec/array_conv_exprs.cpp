@@ -1,7 +1,7 @@
-#include "exec/array_conv_exprs.h"
+#include "zym/exec/array_conv_exprs.h"
 
-#include "exec/dynarray.h"
-#include "symbols/types.h"
+#include "zym/exec/dynarray.h"
+#include "zym/symbols/types.h"
 
 namespace zym {
 

@@ -1,7 +1,7 @@
 // The conversion of a static array value to a dynamic array.
 #pragma once
 
-#include "exec/expr_base.h"
+#include "zym/exec/expr_base.h"
 
 namespace zym {
 

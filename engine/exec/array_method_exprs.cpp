@@ -1,12 +1,12 @@
-#include "exec/array_method_exprs.h"
+#include "zym/exec/array_method_exprs.h"
 
 #include <limits>
 
-#include "exec/object_access_exprs.h"
-#include "exec/program.h"
-#include "symbols/func_symbols.h"
-#include "symbols/types.h"
-#include "util/format.h"
+#include "zym/exec/object_access_exprs.h"
+#include "zym/exec/program.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/types.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

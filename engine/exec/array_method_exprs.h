@@ -19,9 +19,9 @@
 
 #include <vector>
 
-#include "exec/data_exprs.h"
-#include "exec/dynarray.h"
-#include "exec/op_exprs.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/dynarray.h"
+#include "zym/exec/op_exprs.h"
 
 namespace zym {
 

@@ -1,16 +1,16 @@
 // Assignment statements, swaps and data initialisation.
-#include "exec/assign_exprs.h"
+#include "zym/exec/assign_exprs.h"
 
 #include <vector>
 
-#include "util/variant_arith.h"
-#include "util/wrapping.h"
+#include "zym/util/variant_arith.h"
+#include "zym/util/wrapping.h"
 
-#include "exec/op_exprs.h"
-#include "exec/var_op_exprs.h"
+#include "zym/exec/op_exprs.h"
+#include "zym/exec/var_op_exprs.h"
 
-#include "symbols/class_symbols.h"
-#include "symbols/types.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/types.h"
 
 namespace zym {
 

@@ -8,9 +8,9 @@
 // 64 bits and the target is always the left operand.
 #pragma once
 
-#include "exec/constants.h"
-#include "exec/data_exprs.h"
-#include "exec/operator_registry.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/operator_registry.h"
 
 namespace zym {
 

@@ -2,10 +2,10 @@
 #include <cstddef>
 #include <typeinfo>
 
-#include "exec/execution.h"
-#include "exec/flow_exprs.h"
-#include "exec/var_op_exprs.h"
-#include "symbols/symbol_table.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/exec/var_op_exprs.h"
+#include "zym/symbols/symbol_table.h"
 
 namespace zym {
 

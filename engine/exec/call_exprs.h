@@ -30,9 +30,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "exec/expr_base.h"
-#include "exec/execution.h"
-#include "symbols/func_symbols.h"
+#include "zym/exec/expr_base.h"
+#include "zym/exec/execution.h"
+#include "zym/symbols/func_symbols.h"
 
 namespace zym {
 

@@ -4,16 +4,16 @@
 #include <cstddef>
 #include <cstring>
 
-#include "exec/call_exprs.h"
-#include "exec/constants.h"
-#include "exec/data_exprs.h"
-#include "exec/procedure_call.h"
-#include "exec/program.h"
-#include "exec/script_obj.h"
-#include "exec/var_op_exprs.h"
-#include "symbols/class_symbols.h"
-#include "symbols/types.h"
-#include "util/format.h"
+#include "zym/exec/call_exprs.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/procedure_call.h"
+#include "zym/exec/program.h"
+#include "zym/exec/script_obj.h"
+#include "zym/exec/var_op_exprs.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/types.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

@@ -1,13 +1,13 @@
 // Method calls: Self binding, virtual and interface dispatch, constructors
 // and destructors, and the choice of the node for a method call.
-#include "exec/call_exprs.h"
-#include "exec/constants.h"
-#include "exec/data_exprs.h"
-#include "exec/program.h"
-#include "exec/script_obj.h"
-#include "symbols/class_symbols.h"
-#include "symbols/types.h"
-#include "util/format.h"
+#include "zym/exec/call_exprs.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/program.h"
+#include "zym/exec/script_obj.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/types.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

@@ -3,11 +3,11 @@
 // the object runtime, and the reading of lazy parameters.
 #include <mutex>
 
-#include "exec/call_exprs.h"
-#include "exec/data_exprs.h"
-#include "exec/program.h"
-#include "exec/script_obj.h"
-#include "symbols/class_symbols.h"
+#include "zym/exec/call_exprs.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/program.h"
+#include "zym/exec/script_obj.h"
+#include "zym/symbols/class_symbols.h"
 
 namespace zym {
 

@@ -1,10 +1,10 @@
 // case statements, their labels, and the in test.
-#include "exec/execution.h"
-#include "exec/flow_exprs.h"
-#include "exec/op_exprs.h"
-#include "exec/program.h"
-#include "lexer/messages.h"
-#include "symbols/types.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/exec/op_exprs.h"
+#include "zym/exec/program.h"
+#include "zym/lexer/messages.h"
+#include "zym/symbols/types.h"
 
 namespace zym {
 

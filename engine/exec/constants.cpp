@@ -1,14 +1,14 @@
-#include "exec/constants.h"
+#include "zym/exec/constants.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
 
-#include "exec/program.h"
-#include "lexer/messages.h"
-#include "symbols/types.h"
-#include "util/unifier.h"
+#include "zym/exec/program.h"
+#include "zym/lexer/messages.h"
+#include "zym/symbols/types.h"
+#include "zym/util/unifier.h"
 
 namespace zym {
 

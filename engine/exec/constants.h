@@ -7,7 +7,7 @@
 // an expression costs one virtual call and no Variant.
 #pragma once
 
-#include "exec/expr_base.h"
+#include "zym/exec/expr_base.h"
 
 namespace zym {
 

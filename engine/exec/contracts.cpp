@@ -1,9 +1,9 @@
-#include "exec/contracts.h"
+#include "zym/exec/contracts.h"
 
-#include "exec/execution.h"
-#include "exec/program.h"
-#include "symbols/class_symbols.h"
-#include "symbols/func_symbols.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/program.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/func_symbols.h"
 
 namespace zym {
 

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "exec/expr_base.h"
+#include "zym/exec/expr_base.h"
 
 namespace zym {
 

@@ -25,9 +25,9 @@
 
 #include <vector>
 
-#include "exec/execution.h"
-#include "exec/expr_base.h"
-#include "exec/script_obj.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/expr_base.h"
+#include "zym/exec/script_obj.h"
 
 namespace zym {
 

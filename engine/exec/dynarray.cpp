@@ -1,4 +1,4 @@
-#include "exec/dynarray.h"
+#include "zym/exec/dynarray.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,7 +6,7 @@
 #include <new>
 #include <utility>
 
-#include "symbols/types.h"
+#include "zym/symbols/types.h"
 
 namespace zym {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "exec/script_obj.h"
+#include "zym/exec/script_obj.h"
 
 namespace zym {
 

@@ -12,12 +12,12 @@
 #include <exception>
 #include <typeinfo>
 
-#include "exec/execution.h"
-#include "exec/flow_exprs.h"
-#include "exec/script_obj.h"
-#include "symbols/class_symbols.h"
-#include "symbols/symbol.h"
-#include "util/format.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/exec/script_obj.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/symbol.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

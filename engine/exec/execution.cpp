@@ -1,14 +1,14 @@
-#include "exec/execution.h"
+#include "zym/exec/execution.h"
 
 #include <cstdio>
 #include <exception>
 
-#include "exec/guardian.h"
-#include "exec/program.h"
-#include "symbols/func_symbols.h"
-#include "util/format.h"
-#include "util/formatsettings.h"
-#include "util/xplatform.h"
+#include "zym/exec/guardian.h"
+#include "zym/exec/program.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/util/format.h"
+#include "zym/util/formatsettings.h"
+#include "zym/util/xplatform.h"
 
 namespace zym {
 

@@ -16,13 +16,13 @@
 #include <span>
 #include <vector>
 
-#include "exec/expr_base.h"
-#include "exec/flow_state.h"
-#include "exec/script_errors.h"
-#include "exec/stack.h"
-#include "lexer/messages.h"
-#include "util/containers.h"
-#include "util/random.h"
+#include "zym/exec/expr_base.h"
+#include "zym/exec/flow_state.h"
+#include "zym/exec/script_errors.h"
+#include "zym/exec/stack.h"
+#include "zym/lexer/messages.h"
+#include "zym/util/containers.h"
+#include "zym/util/random.h"
 
 namespace zym {
 

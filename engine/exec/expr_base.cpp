@@ -1,10 +1,10 @@
-#include "exec/expr_base.h"
+#include "zym/exec/expr_base.h"
 
-#include "exec/execution.h"
-#include "exec/program.h"
-#include "exec/script_obj.h"
-#include "symbols/types.h"
-#include "util/format.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/program.h"
+#include "zym/exec/script_obj.h"
+#include "zym/symbols/types.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

@@ -16,11 +16,11 @@
 
 #include <cstdint>
 
-#include "exec/script_errors.h"
-#include "lexer/script_pos.h"
-#include "util/celldata.h"
-#include "util/refcount.h"
-#include "util/variant.h"
+#include "zym/exec/script_errors.h"
+#include "zym/lexer/script_pos.h"
+#include "zym/util/celldata.h"
+#include "zym/util/refcount.h"
+#include "zym/util/variant.h"
 
 namespace zym {
 

@@ -15,11 +15,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "exec/execution.h"
-#include "exec/expr_base.h"
-#include "exec/flow_state.h"
-#include "exec/int_condition.h"
-#include "util/containers.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/expr_base.h"
+#include "zym/exec/flow_state.h"
+#include "zym/exec/int_condition.h"
+#include "zym/util/containers.h"
 
 namespace zym {
 

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "exec/script_errors.h"
-#include "util/refcount.h"
-#include "util/ustring.h"
+#include "zym/exec/script_errors.h"
+#include "zym/util/refcount.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

@@ -1,9 +1,9 @@
-#include "exec/funcptr_exprs.h"
+#include "zym/exec/funcptr_exprs.h"
 
-#include "exec/dynarray.h"
-#include "exec/magic_call_exprs.h"
-#include "exec/program.h"
-#include "exec/script_obj.h"
+#include "zym/exec/dynarray.h"
+#include "zym/exec/magic_call_exprs.h"
+#include "zym/exec/program.h"
+#include "zym/exec/script_obj.h"
 
 namespace zym {
 

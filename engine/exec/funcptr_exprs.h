@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "exec/call_exprs.h"
+#include "zym/exec/call_exprs.h"
 
 namespace zym {
 

@@ -1,7 +1,7 @@
 // Float comparisons with operands read in place. One instantiation per
 // operand shape; the comparison itself is a field of the node, so that the
 // six operators do not multiply the classes.
-#include "exec/fused_operand_build.h"
+#include "zym/exec/fused_operand_build.h"
 
 namespace zym {
 

@@ -1,6 +1,6 @@
 // Integer add, subtract and multiply with operands read in place.
-#include "exec/fused_operand_build.h"
-#include "util/wrapping.h"
+#include "zym/exec/fused_operand_build.h"
+#include "zym/util/wrapping.h"
 
 namespace zym {
 

@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-#include "exec/fused_operand_exprs.h"
+#include "zym/exec/fused_operand_exprs.h"
 
 namespace zym::fused {
 

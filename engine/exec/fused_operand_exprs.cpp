@@ -1,6 +1,6 @@
 // Float arithmetic with operands read in place, and the shape analysis.
-#include "exec/fused_operand_build.h"
-#include "util/variant_arith.h"
+#include "zym/exec/fused_operand_build.h"
+#include "zym/util/variant_arith.h"
 
 namespace zym {
 

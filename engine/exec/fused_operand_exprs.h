@@ -18,8 +18,8 @@
 // the same cell-kind assertion.
 #pragma once
 
-#include "exec/data_exprs.h"
-#include "exec/op_exprs.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/op_exprs.h"
 
 namespace zym {
 

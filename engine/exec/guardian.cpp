@@ -1,11 +1,11 @@
-#include "exec/guardian.h"
+#include "zym/exec/guardian.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
-#include "util/critical_section.h"
+#include "zym/util/critical_section.h"
 
 #if defined(__linux__)
 #include <pthread.h>

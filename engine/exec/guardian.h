@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "exec/execution.h"
+#include "zym/exec/execution.h"
 
 namespace zym {
 

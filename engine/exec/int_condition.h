@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "exec/execution.h"
+#include "zym/exec/execution.h"
 
 namespace zym {
 

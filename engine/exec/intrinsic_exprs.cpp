@@ -1,11 +1,11 @@
-#include "exec/intrinsic_exprs.h"
+#include "zym/exec/intrinsic_exprs.h"
 
-#include "exec/execution.h"
-#include "exec/constants.h"
-#include "exec/program.h"
-#include "symbols/symbol_table.h"
-#include "symbols/unit_symbols.h"
-#include "util/textcompare.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/program.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/unit_symbols.h"
+#include "zym/util/textcompare.h"
 
 namespace zym {
 

@@ -6,9 +6,9 @@
 // magic call nodes (magic_call_exprs.h).
 #pragma once
 
-#include "exec/data_exprs.h"
-#include "exec/magic_call_exprs.h"
-#include "exec/op_exprs.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/magic_call_exprs.h"
+#include "zym/exec/op_exprs.h"
 
 namespace zym {
 

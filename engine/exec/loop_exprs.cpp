@@ -1,9 +1,9 @@
 // The loops: counting for (with and without step), for-in over a string,
 // while, repeat and the endless loop.
-#include "exec/execution.h"
-#include "exec/flow_exprs.h"
-#include "exec/var_op_exprs.h"
-#include "util/format.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/exec/var_op_exprs.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

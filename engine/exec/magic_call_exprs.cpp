@@ -1,7 +1,7 @@
-#include "exec/magic_call_exprs.h"
+#include "zym/exec/magic_call_exprs.h"
 
-#include "exec/program.h"
-#include "symbols/func_symbols.h"
+#include "zym/exec/program.h"
+#include "zym/symbols/func_symbols.h"
 
 namespace zym {
 

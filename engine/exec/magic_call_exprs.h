@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "exec/call_exprs.h"
+#include "zym/exec/call_exprs.h"
 
 namespace zym {
 

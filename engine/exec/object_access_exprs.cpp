@@ -1,8 +1,8 @@
-#include "exec/object_access_exprs.h"
+#include "zym/exec/object_access_exprs.h"
 
-#include "exec/call_exprs.h"
-#include "exec/constants.h"
-#include "symbols/types.h"
+#include "zym/exec/call_exprs.h"
+#include "zym/exec/constants.h"
+#include "zym/symbols/types.h"
 
 namespace zym {
 

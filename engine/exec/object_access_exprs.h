@@ -11,8 +11,8 @@
 // outlive further evaluation can hold the block.
 #pragma once
 
-#include "exec/data_exprs.h"
-#include "exec/dynarray.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/dynarray.h"
 
 namespace zym {
 

@@ -1,11 +1,11 @@
-#include "exec/object_exprs.h"
+#include "zym/exec/object_exprs.h"
 
-#include "exec/constants.h"
-#include "exec/data_exprs.h"
-#include "exec/object_access_exprs.h"
-#include "exec/program.h"
-#include "symbols/class_symbols.h"
-#include "util/format.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/object_access_exprs.h"
+#include "zym/exec/program.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

@@ -9,8 +9,8 @@
 // node's position; nothing else here raises on its own.
 #pragma once
 
-#include "exec/op_exprs.h"
-#include "exec/script_obj.h"
+#include "zym/exec/op_exprs.h"
+#include "zym/exec/script_obj.h"
 
 namespace zym {
 

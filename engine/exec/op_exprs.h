@@ -19,7 +19,7 @@
 // compiler's entry point SimplifyTyped.
 #pragma once
 
-#include "exec/constants.h"
+#include "zym/exec/constants.h"
 
 namespace zym {
 

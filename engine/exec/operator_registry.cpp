@@ -1,6 +1,6 @@
-#include "exec/operator_registry.h"
+#include "zym/exec/operator_registry.h"
 
-#include "symbols/types.h"
+#include "zym/symbols/types.h"
 
 namespace zym {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "exec/expr_base.h"
-#include "lexer/tokens.h"
-#include "symbols/operator_symbol.h"
-#include "symbols/symbol_table.h"
+#include "zym/exec/expr_base.h"
+#include "zym/lexer/tokens.h"
+#include "zym/symbols/operator_symbol.h"
+#include "zym/symbols/symbol_table.h"
 
 namespace zym {
 

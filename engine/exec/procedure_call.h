@@ -1,8 +1,8 @@
 // The run of a script routine's body, in line for the call nodes.
 #pragma once
 
-#include "exec/execution.h"
-#include "exec/program.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/program.h"
 
 namespace zym {
 

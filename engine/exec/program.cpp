@@ -1,18 +1,18 @@
-#include "symbols/context_map.h"
-#include "symbols/symbol_dictionary.h"
-#include "exec/program.h"
+#include "zym/symbols/context_map.h"
+#include "zym/symbols/symbol_dictionary.h"
+#include "zym/exec/program.h"
 
 #include <algorithm>
 
-#include "exec/assign_exprs.h"
-#include "exec/contracts.h"
-#include "exec/execution.h"
-#include "exec/procedure_call.h"
-#include "symbols/class_symbols.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
-#include "symbols/unit_symbols.h"
-#include "util/format.h"
+#include "zym/exec/assign_exprs.h"
+#include "zym/exec/contracts.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/procedure_call.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
+#include "zym/symbols/unit_symbols.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

@@ -18,18 +18,18 @@
 #include <span>
 #include <vector>
 
-#include "exec/constants.h"
-#include "exec/expr_base.h"
-#include "exec/stack.h"
-#include "lexer/messages.h"
-#include "lexer/script_pos.h"
-#include "symbols/func_symbols.h"
-#include "symbols/symbol.h"
-#include "util/critical_section.h"
-#include "util/formatsettings.h"
-#include "util/refcount.h"
-#include "util/textcompare.h"
-#include "util/ustring.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/expr_base.h"
+#include "zym/exec/stack.h"
+#include "zym/lexer/messages.h"
+#include "zym/lexer/script_pos.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/symbol.h"
+#include "zym/util/critical_section.h"
+#include "zym/util/formatsettings.h"
+#include "zym/util/refcount.h"
+#include "zym/util/textcompare.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

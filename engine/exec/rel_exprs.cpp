@@ -1,7 +1,7 @@
 // Boolean-valued operators: the logic of Booleans and every comparison.
 // All of them evaluate L first.
-#include "exec/op_exprs.h"
-#include "util/variant_arith.h"
+#include "zym/exec/op_exprs.h"
+#include "zym/util/variant_arith.h"
 
 namespace zym {
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "lexer/script_pos.h"
-#include "util/exceptions.h"
-#include "util/refcount.h"
+#include "zym/lexer/script_pos.h"
+#include "zym/util/exceptions.h"
+#include "zym/util/refcount.h"
 
 namespace zym {
 

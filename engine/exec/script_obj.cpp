@@ -1,4 +1,4 @@
-#include "exec/script_obj.h"
+#include "zym/exec/script_obj.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,9 +6,9 @@
 #include <memory>
 #include <new>
 
-#include "exec/dynarray.h"
-#include "exec/execution.h"
-#include "lexer/messages.h"
+#include "zym/exec/dynarray.h"
+#include "zym/exec/execution.h"
+#include "zym/lexer/messages.h"
 
 namespace zym {
 

@@ -21,10 +21,10 @@
 
 #include <cstdint>
 
-#include "exec/execution.h"
-#include "symbols/class_symbols.h"
-#include "util/celldata.h"
-#include "util/refcount.h"
+#include "zym/exec/execution.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/util/celldata.h"
+#include "zym/util/refcount.h"
 
 namespace zym {
 

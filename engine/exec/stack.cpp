@@ -1,11 +1,11 @@
-#include "exec/stack.h"
+#include "zym/exec/stack.h"
 
 #include <algorithm>
 #include <new>
 
-#include "exec/script_errors.h"
-#include "util/format.h"
-#include "util/xplatform.h"
+#include "zym/exec/script_errors.h"
+#include "zym/util/format.h"
+#include "zym/util/xplatform.h"
 
 namespace zym {
 

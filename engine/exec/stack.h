@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "util/celldata.h"
-#include "util/containers.h"
-#include "util/variant.h"
+#include "zym/util/celldata.h"
+#include "zym/util/containers.h"
+#include "zym/util/variant.h"
 
 namespace zym {
 

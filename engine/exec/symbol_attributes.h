@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "exec/expr_base.h"
-#include "lexer/script_pos.h"
+#include "zym/exec/expr_base.h"
+#include "zym/lexer/script_pos.h"
 
 namespace zym {
 

@@ -6,8 +6,8 @@
 // F Float, B Boolean, S String, V Variant, C the meta-class type TClass.
 #include <string_view>
 
-#include "exec/op_exprs.h"
-#include "exec/operator_registry.h"
+#include "zym/exec/op_exprs.h"
+#include "zym/exec/operator_registry.h"
 
 namespace zym {
 

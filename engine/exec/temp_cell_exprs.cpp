@@ -1,6 +1,6 @@
-#include "exec/temp_cell_exprs.h"
+#include "zym/exec/temp_cell_exprs.h"
 
-#include "exec/execution.h"
+#include "zym/exec/execution.h"
 
 namespace zym {
 

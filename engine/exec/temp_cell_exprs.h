@@ -2,7 +2,7 @@
 // method) used where an element access needs the cell holding its array.
 #pragma once
 
-#include "exec/expr_base.h"
+#include "zym/exec/expr_base.h"
 
 namespace zym {
 

@@ -2,9 +2,9 @@
 // ordinal and length nodes, the conversions and the bit-mask membership.
 #include <cmath>
 
-#include "exec/op_exprs.h"
-#include "exec/program.h"
-#include "util/variant_arith.h"
+#include "zym/exec/op_exprs.h"
+#include "zym/exec/program.h"
+#include "zym/util/variant_arith.h"
 
 namespace zym {
 

@@ -1,10 +1,10 @@
 // Variables and by-reference parameters, of the current routine and of
 // enclosing ones.
-#include "exec/data_exprs.h"
-#include "symbols/class_symbols.h"
-#include "symbols/func_symbols.h"
-#include "symbols/types.h"
-#include "util/format.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/types.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

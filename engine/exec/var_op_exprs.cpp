@@ -1,8 +1,8 @@
-#include "exec/var_op_exprs.h"
+#include "zym/exec/var_op_exprs.h"
 
-#include "exec/fused_operand_exprs.h"
-#include "exec/int_condition.h"
-#include "util/wrapping.h"
+#include "zym/exec/fused_operand_exprs.h"
+#include "zym/exec/int_condition.h"
+#include "zym/util/wrapping.h"
 
 namespace zym {
 

@@ -10,8 +10,8 @@
 // conditions (SpecialiseCondition).
 #pragma once
 
-#include "exec/data_exprs.h"
-#include "exec/op_exprs.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/op_exprs.h"
 
 namespace zym {
 

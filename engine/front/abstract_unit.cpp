@@ -1,10 +1,10 @@
-#include "front/abstract_unit.h"
+#include "zym/front/abstract_unit.h"
 
-#include "exec/program.h"
-#include "front/engine.h"
-#include "symbols/unit_symbols.h"
-#include "util/format.h"
-#include "util/textcompare.h"
+#include "zym/exec/program.h"
+#include "zym/front/engine.h"
+#include "zym/symbols/unit_symbols.h"
+#include "zym/util/format.h"
+#include "zym/util/textcompare.h"
 
 namespace zym {
 

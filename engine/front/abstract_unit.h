@@ -11,10 +11,10 @@
 
 #include <vector>
 
-#include "compiler/unit.h"
-#include "front/component.h"
-#include "symbols/symbol_table.h"
-#include "util/ustring.h"
+#include "zym/compiler/unit.h"
+#include "zym/front/component.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

@@ -14,11 +14,11 @@
 #include <memory>
 #include <vector>
 
-#include "front/compiler_options.h"
-#include "front/configuration.h"
-#include "lexer/messages.h"
-#include "util/refcount.h"
-#include "util/ustring.h"
+#include "zym/front/compiler_options.h"
+#include "zym/front/configuration.h"
+#include "zym/lexer/messages.h"
+#include "zym/util/refcount.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

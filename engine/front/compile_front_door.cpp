@@ -3,15 +3,15 @@
 #include <limits>
 #include <mutex>
 
-#include "front/engine_compiler.h"
-#include "exec/execution.h"
-#include "front/engine.h"
-#include "front/filter.h"
-#include "front/host_components.h"
-#include "front/result_types.h"
-#include "util/datetime.h"
-#include "util/format.h"
-#include "util/formatsettings.h"
+#include "zym/front/engine_compiler.h"
+#include "zym/exec/execution.h"
+#include "zym/front/engine.h"
+#include "zym/front/filter.h"
+#include "zym/front/host_components.h"
+#include "zym/front/result_types.h"
+#include "zym/util/datetime.h"
+#include "zym/util/format.h"
+#include "zym/util/formatsettings.h"
 
 namespace zym {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "util/enumset.h"
+#include "zym/util/enumset.h"
 
 namespace zym {
 

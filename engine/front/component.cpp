@@ -1,4 +1,4 @@
-#include "front/component.h"
+#include "zym/front/component.h"
 
 #include <algorithm>
 

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "util/classinfo.h"
+#include "zym/util/classinfo.h"
 
 namespace zym {
 

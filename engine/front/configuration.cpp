@@ -1,13 +1,13 @@
-#include "front/configuration.h"
+#include "zym/front/configuration.h"
 
 #include <limits>
 
-#include "front/compile_backend.h"
-#include "front/filter.h"
-#include "front/host_components.h"
-#include "front/internal_unit.h"
-#include "front/system_unit.h"
-#include "symbols/symbol_table.h"
+#include "zym/front/compile_backend.h"
+#include "zym/front/filter.h"
+#include "zym/front/host_components.h"
+#include "zym/front/internal_unit.h"
+#include "zym/front/system_unit.h"
+#include "zym/symbols/symbol_table.h"
 
 namespace zym {
 

@@ -15,15 +15,15 @@
 #include <memory>
 #include <vector>
 
-#include "front/compiler_options.h"
-#include "front/component.h"
-#include "front/language_extension.h"
-#include "front/result_types.h"
-#include "front/unit_list.h"
-#include "lexer/messages.h"
-#include "util/formatsettings.h"
-#include "util/refcount.h"
-#include "util/ustring.h"
+#include "zym/front/compiler_options.h"
+#include "zym/front/component.h"
+#include "zym/front/language_extension.h"
+#include "zym/front/result_types.h"
+#include "zym/front/unit_list.h"
+#include "zym/lexer/messages.h"
+#include "zym/util/formatsettings.h"
+#include "zym/util/refcount.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

@@ -4,10 +4,10 @@
 // and DecodeTime write their var parameters by name, as Integers.
 #include <variant>
 
-#include "front/internal_libraries.h"
-#include "front/internal_unit.h"
-#include "front/library_registration.h"
-#include "lib/datetime_table.h"
+#include "zym/front/internal_libraries.h"
+#include "zym/front/internal_unit.h"
+#include "zym/front/library_registration.h"
+#include "zym/lib/datetime_table.h"
 
 namespace zym {
 

@@ -1,16 +1,16 @@
-#include "front/debug_lines.h"
+#include "zym/front/debug_lines.h"
 
 #include <algorithm>
 
-#include "exec/execution.h"
-#include "exec/expr_base.h"
-#include "exec/flow_exprs.h"
-#include "exec/program.h"
-#include "symbols/class_symbols.h"
-#include "symbols/func_symbols.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
-#include "symbols/unit_symbols.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/expr_base.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/exec/program.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
+#include "zym/symbols/unit_symbols.h"
 
 namespace zym {
 

@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "lexer/script_pos.h"
+#include "zym/lexer/script_pos.h"
 
 namespace zym {
 

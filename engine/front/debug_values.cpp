@@ -1,21 +1,21 @@
-#include "front/debug_values.h"
+#include "zym/front/debug_values.h"
 
 #include <cstdlib>
 #include <functional>
 #include <span>
 
-#include "exec/data_exprs.h"
-#include "exec/execution.h"
-#include "exec/program.h"
-#include "exec/script_obj.h"
-#include "symbols/class_symbols.h"
-#include "symbols/func_symbols.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
-#include "symbols/unit_symbols.h"
-#include "util/floatconv.h"
-#include "util/format.h"
-#include "util/textcompare.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/program.h"
+#include "zym/exec/script_obj.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
+#include "zym/symbols/unit_symbols.h"
+#include "zym/util/floatconv.h"
+#include "zym/util/format.h"
+#include "zym/util/textcompare.h"
 
 namespace zym {
 

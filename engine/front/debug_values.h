@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "front/program_info.h"
-#include "util/refcount.h"
-#include "util/ustring.h"
+#include "zym/front/program_info.h"
+#include "zym/util/refcount.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

@@ -1,10 +1,10 @@
-#include "front/debugger.h"
+#include "zym/front/debugger.h"
 
-#include "exec/flow_exprs.h"
-#include "exec/program.h"
-#include "symbols/func_symbols.h"
-#include "symbols/symbol_table.h"
-#include "util/textcompare.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/exec/program.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/util/textcompare.h"
 
 namespace zym {
 

@@ -30,11 +30,11 @@
 #include <string_view>
 #include <vector>
 
-#include "exec/execution.h"
-#include "front/debug_lines.h"
-#include "front/debug_values.h"
-#include "lexer/script_pos.h"
-#include "util/ustring.h"
+#include "zym/exec/execution.h"
+#include "zym/front/debug_lines.h"
+#include "zym/front/debug_values.h"
+#include "zym/lexer/script_pos.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

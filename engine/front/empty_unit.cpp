@@ -1,9 +1,9 @@
-#include "front/empty_unit.h"
+#include "zym/front/empty_unit.h"
 
-#include "exec/program.h"
-#include "symbols/symbol_table.h"
-#include "symbols/unit_symbols.h"
-#include "util/format.h"
+#include "zym/exec/program.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/unit_symbols.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

@@ -10,9 +10,9 @@
 
 #include <vector>
 
-#include "compiler/unit.h"
-#include "front/component.h"
-#include "util/ustring.h"
+#include "zym/compiler/unit.h"
+#include "zym/front/component.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

@@ -1,9 +1,9 @@
-#include "front/engine.h"
+#include "zym/front/engine.h"
 
-#include "exec/call_exprs.h"
-#include "exec/script_obj.h"
-#include "front/internal_unit.h"
-#include "symbols/symbol_table.h"
+#include "zym/exec/call_exprs.h"
+#include "zym/exec/script_obj.h"
+#include "zym/front/internal_unit.h"
+#include "zym/symbols/symbol_table.h"
 
 namespace zym {
 

@@ -11,12 +11,12 @@
 
 #include <memory>
 
-#include "exec/program.h"
-#include "front/compile_backend.h"
-#include "front/configuration.h"
-#include "front/empty_unit.h"
-#include "front/language_extension.h"
-#include "util/critical_section.h"
+#include "zym/exec/program.h"
+#include "zym/front/compile_backend.h"
+#include "zym/front/configuration.h"
+#include "zym/front/empty_unit.h"
+#include "zym/front/language_extension.h"
+#include "zym/util/critical_section.h"
 
 namespace zym {
 

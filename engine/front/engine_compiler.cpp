@@ -2,15 +2,15 @@
 // program, filters the source and turns what the reading raises into
 // messages; the backend maps the request onto the compiler's setup and
 // reads the source.
-#include "front/engine_compiler.h"
+#include "zym/front/engine_compiler.h"
 
-#include "compiler/compiler.h"
-#include "compiler/file_system.h"
-#include "front/filter.h"
-#include "front/internal_unit.h"
-#include "front/system_unit.h"
-#include "symbols/symbol_table.h"
-#include "symbols/unit_symbols.h"
+#include "zym/compiler/compiler.h"
+#include "zym/compiler/file_system.h"
+#include "zym/front/filter.h"
+#include "zym/front/internal_unit.h"
+#include "zym/front/system_unit.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/unit_symbols.h"
 
 namespace zym {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "front/compile_backend.h"
+#include "zym/front/compile_backend.h"
 
 namespace zym {
 

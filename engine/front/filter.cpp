@@ -1,6 +1,6 @@
-#include "front/filter.h"
+#include "zym/front/filter.h"
 
-#include "util/exceptions.h"
+#include "zym/util/exceptions.h"
 
 namespace zym {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "front/component.h"
-#include "util/ustring.h"
+#include "zym/front/component.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

@@ -2,9 +2,9 @@
 // translating texts at run time. Hosts derive from them.
 #pragma once
 
-#include "exec/execution.h"
-#include "exec/program.h"
-#include "front/component.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/program.h"
+#include "zym/front/component.h"
 
 namespace zym {
 

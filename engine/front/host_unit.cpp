@@ -1,9 +1,9 @@
-#include "front/host_unit.h"
+#include "zym/front/host_unit.h"
 
-#include "exec/operator_registry.h"
-#include "symbols/operator_symbol.h"
-#include "symbols/symbol_table.h"
-#include "util/format.h"
+#include "zym/exec/operator_registry.h"
+#include "zym/symbols/operator_symbol.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

@@ -19,8 +19,8 @@
 #include <functional>
 #include <initializer_list>
 
-#include "front/abstract_unit.h"
-#include "front/host_unit_items.h"
+#include "zym/front/abstract_unit.h"
+#include "zym/front/host_unit_items.h"
 
 namespace zym {
 

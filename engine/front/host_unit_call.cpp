@@ -1,14 +1,14 @@
 // Running host routines: the handler call with a borrowed program info, and
 // the two routines of an external variable.
-#include "exec/execution.h"
-#include "exec/script_obj.h"
-#include "front/host_unit.h"
-#include "front/host_unit_callable.h"
-#include "symbols/class_symbols.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/script_obj.h"
+#include "zym/front/host_unit.h"
+#include "zym/front/host_unit_callable.h"
+#include "zym/symbols/class_symbols.h"
 
 // The program info the handlers see is the info layer's object behind the
 // execution's base view; the conversion needs its full declaration.
-#include "front/program_info.h"
+#include "zym/front/program_info.h"
 
 namespace zym {
 

@@ -8,9 +8,9 @@
 // call free of heap allocation.
 #pragma once
 
-#include "front/host_unit_items.h"
-#include "symbols/func_symbols.h"
-#include "util/variant.h"
+#include "zym/front/host_unit_items.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/util/variant.h"
 
 namespace zym {
 

@@ -15,14 +15,14 @@
 #include <memory>
 #include <vector>
 
-#include "lexer/tokens.h"
-#include "symbols/class_symbols.h"
-#include "symbols/func_symbols.h"
-#include "symbols/types.h"
-#include "util/classinfo.h"
-#include "util/textcompare.h"
-#include "util/ustring.h"
-#include "util/variant.h"
+#include "zym/lexer/tokens.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/types.h"
+#include "zym/util/classinfo.h"
+#include "zym/util/textcompare.h"
+#include "zym/util/ustring.h"
+#include "zym/util/variant.h"
 
 namespace zym {
 

@@ -1,10 +1,10 @@
 // Routine items: parameters with their invariants and texts, and the
 // generation of a unit function.
-#include "front/host_unit.h"
-#include "front/host_unit_callable.h"
-#include "symbols/symbol_table.h"
-#include "util/floatconv.h"
-#include "util/format.h"
+#include "zym/front/host_unit.h"
+#include "zym/front/host_unit_callable.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/util/floatconv.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

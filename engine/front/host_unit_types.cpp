@@ -1,10 +1,10 @@
 // Generation of the type items: forwards, enumerations, arrays, records,
 // synonyms, interfaces and classes.
-#include "front/host_unit.h"
-#include "front/host_unit_callable.h"
-#include "symbols/class_symbols.h"
-#include "symbols/symbol_table.h"
-#include "util/format.h"
+#include "zym/front/host_unit.h"
+#include "zym/front/host_unit_callable.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

@@ -1,11 +1,11 @@
 // Generation of the value items: external variables, constants, instances
 // and operators.
-#include "exec/operator_registry.h"
-#include "front/host_unit.h"
-#include "front/host_unit_callable.h"
-#include "symbols/operator_symbol.h"
-#include "symbols/symbol_table.h"
-#include "util/format.h"
+#include "zym/exec/operator_registry.h"
+#include "zym/front/host_unit.h"
+#include "zym/front/host_unit_callable.h"
+#include "zym/symbols/operator_symbol.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

@@ -1,9 +1,9 @@
-#include "front/internal_functions.h"
+#include "zym/front/internal_functions.h"
 
-#include "exec/execution.h"
-#include "exec/script_obj.h"
-#include "front/program_info.h"
-#include "symbols/symbol_table.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/script_obj.h"
+#include "zym/front/program_info.h"
+#include "zym/symbols/symbol_table.h"
 
 namespace zym {
 

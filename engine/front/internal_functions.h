@@ -10,10 +10,10 @@
 
 #include <cstdint>
 
-#include "exec/magic_call_exprs.h"
-#include "front/internal_registry.h"
-#include "symbols/class_symbols.h"
-#include "symbols/func_symbols.h"
+#include "zym/exec/magic_call_exprs.h"
+#include "zym/front/internal_registry.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/func_symbols.h"
 
 namespace zym {
 

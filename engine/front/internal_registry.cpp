@@ -1,6 +1,6 @@
-#include "front/internal_registry.h"
+#include "zym/front/internal_registry.h"
 
-#include "util/format.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

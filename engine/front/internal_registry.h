@@ -8,9 +8,9 @@
 #include <span>
 #include <string_view>
 
-#include "symbols/func_symbols.h"
-#include "util/refcount.h"
-#include "util/ustring.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/util/refcount.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

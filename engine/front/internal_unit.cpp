@@ -1,15 +1,15 @@
-#include "front/internal_unit.h"
+#include "zym/front/internal_unit.h"
 
 #include <exception>
 
-#include "exec/expr_base.h"
-#include "front/internal_functions.h"
-#include "front/internal_libraries.h"
-#include "front/program_info.h"
-#include "front/system_unit.h"
-#include "symbols/symbol_table.h"
-#include "util/exceptions.h"
-#include "util/format.h"
+#include "zym/exec/expr_base.h"
+#include "zym/front/internal_functions.h"
+#include "zym/front/internal_libraries.h"
+#include "zym/front/program_info.h"
+#include "zym/front/system_unit.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/util/exceptions.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

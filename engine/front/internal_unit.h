@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "compiler/unit.h"
-#include "front/internal_registry.h"
-#include "util/critical_section.h"
+#include "zym/compiler/unit.h"
+#include "zym/front/internal_registry.h"
+#include "zym/util/critical_section.h"
 
 namespace zym {
 

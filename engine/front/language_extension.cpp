@@ -1,4 +1,4 @@
-#include "front/language_extension.h"
+#include "zym/front/language_extension.h"
 
 namespace zym {
 

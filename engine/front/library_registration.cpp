@@ -1,11 +1,11 @@
-#include "front/library_registration.h"
+#include "zym/front/library_registration.h"
 
 #include <deque>
 #include <mutex>
 #include <string>
 
-#include "exec/execution.h"
-#include "exec/program.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/program.h"
 
 namespace zym::lib {
 

@@ -22,12 +22,12 @@
 #include <utility>
 #include <variant>
 
-#include "exec/execution.h"
-#include "front/internal_functions.h"
-#include "front/program_info.h"
-#include "util/classinfo.h"
-#include "util/formatsettings.h"
-#include "util/variant.h"
+#include "zym/exec/execution.h"
+#include "zym/front/internal_functions.h"
+#include "zym/front/program_info.h"
+#include "zym/util/classinfo.h"
+#include "zym/util/formatsettings.h"
+#include "zym/util/variant.h"
 
 namespace zym::lib {
 

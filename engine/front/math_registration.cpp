@@ -3,10 +3,10 @@
 // arguments; the random routines work on the running execution's state.
 #include <variant>
 
-#include "front/internal_libraries.h"
-#include "front/internal_unit.h"
-#include "front/library_registration.h"
-#include "lib/math_table.h"
+#include "zym/front/internal_libraries.h"
+#include "zym/front/internal_unit.h"
+#include "zym/front/library_registration.h"
+#include "zym/lib/math_table.h"
 
 namespace zym {
 

@@ -1,7 +1,7 @@
-#include "front/print_functions.h"
+#include "zym/front/print_functions.h"
 
-#include "exec/execution.h"
-#include "exec/program.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/program.h"
 
 namespace zym {
 

@@ -6,7 +6,7 @@
 // read it through program info (ValueAsString), with the same effect.
 #pragma once
 
-#include "symbols/func_symbols.h"
+#include "zym/symbols/func_symbols.h"
 
 namespace zym {
 

@@ -1,15 +1,15 @@
-#include "front/program_info.h"
+#include "zym/front/program_info.h"
 
 #include <mutex>
 
-#include "exec/data_exprs.h"
-#include "exec/program.h"
-#include "exec/script_obj.h"
-#include "symbols/class_symbols.h"
-#include "symbols/func_symbols.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
-#include "util/format.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/program.h"
+#include "zym/exec/script_obj.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

@@ -17,11 +17,11 @@
 #include <string_view>
 #include <vector>
 
-#include "exec/execution.h"
-#include "util/celldata.h"
-#include "util/refcount.h"
-#include "util/ustring.h"
-#include "util/variant.h"
+#include "zym/exec/execution.h"
+#include "zym/util/celldata.h"
+#include "zym/util/refcount.h"
+#include "zym/util/ustring.h"
+#include "zym/util/variant.h"
 
 namespace zym {
 

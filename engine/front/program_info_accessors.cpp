@@ -1,14 +1,14 @@
 // The IInfo accessor family, one class per kind of value.
 #include <algorithm>
 
-#include "exec/dynarray.h"
-#include "exec/script_obj.h"
-#include "front/program_info.h"
-#include "symbols/class_symbols.h"
-#include "symbols/func_symbols.h"
-#include "symbols/types.h"
-#include "util/format.h"
-#include "util/textcompare.h"
+#include "zym/exec/dynarray.h"
+#include "zym/exec/script_obj.h"
+#include "zym/front/program_info.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/types.h"
+#include "zym/util/format.h"
+#include "zym/util/textcompare.h"
 
 namespace zym {
 

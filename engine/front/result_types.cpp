@@ -1,8 +1,8 @@
-#include "front/result_types.h"
+#include "zym/front/result_types.h"
 
-#include "front/host_components.h"
-#include "front/print_functions.h"
-#include "symbols/symbol_table.h"
+#include "zym/front/host_components.h"
+#include "zym/front/print_functions.h"
+#include "zym/symbols/symbol_table.h"
 
 namespace zym {
 

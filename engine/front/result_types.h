@@ -3,8 +3,8 @@
 // collects text and declares "Print" and "PrintLn".
 #pragma once
 
-#include "exec/program.h"
-#include "front/component.h"
+#include "zym/exec/program.h"
+#include "zym/front/component.h"
 
 namespace zym {
 

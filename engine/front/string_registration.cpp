@@ -3,14 +3,14 @@
 // TStringCall from the call's argument nodes and answering what the adapter
 // computed. Host code calling a routine through a program info runs the
 // same adapter on the frame's parameters.
-#include "exec/data_exprs.h"
-#include "exec/execution.h"
-#include "front/internal_libraries.h"
-#include "front/internal_unit.h"
-#include "front/library_registration.h"
-#include "lib/string_format.h"
-#include "lib/string_routines.h"
-#include "symbols/types.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/execution.h"
+#include "zym/front/internal_libraries.h"
+#include "zym/front/internal_unit.h"
+#include "zym/front/library_registration.h"
+#include "zym/lib/string_format.h"
+#include "zym/lib/string_routines.h"
+#include "zym/symbols/types.h"
 
 namespace zym {
 

@@ -1,16 +1,16 @@
-#include "front/system_unit.h"
+#include "zym/front/system_unit.h"
 
 #include <memory>
 #include <mutex>
 
-#include "exec/execution.h"
-#include "exec/flow_exprs.h"
-#include "exec/program.h"
-#include "exec/script_obj.h"
-#include "exec/assign_exprs.h"
-#include "front/internal_functions.h"
-#include "front/program_info.h"
-#include "util/format.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/exec/program.h"
+#include "zym/exec/script_obj.h"
+#include "zym/exec/assign_exprs.h"
+#include "zym/front/internal_functions.h"
+#include "zym/front/program_info.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

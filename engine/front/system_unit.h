@@ -5,10 +5,10 @@
 // every compilation shares it (it is static and sealed once filled).
 #pragma once
 
-#include "exec/operator_registry.h"
-#include "symbols/class_symbols.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
+#include "zym/exec/operator_registry.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
 
 namespace zym {
 

@@ -1,6 +1,6 @@
-#include "front/unit_list.h"
+#include "zym/front/unit_list.h"
 
-#include "util/textcompare.h"
+#include "zym/util/textcompare.h"
 
 namespace zym {
 

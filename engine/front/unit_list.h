@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "compiler/unit.h"
-#include "util/containers.h"
+#include "zym/compiler/unit.h"
+#include "zym/util/containers.h"
 
 namespace zym {
 

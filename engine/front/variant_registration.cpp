@@ -4,12 +4,12 @@
 // result travels as its Integer value.
 #include <variant>
 
-#include "front/internal_libraries.h"
-#include "front/internal_unit.h"
-#include "front/library_registration.h"
-#include "lib/variant_table.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
+#include "zym/front/internal_libraries.h"
+#include "zym/front/internal_unit.h"
+#include "zym/front/library_registration.h"
+#include "zym/lib/variant_table.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
 
 namespace zym {
 

@@ -1,4 +1,4 @@
-#include "lexer/messages.h"
+#include "zym/lexer/messages.h"
 
 namespace zym {
 

@@ -9,11 +9,11 @@
 #include <span>
 #include <vector>
 
-#include "lexer/script_pos.h"
-#include "util/exceptions.h"
-#include "util/format.h"
-#include "util/refcount.h"
-#include "util/ustring.h"
+#include "zym/lexer/script_pos.h"
+#include "zym/util/exceptions.h"
+#include "zym/util/format.h"
+#include "zym/util/refcount.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

@@ -1,4 +1,4 @@
-#include "lexer/pascal_rules.h"
+#include "zym/lexer/pascal_rules.h"
 
 namespace zym {
 

@@ -3,7 +3,7 @@
 // symbol sets. Built once per compiler and shared by its tokenizers.
 #pragma once
 
-#include "lexer/tokenizer.h"
+#include "zym/lexer/tokenizer.h"
 
 namespace zym {
 

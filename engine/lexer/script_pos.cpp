@@ -1,6 +1,6 @@
-#include "lexer/script_pos.h"
+#include "zym/lexer/script_pos.h"
 
-#include "util/format.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "util/refcount.h"
-#include "util/ustring.h"
+#include "zym/util/refcount.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

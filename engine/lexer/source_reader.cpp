@@ -1,4 +1,4 @@
-#include "lexer/source_reader.h"
+#include "zym/lexer/source_reader.h"
 
 #include <sys/stat.h>
 
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <limits>
 
-#include "util/exceptions.h"
-#include "util/format.h"
+#include "zym/util/exceptions.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "util/ustring.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

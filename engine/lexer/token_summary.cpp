@@ -1,11 +1,11 @@
-#include "lexer/token_summary.h"
+#include "zym/lexer/token_summary.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "lexer/pascal_rules.h"
-#include "lexer/source_reader.h"
-#include "util/exceptions.h"
+#include "zym/lexer/pascal_rules.h"
+#include "zym/lexer/source_reader.h"
+#include "zym/util/exceptions.h"
 
 namespace zym {
 

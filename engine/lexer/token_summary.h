@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "lexer/tokenizer.h"
+#include "zym/lexer/tokenizer.h"
 
 namespace zym {
 

@@ -1,11 +1,11 @@
-#include "lexer/tokenizer.h"
+#include "zym/lexer/tokenizer.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
-#include "util/exceptions.h"
-#include "util/floatconv.h"
+#include "zym/util/exceptions.h"
+#include "zym/util/floatconv.h"
 
 namespace zym {
 

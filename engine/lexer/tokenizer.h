@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "lexer/messages.h"
-#include "lexer/script_pos.h"
-#include "lexer/tokens.h"
-#include "util/refcount.h"
-#include "util/ustring.h"
+#include "zym/lexer/messages.h"
+#include "zym/lexer/script_pos.h"
+#include "zym/lexer/tokens.h"
+#include "zym/util/refcount.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

@@ -1,4 +1,4 @@
-#include "lexer/tokens.h"
+#include "zym/lexer/tokens.h"
 
 #include <array>
 

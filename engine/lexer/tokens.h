@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "lexer/script_pos.h"
-#include "util/enumset.h"
-#include "util/ustring.h"
+#include "zym/lexer/script_pos.h"
+#include "zym/util/enumset.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

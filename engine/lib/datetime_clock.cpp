@@ -1,6 +1,6 @@
-#include "lib/datetime_clock.h"
+#include "zym/lib/datetime_clock.h"
 
-#include "util/datetime.h"
+#include "zym/util/datetime.h"
 
 namespace zym::lib {
 

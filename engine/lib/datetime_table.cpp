@@ -1,8 +1,8 @@
-#include "lib/datetime_table.h"
+#include "zym/lib/datetime_table.h"
 
-#include "lib/datetime_calendar.h"
-#include "lib/datetime_clock.h"
-#include "lib/datetime_text.h"
+#include "zym/lib/datetime_calendar.h"
+#include "zym/lib/datetime_clock.h"
+#include "zym/lib/datetime_text.h"
 
 namespace zym::lib {
 

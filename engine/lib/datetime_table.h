@@ -19,8 +19,8 @@
 #include <string_view>
 #include <variant>
 
-#include "util/formatsettings.h"
-#include "util/ustring.h"
+#include "zym/util/formatsettings.h"
+#include "zym/util/ustring.h"
 
 namespace zym::lib {
 

@@ -1,6 +1,6 @@
-#include "lib/datetime_text.h"
+#include "zym/lib/datetime_text.h"
 
-#include "util/datetime.h"
+#include "zym/util/datetime.h"
 
 namespace zym::lib {
 

@@ -8,8 +8,8 @@
 // EConvertError "'<str>' is not a valid date" (", time", ", date and time").
 #pragma once
 
-#include "util/formatsettings.h"
-#include "util/ustring.h"
+#include "zym/util/formatsettings.h"
+#include "zym/util/ustring.h"
 
 namespace zym::lib {
 

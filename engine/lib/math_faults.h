@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "util/exceptions.h"
-#include "util/variant_arith.h"
+#include "zym/util/exceptions.h"
+#include "zym/util/variant_arith.h"
 
 namespace zym::lib {
 

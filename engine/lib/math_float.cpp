@@ -1,8 +1,8 @@
-#include "lib/math_float.h"
+#include "zym/lib/math_float.h"
 
 #include <cmath>
 
-#include "lib/math_faults.h"
+#include "zym/lib/math_faults.h"
 
 namespace zym::lib {
 

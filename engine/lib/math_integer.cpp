@@ -1,9 +1,9 @@
-#include "lib/math_integer.h"
+#include "zym/lib/math_integer.h"
 
 #include <cmath>
 #include <initializer_list>
 
-#include "util/wrapping.h"
+#include "zym/util/wrapping.h"
 
 namespace zym::lib {
 

@@ -1,9 +1,9 @@
-#include "lib/math_random.h"
+#include "zym/lib/math_random.h"
 
 #include <cmath>
 
-#include "util/random.h"
-#include "util/xplatform.h"
+#include "zym/util/random.h"
+#include "zym/util/xplatform.h"
 
 namespace zym::lib {
 

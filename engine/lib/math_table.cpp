@@ -1,9 +1,9 @@
-#include "lib/math_table.h"
+#include "zym/lib/math_table.h"
 
-#include "lib/math_float.h"
-#include "lib/math_integer.h"
-#include "lib/math_random.h"
-#include "lib/math_rounding.h"
+#include "zym/lib/math_float.h"
+#include "zym/lib/math_integer.h"
+#include "zym/lib/math_random.h"
+#include "zym/lib/math_rounding.h"
 
 namespace zym::lib {
 

@@ -1,6 +1,6 @@
-#include "lib/string_args.h"
+#include "zym/lib/string_args.h"
 
-#include "util/exceptions.h"
+#include "zym/util/exceptions.h"
 
 namespace zym::lib {
 

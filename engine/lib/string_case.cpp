@@ -1,6 +1,6 @@
-#include "lib/string_case.h"
+#include "zym/lib/string_case.h"
 
-#include "util/textcompare.h"
+#include "zym/util/textcompare.h"
 
 namespace zym::lib {
 

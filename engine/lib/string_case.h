@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "util/ustring.h"
+#include "zym/util/ustring.h"
 
 namespace zym::lib {
 

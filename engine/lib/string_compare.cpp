@@ -1,9 +1,9 @@
-#include "lib/string_compare.h"
+#include "zym/lib/string_compare.h"
 
 #include <algorithm>
 
-#include "lib/string_case.h"
-#include "util/textcompare.h"
+#include "zym/lib/string_case.h"
+#include "zym/util/textcompare.h"
 
 namespace zym::lib {
 

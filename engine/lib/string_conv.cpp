@@ -1,13 +1,13 @@
-#include "lib/string_conv.h"
+#include "zym/lib/string_conv.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "lib/string_args.h"
-#include "lib/string_compare.h"
-#include "util/exceptions.h"
-#include "util/floatconv.h"
-#include "util/format.h"
+#include "zym/lib/string_args.h"
+#include "zym/lib/string_compare.h"
+#include "zym/util/exceptions.h"
+#include "zym/util/floatconv.h"
+#include "zym/util/format.h"
 
 namespace zym::lib {
 

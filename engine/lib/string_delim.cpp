@@ -1,6 +1,6 @@
-#include "lib/string_delim.h"
+#include "zym/lib/string_delim.h"
 
-#include "lib/string_args.h"
+#include "zym/lib/string_args.h"
 
 namespace zym::lib {
 

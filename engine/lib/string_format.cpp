@@ -1,8 +1,8 @@
-#include "lib/string_format.h"
+#include "zym/lib/string_format.h"
 
-#include "exec/script_errors.h"
-#include "util/format.h"
-#include "util/varrec.h"
+#include "zym/exec/script_errors.h"
+#include "zym/util/format.h"
+#include "zym/util/varrec.h"
 
 namespace zym::lib {
 

@@ -1,6 +1,6 @@
-#include "lib/string_gettext.h"
+#include "zym/lib/string_gettext.h"
 
-#include "exec/execution.h"
+#include "zym/exec/execution.h"
 
 namespace zym::lib {
 

@@ -2,7 +2,7 @@
 // running program, or the text itself when there is none.
 #pragma once
 
-#include "util/ustring.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 class TzymExecution;

@@ -1,8 +1,8 @@
-#include "lib/string_repeat.h"
+#include "zym/lib/string_repeat.h"
 
 #include <algorithm>
 
-#include "lib/string_args.h"
+#include "zym/lib/string_args.h"
 
 namespace zym::lib {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "util/ustring.h"
+#include "zym/util/ustring.h"
 
 namespace zym::lib {
 

@@ -20,8 +20,8 @@
 #include <span>
 #include <string_view>
 
-#include "util/formatsettings.h"
-#include "util/variant.h"
+#include "zym/util/formatsettings.h"
+#include "zym/util/variant.h"
 
 namespace zym {
 class TzymExecution;

@@ -1,8 +1,8 @@
-#include "lib/string_slice.h"
+#include "zym/lib/string_slice.h"
 
 #include <limits>
 
-#include "lib/string_args.h"
+#include "zym/lib/string_args.h"
 
 namespace zym::lib {
 

@@ -1,7 +1,7 @@
-#include "lib/string_split.h"
+#include "zym/lib/string_split.h"
 
-#include "lib/string_args.h"
-#include "lib/string_search.h"
+#include "zym/lib/string_args.h"
+#include "zym/lib/string_search.h"
 
 namespace zym::lib {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "util/ustring.h"
-#include "util/variant.h"
+#include "zym/util/ustring.h"
+#include "zym/util/variant.h"
 
 namespace zym::lib {
 

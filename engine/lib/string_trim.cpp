@@ -1,4 +1,4 @@
-#include "lib/string_trim.h"
+#include "zym/lib/string_trim.h"
 
 namespace zym::lib {
 

@@ -2,7 +2,7 @@
 // both ends, the start or the end.
 #pragma once
 
-#include "util/ustring.h"
+#include "zym/util/ustring.h"
 
 namespace zym::lib {
 

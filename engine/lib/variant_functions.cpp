@@ -1,10 +1,10 @@
-#include "lib/variant_functions.h"
+#include "zym/lib/variant_functions.h"
 
 #include <utility>
 
-#include "util/celldata.h"
-#include "util/exceptions.h"
-#include "util/floatconv.h"
+#include "zym/util/celldata.h"
+#include "zym/util/exceptions.h"
+#include "zym/util/floatconv.h"
 
 namespace zym::lib {
 

@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-#include "util/formatsettings.h"
-#include "util/ustring.h"
-#include "util/variant.h"
+#include "zym/util/formatsettings.h"
+#include "zym/util/ustring.h"
+#include "zym/util/variant.h"
 
 namespace zym::lib {
 

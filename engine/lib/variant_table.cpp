@@ -1,6 +1,6 @@
-#include "lib/variant_table.h"
+#include "zym/lib/variant_table.h"
 
-#include "lib/variant_functions.h"
+#include "zym/lib/variant_functions.h"
 
 namespace zym::lib {
 

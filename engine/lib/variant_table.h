@@ -23,9 +23,9 @@
 #include <string_view>
 #include <variant>
 
-#include "util/formatsettings.h"
-#include "util/ustring.h"
-#include "util/variant.h"
+#include "zym/util/formatsettings.h"
+#include "zym/util/ustring.h"
+#include "zym/util/variant.h"
 
 namespace zym::lib {
 

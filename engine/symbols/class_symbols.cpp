@@ -1,9 +1,9 @@
-#include "symbols/class_symbols.h"
+#include "zym/symbols/class_symbols.h"
 
-#include "lexer/messages.h"
-#include "util/format.h"
-#include "util/textcompare.h"
-#include "util/variant.h"
+#include "zym/lexer/messages.h"
+#include "zym/util/format.h"
+#include "zym/util/textcompare.h"
+#include "zym/util/variant.h"
 
 namespace zym {
 

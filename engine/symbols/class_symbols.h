@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "lexer/tokens.h"
-#include "symbols/func_symbols.h"
-#include "symbols/types.h"
-#include "util/containers.h"
-#include "util/enumset.h"
+#include "zym/lexer/tokens.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/types.h"
+#include "zym/util/containers.h"
+#include "zym/util/enumset.h"
 
 namespace zym {
 

@@ -1,6 +1,6 @@
-#include "symbols/context_map.h"
+#include "zym/symbols/context_map.h"
 
-#include "util/exceptions.h"
+#include "zym/util/exceptions.h"
 
 namespace zym {
 

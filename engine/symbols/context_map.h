@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "lexer/script_pos.h"
-#include "lexer/tokens.h"
-#include "symbols/symbol.h"
-#include "symbols/symbol_table.h"
-#include "util/refcount.h"
+#include "zym/lexer/script_pos.h"
+#include "zym/lexer/tokens.h"
+#include "zym/symbols/symbol.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/util/refcount.h"
 
 namespace zym {
 

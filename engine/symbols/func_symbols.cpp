@@ -1,11 +1,11 @@
-#include "symbols/func_symbols.h"
+#include "zym/symbols/func_symbols.h"
 
 #include <algorithm>
 
-#include "lexer/messages.h"
-#include "util/format.h"
-#include "util/textcompare.h"
-#include "util/variant.h"
+#include "zym/lexer/messages.h"
+#include "zym/util/format.h"
+#include "zym/util/textcompare.h"
+#include "zym/util/variant.h"
 
 namespace zym {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "lexer/script_pos.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
+#include "zym/lexer/script_pos.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
 
 namespace zym {
 

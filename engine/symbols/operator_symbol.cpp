@@ -1,7 +1,7 @@
-#include "symbols/operator_symbol.h"
+#include "zym/symbols/operator_symbol.h"
 
-#include "symbols/func_symbols.h"
-#include "symbols/types.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/types.h"
 
 namespace zym {
 

@@ -3,8 +3,8 @@
 // and what the operator calls or builds.
 #pragma once
 
-#include "lexer/tokens.h"
-#include "symbols/symbol.h"
+#include "zym/lexer/tokens.h"
+#include "zym/symbols/symbol.h"
 
 namespace zym {
 

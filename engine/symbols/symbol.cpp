@@ -1,9 +1,9 @@
-#include "symbols/symbol.h"
+#include "zym/symbols/symbol.h"
 
-#include "symbols/func_symbols.h"
-#include "symbols/types.h"
-#include "util/unifier.h"
-#include "util/variant.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/types.h"
+#include "zym/util/unifier.h"
+#include "zym/util/variant.h"
 
 namespace zym {
 

@@ -25,12 +25,12 @@
 #include <type_traits>
 #include <utility>
 
-#include "lexer/script_pos.h"
-#include "util/celldata.h"
-#include "util/classinfo.h"
-#include "util/exceptions.h"
-#include "util/refcount.h"
-#include "util/ustring.h"
+#include "zym/lexer/script_pos.h"
+#include "zym/util/celldata.h"
+#include "zym/util/classinfo.h"
+#include "zym/util/exceptions.h"
+#include "zym/util/refcount.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

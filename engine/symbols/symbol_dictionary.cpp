@@ -1,12 +1,12 @@
-#include "symbols/symbol_dictionary.h"
+#include "zym/symbols/symbol_dictionary.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "symbols/class_symbols.h"
-#include "symbols/func_symbols.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
 
 namespace zym {
 

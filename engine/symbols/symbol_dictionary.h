@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "lexer/script_pos.h"
-#include "symbols/symbol.h"
-#include "util/refcount.h"
+#include "zym/lexer/script_pos.h"
+#include "zym/symbols/symbol.h"
+#include "zym/util/refcount.h"
 
 namespace zym {
 

@@ -1,15 +1,15 @@
-#include "symbols/symbol_table.h"
+#include "zym/symbols/symbol_table.h"
 
 #include <algorithm>
 #include <iterator>
 #include <vector>
 
-#include "symbols/class_symbols.h"
-#include "symbols/func_symbols.h"
-#include "symbols/operator_symbol.h"
-#include "symbols/types.h"
-#include "symbols/unit_symbols.h"
-#include "util/textcompare.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/operator_symbol.h"
+#include "zym/symbols/types.h"
+#include "zym/symbols/unit_symbols.h"
+#include "zym/util/textcompare.h"
 
 namespace zym {
 

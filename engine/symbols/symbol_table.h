@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "lexer/tokens.h"
-#include "symbols/symbol.h"
-#include "util/containers.h"
+#include "zym/lexer/tokens.h"
+#include "zym/symbols/symbol.h"
+#include "zym/util/containers.h"
 
 namespace zym {
 

@@ -1,10 +1,10 @@
-#include "symbols/types.h"
+#include "zym/symbols/types.h"
 
 #include <algorithm>
 #include <atomic>
 
-#include "symbols/class_symbols.h"
-#include "util/variant.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/util/variant.h"
 
 namespace zym {
 

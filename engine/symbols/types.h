@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "symbols/symbol.h"
-#include "symbols/symbol_table.h"
+#include "zym/symbols/symbol.h"
+#include "zym/symbols/symbol_table.h"
 
 namespace zym {
 

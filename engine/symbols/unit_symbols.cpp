@@ -1,4 +1,4 @@
-#include "symbols/unit_symbols.h"
+#include "zym/symbols/unit_symbols.h"
 
 namespace zym {
 

@@ -2,9 +2,9 @@
 // symbol with its tables, and the symbols that stand for source text.
 #pragma once
 
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
-#include "util/textcompare.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
+#include "zym/util/textcompare.h"
 
 namespace zym {
 

@@ -1,10 +1,10 @@
-#include "util/blockstream.h"
+#include "zym/util/blockstream.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "util/exceptions.h"
+#include "zym/util/exceptions.h"
 
 namespace zym {
 

@@ -3,7 +3,7 @@
 //
 // BMP case tables: a code unit c maps to c + kCaseDeltaBlocks[index[c >> 6]][c & 63]
 // (mod 0x10000). 101 distinct blocks of 64 deltas are shared by the three tables.
-#include "util/textcompare.h"
+#include "zym/util/textcompare.h"
 
 namespace zym::casefold_detail {
 

@@ -1,4 +1,4 @@
-#include "util/celldata.h"
+#include "zym/util/celldata.h"
 
 #include <cstdlib>
 #include <new>

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <new>
 
-#include "util/variant.h"
+#include "zym/util/variant.h"
 
 namespace zym {
 

@@ -16,8 +16,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "util/exceptions.h"
-#include "util/refcount.h"
+#include "zym/util/exceptions.h"
+#include "zym/util/refcount.h"
 
 namespace zym {
 

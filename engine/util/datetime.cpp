@@ -1,11 +1,11 @@
-#include "util/datetime.h"
+#include "zym/util/datetime.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 
-#include "util/exceptions.h"
+#include "zym/util/exceptions.h"
 
 namespace zym {
 

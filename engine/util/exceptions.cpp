@@ -1,4 +1,4 @@
-#include "util/exceptions.h"
+#include "zym/util/exceptions.h"
 
 #include <cstring>
 #include <new>

@@ -11,8 +11,8 @@
 #include <source_location>
 #include <string>
 
-#include "util/classinfo.h"
-#include "util/ustring.h"
+#include "zym/util/classinfo.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

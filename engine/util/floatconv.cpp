@@ -1,12 +1,12 @@
-#include "util/floatconv.h"
+#include "zym/util/floatconv.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "util/exceptions.h"
-#include "util/format.h"
+#include "zym/util/exceptions.h"
+#include "zym/util/format.h"
 
 namespace zym {
 

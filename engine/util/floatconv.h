@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "util/formatsettings.h"
-#include "util/ustring.h"
+#include "zym/util/formatsettings.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

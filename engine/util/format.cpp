@@ -6,7 +6,7 @@
 // Float texts are built from the exact decimal expansion of the double and
 // rounded half away from zero, as the runtime does ("%.2f" of 0.125 is
 // "0.13"), so no digit ever comes from a locale-dependent conversion.
-#include "util/format.h"
+#include "zym/util/format.h"
 
 #include <algorithm>
 #include <bit>
@@ -14,8 +14,8 @@
 #include <cmath>
 #include <string>
 
-#include "util/exceptions.h"
-#include "util/floatconv.h"
+#include "zym/util/exceptions.h"
+#include "zym/util/floatconv.h"
 
 namespace zym {
 

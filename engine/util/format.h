@@ -10,8 +10,8 @@
 #include <initializer_list>
 #include <span>
 
-#include "util/formatsettings.h"
-#include "util/ustring.h"
+#include "zym/util/formatsettings.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

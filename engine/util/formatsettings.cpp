@@ -1,4 +1,4 @@
-#include "util/formatsettings.h"
+#include "zym/util/formatsettings.h"
 
 namespace zym {
 

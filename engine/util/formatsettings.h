@@ -3,7 +3,7 @@
 // changes the configuration's copy, never the process.
 #pragma once
 
-#include "util/ustring.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

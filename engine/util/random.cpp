@@ -1,4 +1,4 @@
-#include "util/random.h"
+#include "zym/util/random.h"
 
 #include <chrono>
 #include <mutex>

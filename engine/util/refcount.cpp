@@ -1,4 +1,4 @@
-#include "util/refcount.h"
+#include "zym/util/refcount.h"
 
 #include <cstdio>
 #include <exception>

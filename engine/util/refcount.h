@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "util/classinfo.h"
+#include "zym/util/classinfo.h"
 
 namespace zym {
 

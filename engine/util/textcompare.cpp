@@ -1,8 +1,8 @@
-#include "util/textcompare.h"
+#include "zym/util/textcompare.h"
 
 #include <algorithm>
 
-#include "util/exceptions.h"
+#include "zym/util/exceptions.h"
 
 namespace zym {
 

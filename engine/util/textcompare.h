@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "util/classinfo.h"
-#include "util/refcount.h"
-#include "util/ustring.h"
+#include "zym/util/classinfo.h"
+#include "zym/util/refcount.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

@@ -1,9 +1,9 @@
-#include "util/unifier.h"
+#include "zym/util/unifier.h"
 
 #include <mutex>
 #include <set>
 
-#include "util/critical_section.h"
+#include "zym/util/critical_section.h"
 
 namespace zym {
 

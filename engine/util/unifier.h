@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "util/ustring.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

@@ -1,4 +1,4 @@
-#include "util/ustring.h"
+#include "zym/util/ustring.h"
 
 #include <charconv>
 #include <cstdlib>

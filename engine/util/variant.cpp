@@ -1,7 +1,7 @@
 // Slow paths of Variant copy and clear: the payload holds a counted pointer.
-#include "util/variant.h"
+#include "zym/util/variant.h"
 
-#include "util/celldata.h"
+#include "zym/util/celldata.h"
 
 namespace zym {
 

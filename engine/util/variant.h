@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "util/exceptions.h"
-#include "util/refcount.h"
-#include "util/ustring.h"
+#include "zym/util/exceptions.h"
+#include "zym/util/refcount.h"
+#include "zym/util/ustring.h"
 
 namespace zym {
 

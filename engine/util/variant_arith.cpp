@@ -1,10 +1,10 @@
 // The variant library's operators. Each rule below is chosen to match what
 // a Pascal programmer expects of Variant arithmetic; the table test in
 // tests/unit/util/variant_arith_test.cpp pins every one of them.
-#include "util/variant_arith.h"
+#include "zym/util/variant_arith.h"
 
-#include "util/celldata.h"
-#include "util/floatconv.h"
+#include "zym/util/celldata.h"
+#include "zym/util/floatconv.h"
 
 namespace zym {
 

@@ -22,7 +22,7 @@
 
 #include <cmath>
 
-#include "util/variant.h"
+#include "zym/util/variant.h"
 
 namespace zym {
 

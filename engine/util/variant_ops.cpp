@@ -10,9 +10,9 @@
 //   to Boolean when it is "True"/"False" (any case) or a number.
 #include <cmath>
 
-#include "util/celldata.h"
-#include "util/floatconv.h"
-#include "util/variant.h"
+#include "zym/util/celldata.h"
+#include "zym/util/floatconv.h"
+#include "zym/util/variant.h"
 
 namespace zym {
 

@@ -1,6 +1,6 @@
-#include "util/varrec.h"
+#include "zym/util/varrec.h"
 
-#include "util/celldata.h"
+#include "zym/util/celldata.h"
 
 namespace zym {
 

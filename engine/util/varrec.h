@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "util/format.h"
-#include "util/variant.h"
+#include "zym/util/format.h"
+#include "zym/util/variant.h"
 
 namespace zym {
 

@@ -1,4 +1,4 @@
-#include "util/xplatform.h"
+#include "zym/util/xplatform.h"
 
 #include <algorithm>
 #include <chrono>

@@ -15,12 +15,12 @@
 #include <string>
 #include <string_view>
 
-#include "exec/execution.h"
-#include "exec/guardian.h"
-#include "exec/program.h"
-#include "exec/script_errors.h"
-#include "front/engine.h"
-#include "lexer/source_reader.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/guardian.h"
+#include "zym/exec/program.h"
+#include "zym/exec/script_errors.h"
+#include "zym/front/engine.h"
+#include "zym/lexer/source_reader.h"
 
 using namespace zym;
 

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "compiler/compiler.h"
-#include "compiler/engine_operators.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
+#include "zym/compiler/compiler.h"
+#include "zym/compiler/engine_operators.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
 #include "support/test_world.h"
 
 namespace zym::testing {

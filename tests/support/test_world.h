@@ -7,11 +7,11 @@
 #include <atomic>
 #include <functional>
 
-#include "exec/execution.h"
-#include "exec/program.h"
-#include "lexer/messages.h"
-#include "symbols/func_symbols.h"
-#include "symbols/types.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/program.h"
+#include "zym/lexer/messages.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/types.h"
 
 namespace zym::testing {
 

@@ -3,4 +3,4 @@
 // built-in routines use, so a host's times read like a script's.
 #pragma once
 
-#include "util/datetime.h"
+#include "zym/util/datetime.h"

@@ -3,4 +3,4 @@
 // and watch expressions (TzymDebugger, attached with SetDebugger).
 #pragma once
 
-#include "front/debugger.h"
+#include "zym/front/debugger.h"

@@ -5,11 +5,11 @@
 // run-time exception classes (EScriptError, EScriptStopped, ...).
 #pragma once
 
-#include "exec/execution.h"
-#include "exec/program.h"
-#include "exec/script_errors.h"
-#include "lexer/messages.h"
-#include "lexer/script_pos.h"
-#include "util/refcount.h"
-#include "util/ustring.h"
-#include "util/variant.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/program.h"
+#include "zym/exec/script_errors.h"
+#include "zym/lexer/messages.h"
+#include "zym/lexer/script_pos.h"
+#include "zym/util/refcount.h"
+#include "zym/util/ustring.h"
+#include "zym/util/variant.h"

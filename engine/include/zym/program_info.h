@@ -3,4 +3,4 @@
 // value by name (ValueAsInteger, ValueAsString, Vars, Func, ...).
 #pragma once
 
-#include "front/program_info.h"
+#include "zym/front/program_info.h"

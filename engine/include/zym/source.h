@@ -3,4 +3,4 @@
 // engine's text, DecodeSourceBytes does so for bytes a host holds.
 #pragma once
 
-#include "lexer/source_reader.h"
+#include "zym/lexer/source_reader.h"

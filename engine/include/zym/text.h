@@ -3,4 +3,4 @@
 // a host that searches or sorts script text folds case as the engine does.
 #pragma once
 
-#include "util/textcompare.h"
+#include "zym/util/textcompare.h"

@@ -4,4 +4,4 @@
 // reserves.
 #pragma once
 
-#include "lexer/tokens.h"
+#include "zym/lexer/tokens.h"

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "exec/array_method_exprs.h"
-#include "exec/intrinsic_exprs.h"
+#include "zym/exec/array_method_exprs.h"
+#include "zym/exec/intrinsic_exprs.h"
 #include "intrinsic_test_world.h"
 
 namespace zym::testing {

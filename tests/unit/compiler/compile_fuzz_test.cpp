@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "exec/execution.h"
-#include "exec/guardian.h"
-#include "exec/program.h"
-#include "exec/script_errors.h"
-#include "front/engine.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/guardian.h"
+#include "zym/exec/program.h"
+#include "zym/exec/script_errors.h"
+#include "zym/front/engine.h"
 
 using namespace zym;
 

@@ -2,9 +2,9 @@
 // through the registry, folding, operands and their diagnostics.
 #include <gtest/gtest.h>
 
-#include "exec/assign_exprs.h"
-#include "exec/flow_exprs.h"
-#include "exec/op_exprs.h"
+#include "zym/exec/assign_exprs.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/exec/op_exprs.h"
 #include "support/compile_world.h"
 
 namespace zym::testing {

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "compiler/file_system.h"
-#include "util/exceptions.h"
+#include "zym/compiler/file_system.h"
+#include "zym/util/exceptions.h"
 
 namespace zym {
 namespace {

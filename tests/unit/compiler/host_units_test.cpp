@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/compile_world.h"
-#include "symbols/unit_symbols.h"
+#include "zym/symbols/unit_symbols.h"
 
 namespace zym::testing {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "support/compile_world.h"
-#include "symbols/class_symbols.h"
-#include "symbols/func_symbols.h"
-#include "symbols/unit_symbols.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/unit_symbols.h"
 
 namespace zym::testing {
 

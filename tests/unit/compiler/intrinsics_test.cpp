@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "compiler/intrinsics.h"
-#include "exec/intrinsic_exprs.h"
+#include "zym/compiler/intrinsics.h"
+#include "zym/exec/intrinsic_exprs.h"
 #include "intrinsic_test_world.h"
 
 namespace zym::testing {

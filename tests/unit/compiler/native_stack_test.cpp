@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "exec/execution.h"
-#include "exec/program.h"
-#include "front/engine.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/program.h"
+#include "zym/front/engine.h"
 
 using namespace zym;
 

@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "exec/execution.h"
-#include "exec/program.h"
-#include "front/engine.h"
-#include "front/result_types.h"
-#include "lib/string_conv.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/program.h"
+#include "zym/front/engine.h"
+#include "zym/front/result_types.h"
+#include "zym/lib/string_conv.h"
 
 using namespace zym;
 

@@ -2,10 +2,10 @@
 // conditional symbols, include event and filter reach the switch readers.
 #include <gtest/gtest.h>
 
-#include "exec/execution.h"
-#include "exec/program.h"
-#include "front/engine.h"
-#include "front/filter.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/program.h"
+#include "zym/front/engine.h"
+#include "zym/front/filter.h"
 
 using namespace zym;
 

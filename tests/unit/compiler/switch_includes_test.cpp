@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "switch_test_world.h"
-#include "symbols/unit_symbols.h"
-#include "util/datetime.h"
+#include "zym/symbols/unit_symbols.h"
+#include "zym/util/datetime.h"
 
 namespace zym::testing {
 namespace {

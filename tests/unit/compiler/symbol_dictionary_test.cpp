@@ -6,9 +6,9 @@
 #include <string>
 
 #include "support/compile_world.h"
-#include "symbols/context_map.h"
-#include "symbols/symbol_dictionary.h"
-#include "symbols/types.h"
+#include "zym/symbols/context_map.h"
+#include "zym/symbols/symbol_dictionary.h"
+#include "zym/symbols/types.h"
 
 namespace zym::testing {
 namespace {

@@ -2,10 +2,10 @@
 // compiled script never build a Variant.
 #include <gtest/gtest.h>
 
-#include "exec/assign_exprs.h"
-#include "exec/flow_exprs.h"
-#include "exec/op_exprs.h"
-#include "exec/var_op_exprs.h"
+#include "zym/exec/assign_exprs.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/exec/op_exprs.h"
+#include "zym/exec/var_op_exprs.h"
 #include "support/compile_world.h"
 
 namespace zym::testing {

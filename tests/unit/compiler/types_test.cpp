@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/compile_world.h"
-#include "symbols/class_symbols.h"
+#include "zym/symbols/class_symbols.h"
 
 namespace zym::testing {
 namespace {

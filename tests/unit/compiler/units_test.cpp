@@ -7,7 +7,7 @@
 #include <map>
 
 #include "support/compile_world.h"
-#include "symbols/unit_symbols.h"
+#include "zym/symbols/unit_symbols.h"
 
 namespace zym::testing {
 namespace {

@@ -3,8 +3,8 @@
 // nested constants evaluated outside a run.
 #include <gtest/gtest.h>
 
-#include "exec/array_conv_exprs.h"
-#include "exec/dynarray.h"
+#include "zym/exec/array_conv_exprs.h"
+#include "zym/exec/dynarray.h"
 #include "data_fixture.h"
 
 namespace zym::testing {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "exec/array_method_exprs.h"
+#include "zym/exec/array_method_exprs.h"
 #include "object_fixture.h"
 
 namespace zym::testing {

@@ -2,7 +2,7 @@
 // Simplify, compound assignments, in-place updates, block copies, swaps and
 // data initialisation.
 #include "data_fixture.h"
-#include "exec/dynarray.h"
+#include "zym/exec/dynarray.h"
 
 using namespace zym;
 using namespace zym::testing;

@@ -1,9 +1,9 @@
 // Argument modes and results of calls through a frame.
 #include "call_test_world.h"
-#include "exec/dynarray.h"
-#include "exec/object_access_exprs.h"
-#include "exec/script_obj.h"
-#include "symbols/class_symbols.h"
+#include "zym/exec/dynarray.h"
+#include "zym/exec/object_access_exprs.h"
+#include "zym/exec/script_obj.h"
+#include "zym/symbols/class_symbols.h"
 
 namespace zym::testing {
 namespace {

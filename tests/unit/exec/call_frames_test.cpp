@@ -1,7 +1,7 @@
 // Frames, the call stack, the recursion limit, unwinding on exceptions,
 // and internal and host routines behind their executables.
 #include "call_test_world.h"
-#include "exec/flow_exprs.h"
+#include "zym/exec/flow_exprs.h"
 
 namespace zym::testing {
 namespace {

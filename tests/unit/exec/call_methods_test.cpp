@@ -1,8 +1,8 @@
 // Method calls: Self binding, static and virtual dispatch, class methods,
 // constructors, destructors, interface calls and the choice of the node.
 #include "call_test_world.h"
-#include "exec/script_obj.h"
-#include "symbols/class_symbols.h"
+#include "zym/exec/script_obj.h"
+#include "zym/symbols/class_symbols.h"
 
 namespace zym::testing {
 namespace {

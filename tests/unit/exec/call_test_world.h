@@ -10,11 +10,11 @@
 #include <initializer_list>
 #include <vector>
 
-#include "exec/call_exprs.h"
-#include "exec/constants.h"
-#include "exec/magic_call_exprs.h"
-#include "exec/op_exprs.h"
-#include "exec/program.h"
+#include "zym/exec/call_exprs.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/magic_call_exprs.h"
+#include "zym/exec/op_exprs.h"
+#include "zym/exec/program.h"
 #include "data_fixture.h"
 
 namespace zym::testing {

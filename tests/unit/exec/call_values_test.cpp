@@ -1,10 +1,10 @@
 // Routine values and calls through them, magic calls without frames, and
 // the iterator nodes.
 #include "call_test_world.h"
-#include "exec/flow_exprs.h"
-#include "exec/funcptr_exprs.h"
-#include "exec/script_obj.h"
-#include "symbols/class_symbols.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/exec/funcptr_exprs.h"
+#include "zym/exec/script_obj.h"
+#include "zym/symbols/class_symbols.h"
 
 namespace zym::testing {
 namespace {

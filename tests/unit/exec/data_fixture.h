@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "exec/assign_exprs.h"
-#include "exec/data_exprs.h"
+#include "zym/exec/assign_exprs.h"
+#include "zym/exec/data_exprs.h"
 #include "support/test_world.h"
-#include "symbols/class_symbols.h"
-#include "symbols/func_symbols.h"
-#include "symbols/symbol_table.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/symbol_table.h"
 
 namespace zym::testing {
 

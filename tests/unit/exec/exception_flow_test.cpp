@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "exec/flow_exprs.h"
+#include "zym/exec/flow_exprs.h"
 #include "flow_test_nodes.h"
 
 using namespace zym;

@@ -11,9 +11,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "exec/contracts.h"
-#include "exec/flow_exprs.h"
-#include "exec/guardian.h"
+#include "zym/exec/contracts.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/exec/guardian.h"
 #include "support/test_world.h"
 
 using namespace zym;

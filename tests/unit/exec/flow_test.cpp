@@ -1,12 +1,12 @@
 // Statement lists, if, case and in, and the jumps.
 #include <gtest/gtest.h>
 
-#include "exec/flow_exprs.h"
-#include "exec/op_exprs.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/exec/op_exprs.h"
 #include "flow_test_nodes.h"
-#include "lexer/messages.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
+#include "zym/lexer/messages.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
 
 using namespace zym;
 using namespace zym::testing;

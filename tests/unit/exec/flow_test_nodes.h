@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "exec/flow_exprs.h"
-#include "exec/script_obj.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/exec/script_obj.h"
 #include "support/test_world.h"
-#include "symbols/class_symbols.h"
-#include "symbols/symbol.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/symbol.h"
 
 namespace zym::testing::flow {
 

@@ -2,7 +2,7 @@
 // negative literals, the folding switch and errors while folding.
 #include <gtest/gtest.h>
 
-#include "lexer/messages.h"
+#include "zym/lexer/messages.h"
 #include "op_test_nodes.h"
 
 using namespace zym;

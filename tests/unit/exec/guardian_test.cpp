@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "exec/guardian.h"
+#include "zym/exec/guardian.h"
 #include "support/test_world.h"
 
 using namespace zym;

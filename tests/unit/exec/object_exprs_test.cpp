@@ -2,7 +2,7 @@
 // Assigned tests, with their cast errors.
 #include <gtest/gtest.h>
 
-#include "exec/object_exprs.h"
+#include "zym/exec/object_exprs.h"
 #include "object_fixture.h"
 
 namespace zym::testing {

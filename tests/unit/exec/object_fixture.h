@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "data_fixture.h"
-#include "exec/dynarray.h"
-#include "exec/object_access_exprs.h"
-#include "exec/script_obj.h"
-#include "symbols/class_symbols.h"
+#include "zym/exec/dynarray.h"
+#include "zym/exec/object_access_exprs.h"
+#include "zym/exec/script_obj.h"
+#include "zym/symbols/class_symbols.h"
 
 namespace zym::testing {
 

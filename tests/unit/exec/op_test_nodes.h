@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "exec/op_exprs.h"
+#include "zym/exec/op_exprs.h"
 #include "support/test_world.h"
 
 namespace zym::testing {

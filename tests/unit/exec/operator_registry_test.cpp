@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "exec/operator_registry.h"
+#include "zym/exec/operator_registry.h"
 #include "op_test_nodes.h"
 
 using namespace zym;

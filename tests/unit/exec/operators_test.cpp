@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "op_test_nodes.h"
-#include "util/variant_arith.h"
+#include "zym/util/variant_arith.h"
 
 using namespace zym;
 using namespace zym::testing;

@@ -7,12 +7,12 @@
 #include <map>
 #include <string>
 
-#include "exec/assign_exprs.h"
-#include "exec/contracts.h"
-#include "exec/flow_exprs.h"
+#include "zym/exec/assign_exprs.h"
+#include "zym/exec/contracts.h"
+#include "zym/exec/flow_exprs.h"
 #include "support/test_world.h"
-#include "symbols/class_symbols.h"
-#include "symbols/unit_symbols.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/unit_symbols.h"
 #include "unit/symbols/fixtures.h"
 
 using namespace zym;

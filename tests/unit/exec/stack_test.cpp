@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "exec/script_errors.h"
-#include "exec/stack.h"
+#include "zym/exec/script_errors.h"
+#include "zym/exec/stack.h"
 
 using namespace zym;
 

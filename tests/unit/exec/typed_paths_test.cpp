@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "data_fixture.h"
-#include "exec/flow_exprs.h"
-#include "exec/op_exprs.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/exec/op_exprs.h"
 
 // ---------------------------------------------------------------- counting heap allocations
 

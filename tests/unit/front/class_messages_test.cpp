@@ -3,8 +3,8 @@
 // the source and exactly the messages it must produce.
 #include <gtest/gtest.h>
 
-#include "front/internal_unit.h"
-#include "front/system_unit.h"
+#include "zym/front/internal_unit.h"
+#include "zym/front/system_unit.h"
 #include "support/compile_world.h"
 
 namespace zym::testing {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "front/component.h"
-#include "front/empty_unit.h"
+#include "zym/front/component.h"
+#include "zym/front/empty_unit.h"
 
 using namespace zym;
 

@@ -5,12 +5,12 @@
 
 #include <functional>
 
-#include "front/configuration.h"
-#include "front/compile_backend.h"
-#include "front/filter.h"
-#include "front/host_components.h"
-#include "front/internal_unit.h"
-#include "symbols/symbol_table.h"
+#include "zym/front/configuration.h"
+#include "zym/front/compile_backend.h"
+#include "zym/front/filter.h"
+#include "zym/front/host_components.h"
+#include "zym/front/internal_unit.h"
+#include "zym/symbols/symbol_table.h"
 
 using namespace zym;
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "exec/execution.h"
-#include "exec/program.h"
-#include "front/engine.h"
-#include "util/variant.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/program.h"
+#include "zym/front/engine.h"
+#include "zym/util/variant.h"
 
 using namespace zym;
 

@@ -13,13 +13,13 @@
 #include <stdexcept>
 #include <thread>
 
-#include "exec/execution.h"
-#include "exec/program.h"
-#include "front/engine.h"
-#include "front/filter.h"
-#include "front/host_components.h"
-#include "front/internal_unit.h"
-#include "symbols/symbol_table.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/program.h"
+#include "zym/front/engine.h"
+#include "zym/front/filter.h"
+#include "zym/front/host_components.h"
+#include "zym/front/internal_unit.h"
+#include "zym/symbols/symbol_table.h"
 
 using namespace zym;
 

@@ -3,10 +3,10 @@
 // and the configured units, and CompileInto reads into an existing program.
 #include <gtest/gtest.h>
 
-#include "exec/execution.h"
-#include "exec/program.h"
-#include "front/engine.h"
-#include "front/result_types.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/program.h"
+#include "zym/front/engine.h"
+#include "zym/front/result_types.h"
 
 using namespace zym;
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "exec/program.h"
-#include "front/engine.h"
-#include "front/internal_unit.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
-#include "symbols/unit_symbols.h"
+#include "zym/exec/program.h"
+#include "zym/front/engine.h"
+#include "zym/front/internal_unit.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
+#include "zym/symbols/unit_symbols.h"
 
 using namespace zym;
 

@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "exec/execution.h"
-#include "front/host_unit.h"
-#include "front/host_unit_callable.h"
+#include "zym/exec/execution.h"
+#include "zym/front/host_unit.h"
+#include "zym/front/host_unit_callable.h"
 #include "host_unit_fixture.h"
 #include "support/test_world.h"
 

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "exec/operator_registry.h"
-#include "front/host_unit.h"
-#include "symbols/class_symbols.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
+#include "zym/exec/operator_registry.h"
+#include "zym/front/host_unit.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
 
 namespace zym::hosttest {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "front/host_unit.h"
-#include "front/host_unit_callable.h"
+#include "zym/front/host_unit.h"
+#include "zym/front/host_unit_callable.h"
 #include "host_unit_fixture.h"
-#include "symbols/operator_symbol.h"
+#include "zym/symbols/operator_symbol.h"
 
 using namespace zym;
 using namespace zym::hosttest;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "front/host_unit.h"
+#include "zym/front/host_unit.h"
 #include "host_unit_fixture.h"
 
 using namespace zym;

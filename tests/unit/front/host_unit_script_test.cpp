@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "exec/execution.h"
-#include "exec/program.h"
-#include "front/engine.h"
-#include "front/host_unit.h"
-#include "front/program_info.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/program.h"
+#include "zym/front/engine.h"
+#include "zym/front/host_unit.h"
+#include "zym/front/program_info.h"
 
 using namespace zym;
 

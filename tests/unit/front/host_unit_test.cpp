@@ -2,10 +2,10 @@
 // flags, dependencies, and the static (shared) table.
 #include <gtest/gtest.h>
 
-#include "front/engine.h"
-#include "front/host_unit.h"
+#include "zym/front/engine.h"
+#include "zym/front/host_unit.h"
 #include "host_unit_fixture.h"
-#include "symbols/unit_symbols.h"
+#include "zym/symbols/unit_symbols.h"
 
 using namespace zym;
 using namespace zym::hosttest;

@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
-#include "exec/execution.h"
-#include "front/internal_functions.h"
-#include "front/internal_unit.h"
-#include "front/system_unit.h"
+#include "zym/exec/execution.h"
+#include "zym/front/internal_functions.h"
+#include "zym/front/internal_unit.h"
+#include "zym/front/system_unit.h"
 #include "support/test_world.h"
-#include "symbols/symbol_table.h"
+#include "zym/symbols/symbol_table.h"
 
 namespace zym {
 namespace {

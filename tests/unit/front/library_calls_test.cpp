@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "exec/call_exprs.h"
-#include "exec/constants.h"
-#include "exec/flow_exprs.h"
-#include "exec/magic_call_exprs.h"
-#include "front/internal_unit.h"
-#include "front/system_unit.h"
+#include "zym/exec/call_exprs.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/exec/magic_call_exprs.h"
+#include "zym/front/internal_unit.h"
+#include "zym/front/system_unit.h"
 #include "support/compile_world.h"
 
 namespace zym::testing {

@@ -10,8 +10,8 @@
 #include <new>
 #include <string>
 
-#include "exec/program.h"
-#include "front/engine.h"
+#include "zym/exec/program.h"
+#include "zym/front/engine.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <functional>
 #include <vector>
 
-#include "exec/dynarray.h"
-#include "exec/execution.h"
-#include "exec/program.h"
-#include "exec/script_obj.h"
-#include "front/internal_functions.h"
-#include "front/internal_unit.h"
-#include "front/program_info.h"
-#include "front/system_unit.h"
+#include "zym/exec/dynarray.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/program.h"
+#include "zym/exec/script_obj.h"
+#include "zym/front/internal_functions.h"
+#include "zym/front/internal_unit.h"
+#include "zym/front/program_info.h"
+#include "zym/front/system_unit.h"
 #include "support/test_world.h"
 
 namespace zym {

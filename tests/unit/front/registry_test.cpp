@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "front/internal_registry.h"
-#include "util/exceptions.h"
+#include "zym/front/internal_registry.h"
+#include "zym/util/exceptions.h"
 
 namespace zym {
 namespace {

@@ -2,15 +2,15 @@
 // procedures it declares, and what they write during a run.
 #include <gtest/gtest.h>
 
-#include "exec/execution.h"
-#include "exec/program.h"
-#include "front/engine.h"
-#include "front/host_components.h"
-#include "front/print_functions.h"
-#include "front/result_types.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/program.h"
+#include "zym/front/engine.h"
+#include "zym/front/host_components.h"
+#include "zym/front/print_functions.h"
+#include "zym/front/result_types.h"
 #include "support/test_world.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
 
 using namespace zym;
 using namespace zym::testing;

@@ -4,10 +4,10 @@
 // live-object counter tells.
 #include <gtest/gtest.h>
 
-#include "exec/execution.h"
-#include "front/internal_unit.h"
-#include "symbols/class_symbols.h"
-#include "front/system_unit.h"
+#include "zym/exec/execution.h"
+#include "zym/front/internal_unit.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/front/system_unit.h"
 #include "support/compile_world.h"
 
 namespace zym::testing {

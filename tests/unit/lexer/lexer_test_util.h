@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "lexer/messages.h"
-#include "lexer/pascal_rules.h"
-#include "lexer/tokenizer.h"
+#include "zym/lexer/messages.h"
+#include "zym/lexer/pascal_rules.h"
+#include "zym/lexer/tokenizer.h"
 
 namespace zym::testing {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "lexer/messages.h"
-#include "lexer/script_pos.h"
+#include "zym/lexer/messages.h"
+#include "zym/lexer/script_pos.h"
 
 using namespace zym;
 

@@ -10,8 +10,8 @@
 
 #include <unistd.h>
 
-#include "lexer/source_reader.h"
-#include "lexer/token_summary.h"
+#include "zym/lexer/source_reader.h"
+#include "zym/lexer/token_summary.h"
 #include "lexer_test_util.h"
 
 using namespace zym;

@@ -10,10 +10,10 @@
 #include <limits>
 #include <string>
 
-#include "lib/datetime_calendar.h"
-#include "lib/datetime_clock.h"
-#include "util/datetime.h"
-#include "util/exceptions.h"
+#include "zym/lib/datetime_calendar.h"
+#include "zym/lib/datetime_clock.h"
+#include "zym/util/datetime.h"
+#include "zym/util/exceptions.h"
 
 using namespace zym;
 

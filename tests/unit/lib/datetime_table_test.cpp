@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "lib/datetime_table.h"
+#include "zym/lib/datetime_table.h"
 
 using namespace zym;
 using lib::TDateTimeRoutine;

@@ -8,11 +8,11 @@
 #include <random>
 #include <string>
 
-#include "lib/datetime_calendar.h"
-#include "lib/datetime_text.h"
-#include "util/datetime.h"
-#include "util/exceptions.h"
-#include "util/formatsettings.h"
+#include "zym/lib/datetime_calendar.h"
+#include "zym/lib/datetime_text.h"
+#include "zym/util/datetime.h"
+#include "zym/util/exceptions.h"
+#include "zym/util/formatsettings.h"
 
 using namespace zym;
 

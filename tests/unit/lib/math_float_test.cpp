@@ -10,8 +10,8 @@
 #include <limits>
 #include <string>
 
-#include "lib/math_float.h"
-#include "util/exceptions.h"
+#include "zym/lib/math_float.h"
+#include "zym/util/exceptions.h"
 
 using namespace zym;
 

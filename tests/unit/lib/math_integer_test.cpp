@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "lib/math_integer.h"
+#include "zym/lib/math_integer.h"
 
 using namespace zym;
 

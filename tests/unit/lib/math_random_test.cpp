@@ -9,9 +9,9 @@
 #include <set>
 #include <vector>
 
-#include "lib/math_random.h"
-#include "util/random.h"
-#include "util/xplatform.h"
+#include "zym/lib/math_random.h"
+#include "zym/util/random.h"
+#include "zym/util/xplatform.h"
 
 using namespace zym;
 

@@ -8,8 +8,8 @@
 #include <limits>
 #include <random>
 
-#include "lib/math_rounding.h"
-#include "util/exceptions.h"
+#include "zym/lib/math_rounding.h"
+#include "zym/util/exceptions.h"
 
 using namespace zym;
 

@@ -9,8 +9,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "lib/math_table.h"
-#include "util/ustring.h"
+#include "zym/lib/math_table.h"
+#include "zym/util/ustring.h"
 
 using namespace zym;
 using lib::TMathRoutine;

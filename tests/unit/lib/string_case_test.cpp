@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "lib/string_case.h"
+#include "zym/lib/string_case.h"
 
 using namespace zym;
 using namespace zym::lib;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "lib/string_compare.h"
-#include "util/ustring.h"
+#include "zym/lib/string_compare.h"
+#include "zym/util/ustring.h"
 
 using namespace zym;
 using namespace zym::lib;

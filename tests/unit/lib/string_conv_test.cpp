@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "lib/string_conv.h"
-#include "util/exceptions.h"
+#include "zym/lib/string_conv.h"
+#include "zym/util/exceptions.h"
 
 using namespace zym;
 using namespace zym::lib;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/string_delim.h"
+#include "zym/lib/string_delim.h"
 
 using namespace zym;
 using namespace zym::lib;

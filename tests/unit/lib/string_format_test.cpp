@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "exec/script_errors.h"
-#include "lib/string_format.h"
-#include "util/exceptions.h"
+#include "zym/exec/script_errors.h"
+#include "zym/lib/string_format.h"
+#include "zym/util/exceptions.h"
 
 using namespace zym;
 using namespace zym::lib;

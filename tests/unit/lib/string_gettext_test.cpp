@@ -1,7 +1,7 @@
 // The localisation hook `_`.
 #include <gtest/gtest.h>
 
-#include "lib/string_gettext.h"
+#include "zym/lib/string_gettext.h"
 #include "support/test_world.h"
 
 using namespace zym;

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "lib/string_repeat.h"
-#include "util/exceptions.h"
+#include "zym/lib/string_repeat.h"
+#include "zym/util/exceptions.h"
 
 using namespace zym;
 using namespace zym::lib;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "exec/dynarray.h"
-#include "lib/string_routines.h"
-#include "symbols/types.h"
-#include "util/celldata.h"
-#include "util/exceptions.h"
+#include "zym/exec/dynarray.h"
+#include "zym/lib/string_routines.h"
+#include "zym/symbols/types.h"
+#include "zym/util/celldata.h"
+#include "zym/util/exceptions.h"
 
 using namespace zym;
 using namespace zym::lib;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/string_search.h"
+#include "zym/lib/string_search.h"
 
 using namespace zym;
 using namespace zym::lib;

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "lib/string_slice.h"
+#include "zym/lib/string_slice.h"
 
 using namespace zym;
 using namespace zym::lib;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/string_split.h"
+#include "zym/lib/string_split.h"
 
 using namespace zym;
 using namespace zym::lib;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "lib/string_trim.h"
+#include "zym/lib/string_trim.h"
 
 using namespace zym;
 using namespace zym::lib;

@@ -7,10 +7,10 @@
 #include <limits>
 #include <string>
 
-#include "lib/variant_functions.h"
-#include "util/celldata.h"
-#include "util/exceptions.h"
-#include "util/refcount.h"
+#include "zym/lib/variant_functions.h"
+#include "zym/util/celldata.h"
+#include "zym/util/exceptions.h"
+#include "zym/util/refcount.h"
 
 using namespace zym;
 

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "lib/variant_table.h"
+#include "zym/lib/variant_table.h"
 
 using namespace zym;
 using lib::TVariantRoutine;

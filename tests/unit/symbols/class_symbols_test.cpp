@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "lexer/messages.h"
-#include "symbols/class_symbols.h"
-#include "symbols/unit_symbols.h"
+#include "zym/lexer/messages.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/unit_symbols.h"
 #include "unit/symbols/fixtures.h"
 
 using namespace zym;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "lexer/messages.h"
-#include "symbols/func_symbols.h"
-#include "symbols/operator_symbol.h"
-#include "symbols/symbol_table.h"
-#include "symbols/unit_symbols.h"
+#include "zym/lexer/messages.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/operator_symbol.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/unit_symbols.h"
 #include "unit/symbols/fixtures.h"
 
 using namespace zym;

@@ -1,8 +1,8 @@
 // The operator symbol's message text and what the registry stores in it.
 #include <gtest/gtest.h>
 
-#include "symbols/func_symbols.h"
-#include "symbols/operator_symbol.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/operator_symbol.h"
 #include "unit/symbols/fixtures.h"
 
 using namespace zym;

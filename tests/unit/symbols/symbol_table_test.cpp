@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
-#include "symbols/unit_symbols.h"
-#include "util/exceptions.h"
-#include "util/textcompare.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
+#include "zym/symbols/unit_symbols.h"
+#include "zym/util/exceptions.h"
+#include "zym/util/textcompare.h"
 #include "unit/symbols/fixtures.h"
 
 using namespace zym;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
-#include "util/exceptions.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
+#include "zym/util/exceptions.h"
 #include "unit/symbols/fixtures.h"
 
 using namespace zym;

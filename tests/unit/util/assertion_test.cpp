@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "util/blockstream.h"
-#include "util/exceptions.h"
+#include "zym/util/blockstream.h"
+#include "zym/util/exceptions.h"
 
 using namespace zym;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "util/blockstream.h"
-#include "util/exceptions.h"
+#include "zym/util/blockstream.h"
+#include "zym/util/exceptions.h"
 
 using namespace zym;
 

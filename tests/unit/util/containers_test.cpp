@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "util/containers.h"
-#include "util/exceptions.h"
-#include "util/refcount.h"
-#include "util/ustring.h"
+#include "zym/util/containers.h"
+#include "zym/util/exceptions.h"
+#include "zym/util/refcount.h"
+#include "zym/util/ustring.h"
 
 using namespace zym;
 

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "util/celldata.h"
-#include "util/floatconv.h"
-#include "util/refcount.h"
-#include "util/ustring.h"
-#include "util/variant.h"
+#include "zym/util/celldata.h"
+#include "zym/util/floatconv.h"
+#include "zym/util/refcount.h"
+#include "zym/util/ustring.h"
+#include "zym/util/variant.h"
 
 using namespace zym;
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "util/datetime.h"
-#include "util/exceptions.h"
+#include "zym/util/datetime.h"
+#include "zym/util/exceptions.h"
 
 using namespace zym;
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "util/celldata.h"
-#include "util/floatconv.h"
-#include "util/format.h"
-#include "util/varrec.h"
+#include "zym/util/celldata.h"
+#include "zym/util/floatconv.h"
+#include "zym/util/format.h"
+#include "zym/util/varrec.h"
 
 using namespace zym;
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "util/random.h"
+#include "zym/util/random.h"
 
 using namespace zym;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "util/exceptions.h"
-#include "util/textcompare.h"
+#include "zym/util/exceptions.h"
+#include "zym/util/textcompare.h"
 
 using namespace zym;
 

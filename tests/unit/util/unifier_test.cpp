@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "util/critical_section.h"
-#include "util/unifier.h"
+#include "zym/util/critical_section.h"
+#include "zym/util/unifier.h"
 
 using namespace zym;
 

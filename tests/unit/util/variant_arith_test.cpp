@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "util/celldata.h"
-#include "util/variant_arith.h"
+#include "zym/util/celldata.h"
+#include "zym/util/variant_arith.h"
 
 using namespace zym;
 

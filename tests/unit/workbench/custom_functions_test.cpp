@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/custom_functions.h"
-#include "symbols/symbol_table.h"
-#include "symbols/types.h"
+#include "zym/symbols/symbol_table.h"
+#include "zym/symbols/types.h"
 
 using namespace lumarc;
 using zym::UnicodeString;

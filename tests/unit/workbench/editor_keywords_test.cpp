@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/editor_keywords.h"
-#include "lexer/tokens.h"
+#include "zym/lexer/tokens.h"
 
 using namespace lumarc;
 

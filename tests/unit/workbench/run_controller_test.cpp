@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "core/run_controller.h"
-#include "front/compile_backend.h"
-#include "front/internal_unit.h"
+#include "zym/front/compile_backend.h"
+#include "zym/front/internal_unit.h"
 #include "support/test_world.h"
-#include "symbols/symbol_table.h"
+#include "zym/symbols/symbol_table.h"
 
 using namespace lumarc;
 using namespace zym;
