@@ -92,6 +92,7 @@ void TRunController::RunOnce(const UnicodeString& source) {
   } else {
     try {
       execution_ = program_->NewExecution();
+      if (debugger_) execution_->SetDebugger(debugger_);
       execution_->BeginProgram();
       execution_->RunBody(0);
     } catch (const zym::Exception& e) {

@@ -77,6 +77,12 @@ class TRunController {
   // window does so before it closes).
   void FinishCurrent();
 
+  // The debugger each later run is attached to before it begins, so that
+  // it follows the calls from the start; none runs without one. It must
+  // outlive the runs it is attached to.
+  void SetDebugger(zym::IDebugger* debugger) noexcept { debugger_ = debugger; }
+  zym::IDebugger* Debugger() const noexcept { return debugger_; }
+
   zym::TZymScript& Engine() const noexcept { return *engine_; }
   zym::TzymUnit& HostUnit() const noexcept { return *unit_; }
   zym::IzymProgram* CurrentProgram() const noexcept { return program_.get(); }
@@ -98,6 +104,7 @@ class TRunController {
   zym::Ref<zym::IzymProgram> program_;
   zym::Ref<zym::IzymProgramExecution> execution_;
   zym::UnicodeString pendingSource_;
+  zym::IDebugger* debugger_ = nullptr;
   bool running_ = false;
   bool rerun_ = false;
 };
