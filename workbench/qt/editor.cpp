@@ -63,7 +63,16 @@ TSourceEditor::TSourceEditor(QWidget* parent) : QsciScintilla(parent), lexer_(ne
   setMarginWidth(kLineNumberMargin, QStringLiteral("00000"));
   setMarginType(kMarkerMargin, SymbolMargin);
   setMarginWidth(kMarkerMargin, 14);
-  setMarginMarkerMask(kMarkerMargin, 1 << kMessageMarker);
+  setMarginMarkerMask(kMarkerMargin, (1 << kMessageMarker) | (1 << kBreakpointMarker) | (1 << kCurrentLineMarker));
+  setMarginSensitivity(kMarkerMargin, true);
+  connect(this, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
+    if (margin == kMarkerMargin) ToggleBreakpoint(line + 1);
+  });
+  markerDefine(Circle, kBreakpointMarker);
+  setMarkerBackgroundColor(QColor(0xE0, 0x30, 0x30), kBreakpointMarker);
+  setMarkerForegroundColor(QColor(0x90, 0x00, 0x00), kBreakpointMarker);
+  markerDefine(Background, kCurrentLineMarker);
+  setMarkerBackgroundColor(QColor(0xFF, 0xF0, 0x80), kCurrentLineMarker);
   markerDefine(RightTriangle, kMessageMarker);
   setMarkerBackgroundColor(QColor(0xD0, 0x20, 0x20), kMessageMarker);
   setMarkerForegroundColor(QColor(0x80, 0x00, 0x00), kMessageMarker);
@@ -133,6 +142,41 @@ void TSourceEditor::ClearMessageMarks() { markerDeleteAll(kMessageMarker); }
 
 bool TSourceEditor::HasMessageMark(int line) const {
   return line >= 1 && (markersAtLine(line - 1) & (1u << kMessageMarker)) != 0;
+}
+
+void TSourceEditor::ToggleBreakpoint(int line) {
+  if (line < 1 || line > lines()) return;
+  const bool set = !HasBreakpoint(line);
+  if (set)
+    markerAdd(line - 1, kBreakpointMarker);
+  else
+    markerDelete(line - 1, kBreakpointMarker);
+  emit BreakpointToggled(line, set);
+}
+
+bool TSourceEditor::HasBreakpoint(int line) const {
+  return line >= 1 && (markersAtLine(line - 1) & (1u << kBreakpointMarker)) != 0;
+}
+
+std::vector<int> TSourceEditor::BreakpointLines() const {
+  std::vector<int> result;
+  // Markers move with the text as lines are inserted or removed.
+  for (int at = markerFindNext(0, 1 << kBreakpointMarker); at >= 0; at = markerFindNext(at + 1, 1 << kBreakpointMarker))
+    result.push_back(at + 1);
+  return result;
+}
+
+void TSourceEditor::MarkCurrentLine(int line) {
+  markerDeleteAll(kCurrentLineMarker);
+  if (line >= 1 && line <= lines()) {
+    markerAdd(line - 1, kCurrentLineMarker);
+    ensureLineVisible(line - 1);
+  }
+}
+
+int TSourceEditor::CurrentLine() const {
+  const int at = markerFindNext(0, 1 << kCurrentLineMarker);
+  return at >= 0 ? at + 1 : 0;
 }
 
 void TSourceEditor::dragEnterEvent(QDragEnterEvent* e) {

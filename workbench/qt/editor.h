@@ -1,6 +1,7 @@
 // memSource: the QScintilla editor with the dialect's highlighting, line
 // numbers, folding, brace matching, auto-indent, a marker for lines that a
-// message points at, zoom, and .pas files dropped onto it.
+// message points at, breakpoints toggled by a click in that margin, the
+// line a paused run is about to run, zoom, and .pas files dropped onto it.
 //
 // QScintilla addresses text by UTF-8 byte positions; the rest of the
 // workbench speaks UTF-16 offsets and 1-based lines and columns. The
@@ -11,6 +12,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <string>
+#include <vector>
 
 namespace lumarc {
 
@@ -28,6 +30,8 @@ class TSourceEditor final : public QsciScintilla {
   // The marker on lines that a message points at.
   static constexpr int kMessageMarker = 1;
   static constexpr int kMarkerMargin = 1;
+  static constexpr int kBreakpointMarker = 2;
+  static constexpr int kCurrentLineMarker = 3;
 
   explicit TSourceEditor(QWidget* parent = nullptr);
 
@@ -47,9 +51,19 @@ class TSourceEditor final : public QsciScintilla {
   void ClearMessageMarks();
   bool HasMessageMark(int line) const;
 
+  // Breakpoints, by 1-based line; a click in the marker margin toggles one.
+  void ToggleBreakpoint(int line);
+  bool HasBreakpoint(int line) const;
+  std::vector<int> BreakpointLines() const;
+  // The line a paused run is about to run; 0 clears the mark.
+  void MarkCurrentLine(int line);
+  int CurrentLine() const;
+
  signals:
   // A local file was dropped onto the editor.
   void FileDropped(const QString& path);
+  // A breakpoint was set or removed.
+  void BreakpointToggled(int line, bool set);
 
  protected:
   void dragEnterEvent(QDragEnterEvent* e) override;

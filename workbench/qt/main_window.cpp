@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include "core/bmp.h"
 #include "core/default_script.h"
 #include "core/message_position.h"
+#include "qt/debug_panes.h"
 #include "qt/dialogs.h"
 #include "qt/editor.h"
 #include "qt/find_window.h"
@@ -130,6 +133,8 @@ TMainWindow::TMainWindow(IWorkbenchDialogs& dialogs, QSettings* settings, QWidge
     output_->raise();
   };
   controller_ = std::make_unique<TRunController>(*memResult_, surface_, std::move(host));
+  debugger_ = zym::MakeRef<zym::TzymDebugger>();
+  debugger_->Handler = [this](zym::TzymDebugger&, const zym::TDebugPause& pause) { return OnPaused(pause); };
 
   memSource_->setText(QString::fromUtf8(DefaultScriptSource().data(), qsizetype(DefaultScriptSource().size())));
   // Connected after the default script went in, so Modified starts false.
@@ -141,8 +146,18 @@ TMainWindow::TMainWindow(IWorkbenchDialogs& dialogs, QSettings* settings, QWidge
   connect(memSource_, &QsciScintilla::cursorPositionChanged, this, &TMainWindow::UpdateCaretStatus);
   connect(memSource_, &TSourceEditor::FileDropped, this, [this](const QString& path) { OpenFile(path); });
   connect(memResult_, &TResultPane::PositionClicked, this, &TMainWindow::GoToMessage);
+  connect(memSource_, &TSourceEditor::BreakpointToggled, this, [this](int line, bool set) {
+    // A debug run picks the change up at once; others get the editor's
+    // breakpoints when they start.
+    if (!debugging_) return;
+    if (set)
+      debugger_->SetBreakpoint(zym::UnicodeString(), line);
+    else
+      debugger_->RemoveBreakpoint(zym::UnicodeString(), line);
+  });
 
   BuildActions();
+  BuildDebugPanes();
   BuildMenus();
   BuildStatusBar();
   SetRunning(false);
@@ -158,6 +173,7 @@ TMainWindow::TMainWindow(IWorkbenchDialogs& dialogs, QSettings* settings, QWidge
 TMainWindow::~TMainWindow() {
   // The controller ends a run left running; the windows it paints go after.
   controller_.reset();
+  debugger_->Handler = nullptr;
 }
 
 void TMainWindow::BuildActions() {
@@ -180,6 +196,37 @@ void TMainWindow::BuildActions() {
   // runs, the picture window usually has the focus.
   actRun_->setShortcutContext(Qt::ApplicationShortcut);
   actStop_->setShortcutContext(Qt::ApplicationShortcut);
+
+  actDebug_ = make("actDebug", "&Debug", QKeySequence(Qt::Key_F5), &TMainWindow::DebugScript);
+  actStepInto_ = make("actStepInto", "Step &Into", QKeySequence(Qt::Key_F7), nullptr);
+  actStepOver_ = make("actStepOver", "Step &Over", QKeySequence(Qt::Key_F8), nullptr);
+  actStepOut_ = make("actStepOut", "Step O&ut", QKeySequence(Qt::SHIFT | Qt::Key_F8), nullptr);
+  actContinue_ = make("actContinue", "&Continue", QKeySequence(), nullptr);
+  actPause_ = make("actPause", "&Pause", QKeySequence(), &TMainWindow::PauseScript);
+  connect(actStepInto_, &QAction::triggered, this, [this] { DebugCommand(zym::dcStepInto); });
+  connect(actStepOver_, &QAction::triggered, this, [this] { DebugCommand(zym::dcStepOver); });
+  connect(actStepOut_, &QAction::triggered, this, [this] { DebugCommand(zym::dcStepOut); });
+  connect(actContinue_, &QAction::triggered, this, [this] { DebugCommand(zym::dcContinue); });
+  for (QAction* a : {actDebug_, actStepInto_, actStepOver_, actStepOut_, actContinue_, actPause_})
+    a->setShortcutContext(Qt::ApplicationShortcut);
+}
+
+void TMainWindow::BuildDebugPanes() {
+  callStack_ = new TCallStackPane(this);
+  variables_ = new TVariablesPane(this);
+  auto dock = [this](QDockWidget*& d, const char* name, const char* caption, QWidget* pane) {
+    d = new QDockWidget(QString::fromLatin1(caption), this);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setWidget(pane);
+    addDockWidget(Qt::RightDockWidgetArea, d);
+    // Shown by the first debug run, so the window keeps its layout until then.
+    d->hide();
+  };
+  dock(callStackDock_, "dockCallStack", "Call Stack", callStack_);
+  dock(variablesDock_, "dockVariables", "Variables", variables_);
+  connect(callStack_, &TCallStackPane::FrameSelected, this, [this](int frame) {
+    if (Paused()) variables_->Show(*debugger_, frame);
+  });
 }
 
 void TMainWindow::BuildMenus() {
@@ -193,6 +240,8 @@ void TMainWindow::BuildMenus() {
   QMenu* process = menuBar()->addMenu(QStringLiteral("&Process"));
   process->addAction(actRun_);
   process->addAction(actStop_);
+  QMenu* debug = menuBar()->addMenu(QStringLiteral("&Debug"));
+  for (QAction* a : {actDebug_, actStepInto_, actStepOver_, actStepOut_, actContinue_, actPause_}) debug->addAction(a);
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
   view->addAction(QStringLiteral("Zoom &In"), QKeySequence::ZoomIn, memSource_, [this] { memSource_->zoomIn(); });
   view->addAction(QStringLiteral("Zoom &Out"), QKeySequence::ZoomOut, memSource_, [this] { memSource_->zoomOut(); });
@@ -236,6 +285,87 @@ void TMainWindow::Pump() {
 void TMainWindow::SetRunning(bool running) {
   actRun_->setEnabled(!running);
   actStop_->setEnabled(running);
+  UpdateDebugActions();
+}
+
+void TMainWindow::UpdateDebugActions() {
+  const bool running = controller_->Running();
+  const bool paused = Paused();
+  // Debug continues a paused run; the steps start a run paused at entry.
+  actDebug_->setEnabled(!running || paused);
+  actStepInto_->setEnabled(!running || paused);
+  actStepOver_->setEnabled(!running || paused);
+  actStepOut_->setEnabled(paused);
+  actContinue_->setEnabled(paused);
+  actPause_->setEnabled(running && debugging_ && !paused);
+}
+
+void TMainWindow::DebugScript() {
+  if (Paused()) {
+    Resume(zym::dcContinue);
+  } else if (!controller_->Running()) {
+    StartDebugRun(false);
+  }
+}
+
+void TMainWindow::DebugCommand(zym::TDebugCommand command) {
+  if (Paused()) {
+    Resume(command);
+  } else if (!controller_->Running() && (command == zym::dcStepInto || command == zym::dcStepOver)) {
+    StartDebugRun(true);
+  }
+}
+
+void TMainWindow::PauseScript() {
+  if (debugging_ && !Paused()) debugger_->Pause();
+}
+
+void TMainWindow::StartDebugRun(bool breakOnEntry) {
+  debugger_->ClearBreakpoints();
+  for (int line : memSource_->BreakpointLines()) debugger_->SetBreakpoint(zym::UnicodeString(), line);
+  debugger_->SetBreakOnEntry(breakOnEntry);
+  callStackDock_->show();
+  variablesDock_->show();
+  controller_->SetDebugger(debugger_.get());
+  debugging_ = true;
+  struct TDebugEnd {
+    TMainWindow* w;
+    ~TDebugEnd() {
+      w->debugging_ = false;
+      w->controller_->SetDebugger(nullptr);
+      w->debugger_->SetBreakOnEntry(false);
+      w->UpdateDebugActions();
+    }
+  } debugEnd{this};
+  RunScript();
+}
+
+zym::TDebugCommand TMainWindow::OnPaused(const zym::TDebugPause& pause) {
+  // Only the main script's lines are in the editor; a pause in a unit
+  // shows its frames and values without a line mark.
+  memSource_->MarkCurrentLine(pause.Pos.InMainScript() ? pause.Pos.Line : 0);
+  callStack_->Show(debugger_->CallStack());
+  variables_->Show(*debugger_, 0);
+  output_->Refresh();
+  UpdateRunStatus();
+  QEventLoop loop;
+  pauseLoop_ = &loop;
+  resumeWith_ = zym::dcContinue;
+  UpdateDebugActions();
+  emit DebugPaused(pause.Pos.Line);
+  loop.exec();
+  pauseLoop_ = nullptr;
+  variables_->ClearValues();
+  callStack_->ClearFrames();
+  memSource_->MarkCurrentLine(0);
+  UpdateDebugActions();
+  return resumeWith_;
+}
+
+void TMainWindow::Resume(zym::TDebugCommand command) {
+  if (!pauseLoop_) return;
+  resumeWith_ = command;
+  pauseLoop_->quit();
 }
 
 void TMainWindow::UpdateTitle() { setWindowTitle(QString::fromStdString(document_.Title())); }
@@ -248,6 +378,8 @@ void TMainWindow::UpdateRunStatus() {
 
 void TMainWindow::RunScript() {
   if (controller_->Running()) {
+    // A paused run must go on to see the stop.
+    Resume(zym::dcStop);
     // Only reached from code: the command is disabled during a run. The
     // controller stops the running script and starts this one once it
     // has unwound.
@@ -324,7 +456,10 @@ void TMainWindow::GoToMessage(int line, int column) {
   activateWindow();
 }
 
-void TMainWindow::StopScript() { controller_->Stop(); }
+void TMainWindow::StopScript() {
+  controller_->Stop();
+  Resume(zym::dcStop);
+}
 
 void TMainWindow::OpenSource() {
   const QString path = dialogs_.AskOpenSource(this);
@@ -441,7 +576,7 @@ void TMainWindow::closeEvent(QCloseEvent* e) {
       TMainWindow& w;
       explicit TSteps(TMainWindow& window) : w(window) {}
       TSaveAnswer AskSaveChanges() override { return w.dialogs_.AskSaveChanges(&w); }
-      void Stop() override { w.controller_->Stop(); }
+      void Stop() override { w.StopScript(); }
       bool Save() override { return w.SaveSource(); }
     } steps(*this);
     if (!DecideClose(document_.Modified(), steps)) {
@@ -452,7 +587,7 @@ void TMainWindow::closeEvent(QCloseEvent* e) {
       // The script's frames are still on the stack below this call: the
       // window closes once the run has unwound.
       closeAfterRun_ = true;
-      controller_->Stop();
+      StopScript();
       e->ignore();
       return;
     }

@@ -7,6 +7,12 @@
 // events, which is where Stop (Ctrl+F2, an application-wide shortcut, so it
 // also works from the picture and find windows) and every other command
 // arrive while a script runs.
+//
+// Debug (F5) runs the script with the debugger attached and the editor's
+// breakpoints set; Step Into/Over (F7/F8) start such a run paused at its
+// first statement. A pause runs a nested event loop inside the debugger's
+// OnPaused, so the picture, the result pane and every command stay live;
+// the step commands, Continue, Stop and closing the window end it.
 #pragma once
 
 #include <QElapsedTimer>
@@ -16,6 +22,8 @@
 #include <memory>
 #include <optional>
 
+#include <zym/debugger.h>
+
 #include "core/document.h"
 #include "core/message_position.h"
 #include "core/run_controller.h"
@@ -23,6 +31,8 @@
 #include "core/surface.h"
 
 class QAction;
+class QDockWidget;
+class QEventLoop;
 class QLabel;
 class QMenu;
 class QSettings;
@@ -30,6 +40,8 @@ class QSettings;
 namespace lumarc {
 
 class IWorkbenchDialogs;
+class TCallStackPane;
+class TVariablesPane;
 class TFindWindow;
 class TOutputWindow;
 class TSourceEditor;
@@ -72,6 +84,14 @@ class TMainWindow final : public QMainWindow {
   // The commands.
   void RunScript();
   void StopScript();
+  // Runs with the debugger; while paused, continues.
+  void DebugScript();
+  // While paused, resumes with `command`; otherwise a step starts a debug
+  // run paused at its first statement.
+  void DebugCommand(zym::TDebugCommand command);
+  void PauseScript();
+  bool Paused() const noexcept { return pauseLoop_ != nullptr; }
+  zym::TzymDebugger& Debugger() const noexcept { return *debugger_; }
   void OpenSource();
   // Opens `path` as Open does once its dialog was confirmed.
   bool OpenFile(const QString& path);
@@ -90,6 +110,14 @@ class TMainWindow final : public QMainWindow {
   const TRecentFiles& RecentFiles() const noexcept { return recent_; }
   QAction* ActRun() const noexcept { return actRun_; }
   QAction* ActStop() const noexcept { return actStop_; }
+  QAction* ActDebug() const noexcept { return actDebug_; }
+  QAction* ActStepInto() const noexcept { return actStepInto_; }
+  QAction* ActStepOver() const noexcept { return actStepOver_; }
+  QAction* ActStepOut() const noexcept { return actStepOut_; }
+  QAction* ActContinue() const noexcept { return actContinue_; }
+  QAction* ActPause() const noexcept { return actPause_; }
+  TCallStackPane* CallStackPane() const noexcept { return callStack_; }
+  TVariablesPane* VariablesPane() const noexcept { return variables_; }
   QAction* ActOpen() const noexcept { return actOpen_; }
   QAction* ActSave() const noexcept { return actSave_; }
   QAction* ActSearch() const noexcept { return actSearch_; }
@@ -98,6 +126,10 @@ class TMainWindow final : public QMainWindow {
   QLabel* StatusProgress() const noexcept { return statusProgress_; }
   QLabel* StatusRunError() const noexcept { return statusRunError_; }
   QWidget* Client() const noexcept { return client_; }
+
+ signals:
+  // A debug run paused at `line`; the panes show its state.
+  void DebugPaused(int line);
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -108,6 +140,13 @@ class TMainWindow final : public QMainWindow {
   void BuildStatusBar();
   void Pump();
   void SetRunning(bool running);
+  void UpdateDebugActions();
+  void BuildDebugPanes();
+  // The debugger's answer at a pause: runs the nested loop.
+  zym::TDebugCommand OnPaused(const zym::TDebugPause& pause);
+  // Ends the nested loop of a pause with `command`.
+  void Resume(zym::TDebugCommand command);
+  void StartDebugRun(bool breakOnEntry);
   void UpdateTitle();
   void UpdateCaretStatus();
   void UpdateRunStatus();
@@ -137,6 +176,12 @@ class TMainWindow final : public QMainWindow {
 
   QAction* actRun_ = nullptr;
   QAction* actStop_ = nullptr;
+  QAction* actDebug_ = nullptr;
+  QAction* actStepInto_ = nullptr;
+  QAction* actStepOver_ = nullptr;
+  QAction* actStepOut_ = nullptr;
+  QAction* actContinue_ = nullptr;
+  QAction* actPause_ = nullptr;
   QAction* actOpen_ = nullptr;
   QAction* actSave_ = nullptr;
   QAction* actSearch_ = nullptr;
@@ -153,6 +198,17 @@ class TMainWindow final : public QMainWindow {
   // A close asked for during a run waits until the run has unwound.
   bool closeAfterRun_ = false;
   bool closeConfirmed_ = false;
+
+  zym::Ref<zym::TzymDebugger> debugger_;
+  TCallStackPane* callStack_ = nullptr;
+  TVariablesPane* variables_ = nullptr;
+  QDockWidget* callStackDock_ = nullptr;
+  QDockWidget* variablesDock_ = nullptr;
+  // True while a run with the debugger attached is in progress.
+  bool debugging_ = false;
+  // The nested loop of the current pause and the command that ends it.
+  QEventLoop* pauseLoop_ = nullptr;
+  zym::TDebugCommand resumeWith_ = zym::dcContinue;
 };
 
 }  // namespace lumarc

@@ -1,0 +1,194 @@
+// The debugger in the main window on the offscreen platform: the margin
+// toggles breakpoints, a debug run pauses at one with the line marked and
+// the call stack and variables shown (a record expands to its fields),
+// steps and continues, and Stop or closing the window at a pause ends the
+// run cleanly. Commands given at a pause are queued from the nested loop,
+// as a user's clicks would arrive there.
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QTreeWidgetItem>
+#include <QtTest>
+
+#include <functional>
+#include <vector>
+
+#include "qt/debug_panes.h"
+#include "qt/dialogs.h"
+#include "qt/editor.h"
+#include "qt/main_window.h"
+
+using namespace lumarc;
+
+namespace {
+
+class TQuietDialogs final : public IWorkbenchDialogs {
+ public:
+  QStringList Errors;
+  QString AskOpenSource(QWidget*) override { return {}; }
+  QString AskSaveSource(QWidget*, const QString&) override { return {}; }
+  QString AskSaveImage(QWidget*) override { return {}; }
+  TSaveAnswer AskSaveChanges(QWidget*) override { return TSaveAnswer::No; }
+  void ShowMessage(QWidget*, const QString&) override {}
+  void ShowError(QWidget*, const QString& text) override { Errors << text; }
+};
+
+// Line 3 is the first statement of Mark, line 4 the next; 9 calls it.
+constexpr char kScript[] =
+    "type TP = record X, Y: Integer; end;\n"
+    "procedure Mark(x: Integer);\n"
+    "begin\n"
+    "  PutPixel(x, 0, 255, 0, 0);\n"
+    "  writeln('mark ' + IntToStr(x));\n"
+    "end;\n"
+    "var p: TP;\n"
+    "var i: Integer;\n"
+    "p.X := 7; p.Y := 8;\n"
+    "for i := 0 to 1 do Mark(i);\n"
+    "writeln('done');\n";
+constexpr int kMarkFirst = 4;
+constexpr int kMarkSecond = 5;
+constexpr QRgb kRed = 0x0000FFu;
+
+QPoint MarginPoint(TSourceEditor& e, int line) {
+  const long pos = e.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1);
+  const int y = int(e.SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, pos)) + e.textHeight(line - 1) / 2;
+  return {e.marginWidth(0) + e.marginWidth(TSourceEditor::kMarkerMargin) / 2, y};
+}
+
+}  // namespace
+
+class DebuggerTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TQuietDialogs> dialogs_;
+  std::unique_ptr<TMainWindow> w_;
+  // What to do at each pause, in order; each runs from the nested loop.
+  std::vector<std::function<void()>> atPause_;
+  size_t pauses_ = 0;
+
+ private slots:
+  void init() {
+    dialogs_ = std::make_unique<TQuietDialogs>();
+    w_ = std::make_unique<TMainWindow>(*dialogs_);
+    w_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    w_->Editor()->setText(QString::fromLatin1(kScript));
+    atPause_.clear();
+    pauses_ = 0;
+    connect(w_.get(), &TMainWindow::DebugPaused, this, [this](int) {
+      const size_t n = pauses_++;
+      QTimer::singleShot(0, this, [this, n] {
+        if (n < atPause_.size()) atPause_[n]();
+        else QFAIL("an unexpected pause");
+        // A failed check leaves the run paused: it is stopped, so the
+        // test ends instead of waiting in the pause forever.
+        if (QTest::currentTestFailed() && w_->Paused()) w_->ActStop()->trigger();
+      });
+    });
+  }
+  void cleanup() {
+    w_.reset();
+    dialogs_.reset();
+  }
+
+  void marginClickTogglesABreakpoint() {
+    TSourceEditor& e = *w_->Editor();
+    QTest::mouseClick(e.viewport(), Qt::LeftButton, {}, MarginPoint(e, kMarkFirst));
+    QVERIFY(e.HasBreakpoint(kMarkFirst));
+    QCOMPARE(e.BreakpointLines(), std::vector<int>{kMarkFirst});
+    QTest::mouseClick(e.viewport(), Qt::LeftButton, {}, MarginPoint(e, 2));
+    QCOMPARE(e.BreakpointLines(), (std::vector<int>{2, kMarkFirst}));
+    QTest::mouseClick(e.viewport(), Qt::LeftButton, {}, MarginPoint(e, kMarkFirst));
+    QVERIFY(!e.HasBreakpoint(kMarkFirst));
+    QCOMPARE(e.BreakpointLines(), std::vector<int>{2});
+    // A click in the text is no toggle.
+    QTest::mouseClick(e.viewport(), Qt::LeftButton, {}, MarginPoint(e, 3) + QPoint(200, 0));
+    QCOMPARE(e.BreakpointLines(), std::vector<int>{2});
+  }
+
+  void breakpointStepAndContinue() {
+    TSourceEditor& e = *w_->Editor();
+    e.ToggleBreakpoint(kMarkFirst);
+    QCOMPARE(w_->ActDebug()->shortcut(), QKeySequence(Qt::Key_F5));
+    QCOMPARE(w_->ActStepOver()->shortcut(), QKeySequence(Qt::Key_F8));
+    QCOMPARE(w_->ActStepInto()->shortcut(), QKeySequence(Qt::Key_F7));
+    QCOMPARE(w_->ActStepOut()->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    QString firstFrame, x, pX;
+    int childFields = -1;
+    bool stepEnabled = false, runEnabled = true;
+    atPause_ = {
+        [&] {
+          QCOMPARE(e.CurrentLine(), kMarkFirst);
+          firstFrame = w_->CallStackPane()->item(0)->text();
+          QCOMPARE(w_->CallStackPane()->count(), 2);
+          if (QTreeWidgetItem* item = w_->VariablesPane()->Find(QStringLiteral("Locals"), QStringLiteral("x")))
+            x = item->text(1);
+          if (QTreeWidgetItem* p = w_->VariablesPane()->Find(QStringLiteral("Globals"), QStringLiteral("p"))) {
+            p->setExpanded(true);
+            childFields = p->childCount();
+            for (int i = 0; i < p->childCount(); ++i)
+              if (p->child(i)->text(0).compare(QStringLiteral("X"), Qt::CaseInsensitive) == 0) pX = p->child(i)->text(1);
+          }
+          stepEnabled = w_->ActStepOver()->isEnabled();
+          runEnabled = w_->ActRun()->isEnabled();
+          // The picture is untouched: the pause is before the PutPixel.
+          QCOMPARE(w_->Picture().GetPixel(0, 0) & 0xFFFFFFu, kWhite & 0xFFFFFFu);
+          w_->ActStepOver()->trigger();
+        },
+        [&] {
+          QCOMPARE(e.CurrentLine(), kMarkSecond);
+          QCOMPARE(w_->Picture().GetPixel(0, 0), kRed);
+          w_->ActContinue()->trigger();
+        },
+        [&] {
+          QCOMPARE(e.CurrentLine(), kMarkFirst);
+          QVERIFY(w_->ResultPane()->toPlainText().contains(QStringLiteral("mark 0")));
+          e.ToggleBreakpoint(kMarkFirst);  // removed during the run
+          w_->ActDebug()->trigger();       // F5 at a pause continues
+        },
+    };
+    w_->ActDebug()->trigger();
+    QCOMPARE(pauses_, size_t(3));
+    QCOMPARE(firstFrame, QStringLiteral("Mark (line %1)").arg(kMarkFirst));
+    QCOMPARE(x, QStringLiteral("0"));
+    QCOMPARE(childFields, 2);
+    QCOMPARE(pX, QStringLiteral("7"));
+    QVERIFY(stepEnabled);
+    QVERIFY(!runEnabled);
+    QVERIFY(w_->ResultPane()->toPlainText().contains(QStringLiteral("done")));
+    QCOMPARE(w_->Picture().GetPixel(1, 0), kRed);
+    QCOMPARE(e.CurrentLine(), 0);
+    QVERIFY(!w_->Paused());
+    QVERIFY(w_->ActRun()->isEnabled());
+    QCOMPARE(w_->CallStackPane()->count(), 0);
+    QVERIFY(dialogs_->Errors.isEmpty());
+  }
+
+  void stopOrCloseAtAPauseEndsTheRun_data() {
+    QTest::addColumn<bool>("close");
+    QTest::newRow("stop") << false;
+    QTest::newRow("close") << true;
+  }
+  void stopOrCloseAtAPauseEndsTheRun() {
+    QFETCH(bool, close);
+    w_->Editor()->ToggleBreakpoint(kMarkFirst);
+    atPause_ = {[&] {
+      if (close)
+        w_->close();
+      else
+        w_->ActStop()->trigger();
+    }};
+    w_->ActDebug()->trigger();
+    QCOMPARE(pauses_, size_t(1));
+    QVERIFY(!w_->Paused());
+    QVERIFY(!w_->ResultPane()->toPlainText().contains(QStringLiteral("done")));
+    QCOMPARE(w_->Picture().GetPixel(0, 0) & 0xFFFFFFu, kWhite & 0xFFFFFFu);
+    if (close) QTRY_VERIFY(!w_->isVisible());
+    else QVERIFY(w_->isVisible());
+  }
+};
+
+QTEST_MAIN(DebuggerTest)
+#include "debugger_test.moc"
