@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/default_script.h"
 #include "qt/debug_panes.h"
 #include "qt/dialogs.h"
 #include "qt/editor.h"
@@ -49,6 +50,9 @@ constexpr char kScript[] =
 constexpr int kMarkFirst = 4;
 constexpr int kMarkSecond = 5;
 constexpr QRgb kRed = 0x0000FFu;
+
+// An endless script that keeps the window responsive.
+constexpr char kEndless[] = "var i := 0;\nwhile i >= 0 do begin\n  i := i + 1;\n  Pump;\nend;";
 
 QPoint MarginPoint(TSourceEditor& e, int line) {
   const long pos = e.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1);
@@ -187,6 +191,94 @@ class DebuggerTest : public QObject {
     QCOMPARE(w_->Picture().GetPixel(0, 0) & 0xFFFFFFu, kWhite & 0xFFFFFFu);
     if (close) QTRY_VERIFY(!w_->isVisible());
     else QVERIFY(w_->isVisible());
+  }
+
+  // The default script, made small: a breakpoint in Radiance shows the
+  // ray's fields, a few steps over go down its body, and after Continue
+  // the picture is the one a plain Run draws.
+  void defaultScriptBreaksInRadianceAndRendersAsBefore() {
+    QString source = QString::fromUtf8(DefaultScriptSource().data(), qsizetype(DefaultScriptSource().size()));
+    const QString call = QStringLiteral("Engine_Run(64,64, 10);");
+    QVERIFY(source.contains(call));
+    source.replace(call, QStringLiteral("SetRandSeed(1);\nEngine_Run(16,16, 2);"));
+    TSourceEditor& e = *w_->Editor();
+    e.setText(source);
+    w_->ActRun()->trigger();
+    std::vector<TColor> plain;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) plain.push_back(w_->Picture().GetPixel(x, y));
+    w_->Picture().Fill(kWhite);
+
+    const int radiance = int(source.left(source.indexOf(QStringLiteral("PROCEDURE Radiance("))).count(u'\n')) + 1;
+    e.ToggleBreakpoint(radiance);
+    QStringList rayFields;
+    std::vector<int> lines;
+    auto step = [&] {
+      lines.push_back(e.CurrentLine());
+      w_->ActStepOver()->trigger();
+    };
+    atPause_ = {
+        [&] {
+          lines.push_back(e.CurrentLine());
+          QVERIFY(w_->CallStackPane()->item(0)->text().startsWith(QStringLiteral("Radiance (line")));
+          QTreeWidgetItem* r = w_->VariablesPane()->Find(QStringLiteral("Locals"), QStringLiteral("r"));
+          QVERIFY(r);
+          r->setExpanded(true);
+          for (int i = 0; i < r->childCount(); ++i) rayFields << r->child(i)->text(0) + u' ' + r->child(i)->text(2);
+          w_->ActStepOver()->trigger();
+        },
+        step, step,
+        [&] {
+          lines.push_back(e.CurrentLine());
+          e.ToggleBreakpoint(radiance);
+          w_->ActContinue()->trigger();
+        },
+    };
+    w_->ActDebug()->trigger();
+    QCOMPARE(pauses_, size_t(4));
+    QCOMPARE(rayFields, (QStringList{QStringLiteral("Origin TVector"), QStringLiteral("Direction TVector")}));
+    QCOMPARE(lines.size(), size_t(4));
+    QVERIFY2(lines[0] > radiance, "the header moves to the body's first statement");
+    for (size_t i = 1; i < lines.size(); ++i) QVERIFY(lines[i] > lines[i - 1]);
+    std::vector<TColor> debugged;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) debugged.push_back(w_->Picture().GetPixel(x, y));
+    QVERIFY(debugged == plain);
+    QVERIFY(std::count(plain.begin(), plain.end(), kWhite) < int(plain.size()));
+  }
+
+  // Pause stops a running script at its next statement; Step Into from an
+  // idle window starts a run paused at the first statement.
+  void pauseAndStepIntoFromIdle() {
+    w_->Editor()->setText(QString::fromLatin1(kEndless));
+    int pausedAt = 0;
+    atPause_ = {[&] {
+      pausedAt = w_->Editor()->CurrentLine();
+      QVERIFY(!w_->ActPause()->isEnabled());
+      w_->ActStop()->trigger();
+    }};
+    QTimer::singleShot(20, this, [this] {
+      if (w_->ActPause()->isEnabled()) w_->ActPause()->trigger();
+      else {
+        w_->ActStop()->trigger();
+        QFAIL("Pause is disabled during a debug run");
+      }
+    });
+    w_->ActDebug()->trigger();
+    QCOMPARE(pauses_, size_t(1));
+    QVERIFY2(pausedAt >= 2 && pausedAt <= 4, qPrintable(QString::number(pausedAt)));
+
+    w_->Editor()->setText(QString::fromLatin1(kScript));
+    pauses_ = 0;
+    int entry = 0;
+    atPause_ = {[&] {
+      entry = w_->Editor()->CurrentLine();
+      w_->ActContinue()->trigger();
+    }};
+    w_->ActStepInto()->trigger();
+    QCOMPARE(pauses_, size_t(1));
+    QCOMPARE(entry, 9);
+    QVERIFY(w_->ResultPane()->toPlainText().contains(QStringLiteral("done")));
   }
 };
 

@@ -283,13 +283,14 @@ void TMainWindow::Pump() {
 }
 
 void TMainWindow::SetRunning(bool running) {
+  running_ = running;
   actRun_->setEnabled(!running);
   actStop_->setEnabled(running);
   UpdateDebugActions();
 }
 
 void TMainWindow::UpdateDebugActions() {
-  const bool running = controller_->Running();
+  const bool running = running_;
   const bool paused = Paused();
   // Debug continues a paused run; the steps start a run paused at entry.
   actDebug_->setEnabled(!running || paused);

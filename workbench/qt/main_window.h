@@ -204,6 +204,8 @@ class TMainWindow final : public QMainWindow {
   TVariablesPane* variables_ = nullptr;
   QDockWidget* callStackDock_ = nullptr;
   QDockWidget* variablesDock_ = nullptr;
+  // True from the start of a run until it has unwound.
+  bool running_ = false;
   // True while a run with the debugger attached is in progress.
   bool debugging_ = false;
   // The nested loop of the current pause and the command that ends it.
