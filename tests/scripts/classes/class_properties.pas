@@ -89,3 +89,19 @@ TTally.Total := 4;
 PrintLn(TTally.Doubled);
 var t: TTally;
 PrintLn(t.Total);
+
+// A class property with an index value passes it to its class accessors.
+type TUnits = class
+  class function GetScale(i: Integer): Integer;
+  class procedure SetScale(i: Integer; v: Integer);
+  class var Last: Integer;
+  class property Kilo: Integer index 1000 read GetScale write SetScale;
+  class property Mega: Integer index 1000000 read GetScale;
+end;
+class function TUnits.GetScale(i: Integer): Integer; begin Result := i + Last; end;
+class procedure TUnits.SetScale(i: Integer; v: Integer); begin Last := v - i; end;
+PrintLn(TUnits.Kilo);
+TUnits.Kilo := 1005;
+PrintLn(TUnits.Mega);
+var u: TUnits := TUnits.Create;
+PrintLn(u.Kilo);
