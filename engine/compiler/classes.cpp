@@ -42,6 +42,9 @@ constexpr const char16_t* kRedundantVisibility = u"Redundant specifier, visibili
 constexpr const char16_t* kMissingInterfaceMethod = u"Missing matching method \"%s\" for interface \"%s\"";
 constexpr const char16_t* kClassVarExists = u"There is already a class variable with name \"%s\"";
 constexpr const char16_t* kClassConstExists = u"There is already a class const with name \"%s\"";
+constexpr const char16_t* kReadNotClassLevel = u"Read access of property should be a static method";
+constexpr const char16_t* kWriteNotClassLevel = u"Write access of property should be a static method";
+constexpr const char16_t* kFieldNeedsObject = u"Object reference needed to read/write an object field";
 constexpr const char16_t* kNotOverlapping = u"Method \"%s\" isn't overlapping a virtual method";
 constexpr const char16_t* kAmbiguousOverload =
     u"Overload of \"%s\" will be ambiguous with a previously declared version";
@@ -314,6 +317,8 @@ TTypeSymbol* TzymCompiler::ParseClassDecl(const UnicodeString& name, const TScri
             ParseMethodDecl(at, cls, true, visibility, RoutineKindOf(k));
           } else if (Tok->Accept(ttOPERATOR)) {
             ParseClassOperator(cls);
+          } else if (Tok->Accept(ttPROPERTY)) {
+            ParseProperty(cls, visibility, true);
           } else {
             Stop(CurPos(), u"PROCEDURE or FUNCTION expected");
           }
@@ -665,7 +670,17 @@ TMethodSymbol* TzymCompiler::ParseMethodImpl(TCompositeTypeSymbol* owner, TRouti
 
 // ---------------------------------------------------------------- properties
 
-void TzymCompiler::ParseProperty(TCompositeTypeSymbol* owner, TzymVisibility visibility) {
+// An accessor of a class property: a class variable or constant, or a class
+// method; a field or an instance method needs an object the class name lacks.
+void TzymCompiler::CheckClassLevelAccessor(TSymbol* accessor, const TScriptPos& at, const char16_t* notStatic) {
+  if (TMethodSymbol* m = AsMethod(accessor)) {
+    if (!m->IsClassMethod()) Error(at, notStatic);
+  } else if (accessor->IsOfClass(TFieldSymbol::StaticClass())) {
+    Error(at, kFieldNeedsObject);
+  }
+}
+
+void TzymCompiler::ParseProperty(TCompositeTypeSymbol* owner, TzymVisibility visibility, bool classLevel) {
   const TScriptPos namePos = CurPos();
   if (!Tok->NextIsName()) Stop(namePos, u"Name expected");
   UnicodeString name = Tok->CurrentToken()->TokenText;
@@ -758,6 +773,7 @@ void TzymCompiler::ParseProperty(TCompositeTypeSymbol* owner, TzymVisibility vis
       if (!IsSameType(t, type)) ErrorFmt(at, kIncompatibleAccessor, {s->Name()});
       if (indexCount > 0) Error(at, u"Function expected");
     }
+    if (classLevel) CheckClassLevelAccessor(s, at, kReadNotClassLevel);
     prop->SetReadAccess(s);
     NoteSymbol(s, at, {ukReference, ukRead});
   }
@@ -775,6 +791,7 @@ void TzymCompiler::ParseProperty(TCompositeTypeSymbol* owner, TzymVisibility vis
     } else if (!IsSameType(static_cast<TValueSymbol*>(s)->SymType(), type)) {
       ErrorFmt(at, kIncompatibleWriteField, {s->Name()});
     }
+    if (classLevel) CheckClassLevelAccessor(s, at, kWriteNotClassLevel);
     prop->SetWriteAccess(s);
     NoteSymbol(s, at, {ukReference, ukWrite});
   }
@@ -830,6 +847,8 @@ void TzymCompiler::ParseRecordMember(TRecordSymbol* record, TTokenType t, TzymVi
         ParseClassConst(record, visibility);
       else if (TTokenType k = Tok->AcceptIn({ttFUNCTION, ttPROCEDURE, ttMETHOD}))
         ParseMethodDecl(at, record, true, visibility, RoutineKindOf(k));
+      else if (Tok->Accept(ttPROPERTY))
+        ParseProperty(record, visibility, true);
       else
         Stop(CurPos(), u"PROCEDURE or FUNCTION expected");
       return;
@@ -881,6 +900,8 @@ TTypeSymbol* TzymCompiler::ParseHelperDecl(const UnicodeString& name, TTokenType
           ParseClassConst(helper, visibility);
         else if (TTokenType k = Tok->AcceptIn({ttFUNCTION, ttPROCEDURE, ttMETHOD}))
           ParseMethodDecl(at, helper, true, visibility, RoutineKindOf(k));
+        else if (Tok->Accept(ttPROPERTY))
+          ParseProperty(helper, visibility, true);
         else
           Stop(CurPos(), u"PROCEDURE or FUNCTION expected");
         continue;

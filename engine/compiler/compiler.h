@@ -359,7 +359,11 @@ class TzymCompiler {
   // After "Type" in a routine header: ".Method" and the rest of the header;
   // answers the method the body that follows implements.
   TMethodSymbol* ParseMethodImpl(TCompositeTypeSymbol* owner, TRoutineKind kind, bool classMethod);
-  void ParseProperty(TCompositeTypeSymbol* owner, TzymVisibility visibility);
+  // `classLevel`: declared `class property`, so every accessor must be
+  // reachable without an object (class variable, class constant or class
+  // method).
+  void ParseProperty(TCompositeTypeSymbol* owner, TzymVisibility visibility, bool classLevel = false);
+  void CheckClassLevelAccessor(TSymbol* accessor, const TScriptPos& at, const char16_t* notStatic);
   void ParseClassFields(TClassSymbol* cls, TzymVisibility visibility);
   void ParseClassVar(TCompositeTypeSymbol* owner, TzymVisibility visibility);
   void ParseClassConst(TCompositeTypeSymbol* owner, TzymVisibility visibility);
