@@ -1,11 +1,14 @@
 // The debugger in the main window on the offscreen platform: the margin
 // toggles breakpoints, a debug run pauses at one with the line marked and
-// the call stack and variables shown (a record expands to its fields),
-// steps and continues, and Stop or closing the window at a pause ends the
+// the call stack and variables shown (a record expands to its fields, a
+// caller's frame shows its own scope, watches are evaluated), steps and
+// continues, the default script renders under it as it does without it,
+// Pause stops a running script, Step Into starts one paused at entry, and Stop or closing the window at a pause ends the
 // run cleanly. Commands given at a pause are queued from the nested loop,
 // as a user's clicks would arrive there.
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QtTest>
@@ -119,9 +122,9 @@ class DebuggerTest : public QObject {
     QCOMPARE(w_->ActStepOver()->shortcut(), QKeySequence(Qt::Key_F8));
     QCOMPARE(w_->ActStepInto()->shortcut(), QKeySequence(Qt::Key_F7));
     QCOMPARE(w_->ActStepOut()->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F8));
-    QString firstFrame, x, pX;
+    QString firstFrame, x, pX, watchValue, watchError;
     int childFields = -1;
-    bool stepEnabled = false, runEnabled = true;
+    bool stepEnabled = false, runEnabled = true, callerHasX = true, callerHasP = false;
     atPause_ = {
         [&] {
           QCOMPARE(e.CurrentLine(), kMarkFirst);
@@ -135,6 +138,21 @@ class DebuggerTest : public QObject {
             for (int i = 0; i < p->childCount(); ++i)
               if (p->child(i)->text(0).compare(QStringLiteral("X"), Qt::CaseInsensitive) == 0) pX = p->child(i)->text(1);
           }
+          // The caller's frame: x is Mark's, out of its scope; p stays.
+          w_->CallStackPane()->setCurrentRow(1);
+          callerHasX = w_->VariablesPane()->Find(QStringLiteral("Locals"), QStringLiteral("x")) != nullptr;
+          callerHasP = w_->VariablesPane()->Find(QStringLiteral("Globals"), QStringLiteral("p")) != nullptr;
+          w_->CallStackPane()->setCurrentRow(0);
+          QVERIFY(w_->VariablesPane()->Find(QStringLiteral("Locals"), QStringLiteral("x")));
+          // Watches: evaluated in the shown frame, a failure shown as such.
+          for (const char* watch : {"x * 10 + p.Y", "nosuch"}) {
+            w_->WatchEdit()->setText(QString::fromLatin1(watch));
+            QTest::keyClick(w_->WatchEdit(), Qt::Key_Return);
+          }
+          if (QTreeWidgetItem* a = w_->VariablesPane()->Find(QStringLiteral("Watches"), QStringLiteral("x * 10 + p.Y")))
+            watchValue = a->text(1);
+          if (QTreeWidgetItem* b = w_->VariablesPane()->Find(QStringLiteral("Watches"), QStringLiteral("nosuch")))
+            watchError = b->text(1);
           stepEnabled = w_->ActStepOver()->isEnabled();
           runEnabled = w_->ActRun()->isEnabled();
           // The picture is untouched: the pause is before the PutPixel.
@@ -161,6 +179,10 @@ class DebuggerTest : public QObject {
     QCOMPARE(pX, QStringLiteral("7"));
     QVERIFY(stepEnabled);
     QVERIFY(!runEnabled);
+    QVERIFY(!callerHasX);
+    QVERIFY(callerHasP);
+    QCOMPARE(watchValue, QStringLiteral("8"));
+    QVERIFY2(watchError.contains(QStringLiteral("nosuch")), qPrintable(watchError));
     QVERIFY(w_->ResultPane()->toPlainText().contains(QStringLiteral("done")));
     QCOMPARE(w_->Picture().GetPixel(1, 0), kRed);
     QCOMPARE(e.CurrentLine(), 0);

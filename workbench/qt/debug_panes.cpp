@@ -46,12 +46,29 @@ void TVariablesPane::ClearValues() {
 void TVariablesPane::Show(zym::TzymDebugger& debugger, int frame) {
   ClearValues();
   debugger_ = &debugger;
+  frame_ = frame;
+  if (!watches_.isEmpty()) {
+    auto* watches = new QTreeWidgetItem(this, {QStringLiteral("Watches")});
+    std::vector<zym::TDebugValue> values;
+    for (const QString& w : watches_)
+      values.push_back(debugger.Evaluate(
+          std::u16string_view(reinterpret_cast<const char16_t*>(w.utf16()), size_t(w.size())), frame));
+    AddValues(watches, values);
+    watches->setExpanded(true);
+  }
   auto* locals = new QTreeWidgetItem(this, {QStringLiteral("Locals")});
   AddValues(locals, debugger.Locals(frame));
   auto* globals = new QTreeWidgetItem(this, {QStringLiteral("Globals")});
   AddValues(globals, debugger.Globals());
   locals->setExpanded(true);
   globals->setExpanded(true);
+}
+
+void TVariablesPane::AddWatch(const QString& expression) {
+  const QString text = expression.trimmed();
+  if (text.isEmpty()) return;
+  watches_ << text;
+  if (debugger_ && debugger_->IsPaused()) Show(*debugger_, frame_);
 }
 
 void TVariablesPane::AddValues(QTreeWidgetItem* parent, const std::vector<zym::TDebugValue>& values) {

@@ -1,7 +1,7 @@
 // The panes of a paused debug run: the call stack (innermost first, a
 // click selects the frame whose values are shown) and the variables of the
-// selected frame and the globals, with records, objects and arrays
-// expanded on demand. Both read the debugger only while the run is paused
+// selected frame and the globals, and the watch expressions evaluated in
+// that frame, with records, objects and arrays expanded on demand. Both read the debugger only while the run is paused
 // and are cleared when it goes on, as the values are valid only then.
 #pragma once
 
@@ -34,7 +34,10 @@ class TVariablesPane final : public QTreeWidget {
   // stay so until ClearValues.
   void Show(zym::TzymDebugger& debugger, int frame);
   void ClearValues();
-  // The top-level item with the given name under "Locals" or "Globals";
+  // Adds a watch expression; it is evaluated at once when paused, and in
+  // the shown frame at every later pause.
+  void AddWatch(const QString& expression);
+  // The top-level item with the given name under "Watches", "Locals" or "Globals";
   // null when there is none.
   QTreeWidgetItem* Find(const QString& group, const QString& name) const;
 
@@ -43,6 +46,8 @@ class TVariablesPane final : public QTreeWidget {
   void ExpandItem(QTreeWidgetItem* item);
 
   zym::TzymDebugger* debugger_ = nullptr;
+  int frame_ = 0;
+  QStringList watches_;
   // The values behind expandable items not yet expanded.
   std::map<QTreeWidgetItem*, zym::TDebugValue> pending_;
 };

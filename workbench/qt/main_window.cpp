@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QVBoxLayout>
 
 #include "core/bmp.h"
 #include "core/default_script.h"
@@ -222,8 +224,21 @@ void TMainWindow::BuildDebugPanes() {
     // Shown by the first debug run, so the window keeps its layout until then.
     d->hide();
   };
+  // The variables pane with the line that adds a watch above it.
+  auto* values = new QWidget(this);
+  auto* layout = new QVBoxLayout(values);
+  layout->setContentsMargins(0, 0, 0, 0);
+  watchEdit_ = new QLineEdit(values);
+  watchEdit_->setObjectName(QStringLiteral("edtWatch"));
+  watchEdit_->setPlaceholderText(QStringLiteral("Add watch"));
+  connect(watchEdit_, &QLineEdit::returnPressed, this, [this] {
+    variables_->AddWatch(watchEdit_->text());
+    watchEdit_->clear();
+  });
+  layout->addWidget(watchEdit_);
+  layout->addWidget(variables_);
   dock(callStackDock_, "dockCallStack", "Call Stack", callStack_);
-  dock(variablesDock_, "dockVariables", "Variables", variables_);
+  dock(variablesDock_, "dockVariables", "Variables", values);
   connect(callStack_, &TCallStackPane::FrameSelected, this, [this](int frame) {
     if (Paused()) variables_->Show(*debugger_, frame);
   });
@@ -496,7 +511,7 @@ bool TMainWindow::OpenFile(const QString& path) {
                                                             : QsciScintilla::EolUnix);
   memSource_->setText(ToQString(source.Text));
   memSource_->ClearMessageMarks();
-  controller_->Stop();
+  StopScript();
   document_.NoteOpenedOrSaved(path.toStdString());
   hadByteOrderMark_ = source.HadByteOrderMark;
   AddRecent(path);

@@ -34,6 +34,7 @@ class QAction;
 class QDockWidget;
 class QEventLoop;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QSettings;
 
@@ -118,6 +119,7 @@ class TMainWindow final : public QMainWindow {
   QAction* ActPause() const noexcept { return actPause_; }
   TCallStackPane* CallStackPane() const noexcept { return callStack_; }
   TVariablesPane* VariablesPane() const noexcept { return variables_; }
+  QLineEdit* WatchEdit() const noexcept { return watchEdit_; }
   QAction* ActOpen() const noexcept { return actOpen_; }
   QAction* ActSave() const noexcept { return actSave_; }
   QAction* ActSearch() const noexcept { return actSearch_; }
@@ -202,6 +204,7 @@ class TMainWindow final : public QMainWindow {
   zym::Ref<zym::TzymDebugger> debugger_;
   TCallStackPane* callStack_ = nullptr;
   TVariablesPane* variables_ = nullptr;
+  QLineEdit* watchEdit_ = nullptr;
   QDockWidget* callStackDock_ = nullptr;
   QDockWidget* variablesDock_ = nullptr;
   // True from the start of a run until it has unwound.
