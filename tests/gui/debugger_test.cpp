@@ -3,8 +3,8 @@
 // the call stack and variables shown (a record expands to its fields, a
 // caller's frame shows its own scope, watches are evaluated), steps and
 // continues, the default script renders under it as it does without it,
-// Pause stops a running script, Step Into starts one paused at entry, and Stop or closing the window at a pause ends the
-// run cleanly. Commands given at a pause are queued from the nested loop,
+// Pause stops a running script, Step Into starts one paused at entry, and
+// Stop or closing the window at a pause ends the run cleanly. Commands given at a pause are queued from the nested loop,
 // as a user's clicks would arrive there.
 #include <QAction>
 #include <QApplication>
