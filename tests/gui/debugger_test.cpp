@@ -3,9 +3,10 @@
 // the call stack and variables shown (a record expands to its fields, a
 // caller's frame shows its own scope, watches are evaluated), steps and
 // continues, the default script renders under it as it does without it,
-// Pause stops a running script, Step Into starts one paused at entry, and
-// Stop or closing the window at a pause ends the run cleanly. Commands given at a pause are queued from the nested loop,
-// as a user's clicks would arrive there.
+// Pause stops a running script, Step Into starts one paused at entry where
+// a new breakpoint takes effect at once, and Stop or closing the window at
+// a pause ends the run cleanly. Commands given at a pause are queued from
+// the nested loop, as a user's clicks would arrive there.
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -270,7 +271,8 @@ class DebuggerTest : public QObject {
   }
 
   // Pause stops a running script at its next statement; Step Into from an
-  // idle window starts a run paused at the first statement.
+  // idle window starts a run paused at the first statement, where a
+  // breakpoint set takes effect in that run.
   void pauseAndStepIntoFromIdle() {
     w_->Editor()->setText(QString::fromLatin1(kEndless));
     int pausedAt = 0;
@@ -292,14 +294,17 @@ class DebuggerTest : public QObject {
 
     w_->Editor()->setText(QString::fromLatin1(kScript));
     pauses_ = 0;
-    int entry = 0;
-    atPause_ = {[&] {
-      entry = w_->Editor()->CurrentLine();
+    // A breakpoint set at the entry pause takes effect in the same run.
+    std::vector<int> lines;
+    auto record = [&] {
+      lines.push_back(w_->Editor()->CurrentLine());
+      if (lines.size() == 1) w_->Editor()->ToggleBreakpoint(kMarkSecond);
       w_->ActContinue()->trigger();
-    }};
+    };
+    atPause_ = {record, record, record};
     w_->ActStepInto()->trigger();
-    QCOMPARE(pauses_, size_t(1));
-    QCOMPARE(entry, 9);
+    QCOMPARE(pauses_, size_t(3));
+    QCOMPARE(lines, (std::vector<int>{9, kMarkSecond, kMarkSecond}));
     QVERIFY(w_->ResultPane()->toPlainText().contains(QStringLiteral("done")));
   }
 };
