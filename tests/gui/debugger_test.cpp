@@ -136,8 +136,10 @@ class DebuggerTest : public QObject {
           if (QTreeWidgetItem* p = w_->VariablesPane()->Find(QStringLiteral("Globals"), QStringLiteral("p"))) {
             p->setExpanded(true);
             childFields = p->childCount();
-            for (int i = 0; i < p->childCount(); ++i)
-              if (p->child(i)->text(0).compare(QStringLiteral("X"), Qt::CaseInsensitive) == 0) pX = p->child(i)->text(1);
+            for (int i = 0; i < p->childCount(); ++i) {
+              QTreeWidgetItem* field = p->child(i);
+              if (field->text(0).compare(QStringLiteral("X"), Qt::CaseInsensitive) == 0) pX = field->text(1);
+            }
           }
           // The caller's frame: x is Mark's, out of its scope; p stays.
           w_->CallStackPane()->setCurrentRow(1);
