@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "zym/compiler/compiler.h"
+#include "zym/compiler/type_in_scope.h"
 #include "zym/exec/assign_exprs.h"
 #include "zym/exec/call_exprs.h"
 #include "zym/exec/constants.h"
@@ -139,23 +140,6 @@ bool SameResult(TFuncSymbol& a, TFuncSymbol& b) {
   if (!x || !y) return x == y;
   return IsSameType(x, y);
 }
-
-// Makes a type visible in a table while its members are read.
-class TTypeInScope {
- public:
-  TTypeInScope(TSymbolTable* table, TTypeSymbol* type, bool add) : table_(add ? table : nullptr), type_(type) {
-    if (table_) table_->AddSymbol(type_);
-  }
-  ~TTypeInScope() {
-    if (table_) table_->RemoveSymbol(type_);
-  }
-  TTypeInScope(const TTypeInScope&) = delete;
-  TTypeInScope& operator=(const TTypeInScope&) = delete;
-
- private:
-  TSymbolTable* table_;
-  TTypeSymbol* type_;
-};
 
 }  // namespace
 

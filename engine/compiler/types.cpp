@@ -13,6 +13,7 @@
 #include "zym/exec/temp_cell_exprs.h"
 #include "zym/compiler/name_set.h"
 #include "zym/compiler/placeholder_exprs.h"
+#include "zym/compiler/type_in_scope.h"
 #include "zym/exec/constants.h"
 #include "zym/exec/data_exprs.h"
 #include "zym/exec/object_access_exprs.h"
@@ -44,25 +45,6 @@ bool IsIncompleteRecord(TTypeSymbol* t) {
   TTypeSymbol* u = t ? t->WithoutAlias() : nullptr;
   return u && u->IsOfClass(TRecordSymbol::StaticClass()) && !static_cast<TRecordSymbol*>(u)->DeclarationComplete();
 }
-
-// Makes a record visible in a table while its members are read, so that
-// they can name it; it leaves again however reading ends.
-class TRecordInScope {
- public:
-  TRecordInScope(TSymbolTable* table, TRecordSymbol* record) : table_(record->Name().IsEmpty() ? nullptr : table),
-                                                               record_(record) {
-    if (table_) table_->AddSymbol(record_);
-  }
-  ~TRecordInScope() {
-    if (table_) table_->RemoveSymbol(record_);
-  }
-  TRecordInScope(const TRecordInScope&) = delete;
-  TRecordInScope& operator=(const TRecordInScope&) = delete;
-
- private:
-  TSymbolTable* table_;
-  TRecordSymbol* record_;
-};
 
 }  // namespace
 
@@ -404,7 +386,7 @@ TEnumerationSymbol* TzymCompiler::ParseEnumeration(const UnicodeString& name, TE
 TRecordSymbol* TzymCompiler::ParseRecordType(const UnicodeString& name, bool allowNonConstDefaults,
                                              const TScriptPos& pos) {
   auto* record = static_cast<TRecordSymbol*>(KeepType(MakeRef<TRecordSymbol>(name, CurrentUnit)));
-  TRecordInScope scope(Program->CurrentTable, record);
+  TTypeInScope scope(Program->CurrentTable, record, !record->Name().IsEmpty());
   // A record whose declaration a stop error interrupts leaves no entry in
   // the dictionary, nor do its members.
   struct TForgetOnFault {
