@@ -65,7 +65,9 @@ TMethodExpr::TMethodExpr(const TMethodExpr& proto, Ref<TTypedExpr> base)
 }
 
 void TMethodExpr::NoteDirectBase() noexcept {
-  if (base_ && (IsExactly<TObjectVarExpr>(*base_) || IsExactly<TSelfVarExpr>(*base_))) {
+  // An interface variable is a plain TVarExpr.
+  if (base_ && (IsExactly<TObjectVarExpr>(*base_) || IsExactly<TSelfVarExpr>(*base_) ||
+                IsExactly<TVarExpr>(*base_))) {
     auto& var = static_cast<const TVarExpr&>(*base_);
     baseFrame_ = var.Frame();
     baseOffset_ = var.FrameOffset();
