@@ -278,7 +278,7 @@ class TFuncExpr : public TFuncExprBase {
   // Binds the routine, runs `plan` (offsets from the parameters of `late`
   // when set), switches the frame and invokes the routine. A routine-value
   // call runs its target's binding with its own plan through it; method
-  // nodes wrap it to hold the current-object slot.
+  // nodes bind Self in FindRoutine.
   virtual void RunCallWith(TzymExecution& exec, TCallFrame& frame, Variant* base, const TPushPlan& plan,
                            const TFuncSymbol* late) const;
 
@@ -397,8 +397,6 @@ class TMethodExpr : public TFuncExpr {
   static constexpr const char16_t* kAbstractInstance = u"Trying to create an instance of an abstract class";
 
  protected:
-  void RunCallWith(TzymExecution& exec, TCallFrame& frame, Variant* base, const TPushPlan& plan,
-                   const TFuncSymbol* late) const override;
   // Self cell helpers for FindRoutine.
   TScriptObj* StoreObjectSelf(TzymExecution& exec, Variant* frameBase) const;
   TScriptObj* StoreObjectSelfChecked(TzymExecution& exec, Variant* frameBase) const;

@@ -23,22 +23,6 @@ inline void StoreOwned(Variant& c, TRefCountedObject* o) noexcept {
   c.managed = o ? 1 : 0;
 }
 
-// The execution's SelfSlot points at the frame's Self cell for the length
-// of a method call, and back at the caller's afterwards.
-class TSelfSlotScope {
- public:
-  TSelfSlotScope(TzymExecution& exec, Variant* self) noexcept : exec_(exec), saved_(exec.SelfSlot) {
-    exec.SelfSlot = self;
-  }
-  TSelfSlotScope(const TSelfSlotScope&) = delete;
-  TSelfSlotScope& operator=(const TSelfSlotScope&) = delete;
-  ~TSelfSlotScope() { exec_.SelfSlot = saved_; }
-
- private:
-  TzymExecution& exec_;
-  Variant* saved_;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------- TMethodExpr
@@ -85,12 +69,6 @@ TMethodSymbol* TMethodExpr::Method() const noexcept { return static_cast<TMethod
 TExprBase* TMethodExpr::GetSubExpr(int32_t index) const {
   if (index == 0) return base_.get();
   return TFuncExpr::GetSubExpr(index - 1);
-}
-
-void TMethodExpr::RunCallWith(TzymExecution& exec, TCallFrame& frame, Variant* base, const TPushPlan& plan,
-                              const TFuncSymbol* late) const {
-  TSelfSlotScope scope(exec, base + selfOffset_);
-  TFuncExpr::RunCallWith(exec, frame, base, plan, late);
 }
 
 // A nil object is passed on; a destroyed one is refused.
@@ -418,7 +396,7 @@ TFuncSymbol* TDestructorVirtualExpr::FindRoutine(TzymExecution& exec, Variant* f
 
 void TDestructorStaticExpr::RunCallWith(TzymExecution& exec, TCallFrame& frame, Variant* base,
                                         const TPushPlan& plan, const TFuncSymbol* late) const {
-  TMethodExpr::RunCallWith(exec, frame, base, plan, late);
+  TFuncExpr::RunCallWith(exec, frame, base, plan, late);
   const Variant& self = base[selfOffset_];
   if (self.vt == varUnknown && self.u.obj) static_cast<TScriptObj*>(self.u.obj)->SetDestroyed(true);
 }
