@@ -181,7 +181,9 @@ TEST(LanguageServer, ASessionOverPipes) {
   rename = At(0, 10);
   rename["newName"] = "x";
   server.Request(10, "textDocument/rename", rename);
-  EXPECT_TRUE(server.Receive()["result"].is_null());
+  json refused = server.Receive();
+  EXPECT_FALSE(refused.contains("result"));
+  EXPECT_EQ(refused["error"]["message"], "\"IntToStr\" is not declared by a script and cannot be renamed");
 
   server.Request(11, "textDocument/formatting", {{"textDocument", {{"uri", kUri}}}});
   EXPECT_EQ(server.Receive()["error"]["code"], -32601);
