@@ -248,7 +248,7 @@ bool TLanguageServer::Handle(const json& message) {
 
 bool TLanguageServer::Update(const std::string& uri, std::string text) {
   texts_[uri] = text;
-  if (!insight_.Update(U(uri), U(text))) return false;
+  if (!insight_.Update(U(uri), U(text)) || (stale_ && stale_(uri))) return false;
   json diagnostics = json::array();
   for (const TInsightDiagnostic& d : insight_.Diagnostics(U(uri))) {
     // Messages of units and included files belong to other documents.

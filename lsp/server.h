@@ -3,6 +3,7 @@
 // only translates between the protocol's JSON and the service.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -34,8 +35,10 @@ class TLanguageServer {
   TzymCodeInsight& Insight() noexcept { return insight_; }
 
   // Compiles the document and publishes its messages; false (and nothing
-  // published) when the compile was cancelled.
+  // published) when the compile was cancelled or its text is stale.
   bool Update(const std::string& uri, std::string text);
+  // Asked after a compile whether a newer text of the document is waiting.
+  void SetStale(std::function<bool(const std::string& uri)> stale) { stale_ = std::move(stale); }
 
  private:
   void Reply(const nlohmann::json& id, nlohmann::json result);
@@ -58,6 +61,7 @@ class TLanguageServer {
   TzymCodeInsight insight_;
   // The texts of the open documents, as the client last sent them.
   std::map<std::string, std::string> texts_;
+  std::function<bool(const std::string&)> stale_;
   bool shutdown_ = false;
 };
 
