@@ -33,7 +33,7 @@ std::u16string U(const QString& s) { return std::u16string(reinterpret_cast<cons
 // A service that reads a toy script: "var NAME" declares NAME, "procedure
 // NAME" declares a routine (an outline entry), "unit.NAME" uses a name of
 // another file, "oops" is an error, "careful" a warning and "unused" a
-// hint. Members after "." are Alpha and Beta.
+// hint. Members after "." are Alpha and Beta; a rename to Tally is refused.
 class TToyInsight final : public ICodeInsight {
  public:
   QStringList Compiled;
@@ -86,9 +86,11 @@ class TToyInsight final : public ICodeInsight {
     }
     return out;
   }
-  std::vector<TSourceRange> Occurrences(int line, int column) const override {
+  TInsightRename Rename(int line, int column, const std::u16string& newName) const override {
     const QString name = NameAt(line, column);
-    return Declaration(name) ? Words(name) : std::vector<TSourceRange>{};
+    if (!Declaration(name)) return {{}, U(QStringLiteral("\"%1\" is not declared by a script").arg(name))};
+    if (newName == u"Tally") return {{}, u"Tally is taken"};
+    return {Words(name), {}};
   }
 
  private:
@@ -395,7 +397,10 @@ class SmartEditorTest final : public QObject {
     const struct {
       const char* Answer;
       const char* Error;
-    } refused[] = {{"2nd", "\"2nd\" is not a valid name."}, {"begin", "\"begin\" is a reserved word."}, {"", nullptr}};
+    } refused[] = {{"2nd", "\"2nd\" is not a valid name."},
+                   {"begin", "\"begin\" is a reserved word."},
+                   {"Tally", "Tally is taken"},
+                   {"", nullptr}};
     for (const auto& r : refused) {
       dialogs_->Errors.clear();
       dialogs_->NameAnswers = {QString::fromLatin1(r.Answer)};
@@ -408,8 +413,7 @@ class SmartEditorTest final : public QObject {
     E()->GoToLineColumn(7, 3);
     w_->ActRename()->trigger();
     QVERIFY(dialogs_->NamesAsked.isEmpty());
-    QCOMPARE(dialogs_->Messages,
-             QStringList{QStringLiteral("\"oops\" is not declared in this script and cannot be renamed here.")});
+    QCOMPARE(dialogs_->Messages, QStringList{QStringLiteral("\"oops\" is not declared by a script")});
     QCOMPARE(E()->text(), original);
   }
 };

@@ -54,6 +54,11 @@ struct TInsightCompletion {
   std::u16string Detail;
 };
 
+struct TInsightRename {
+  std::vector<TSourceRange> Places;
+  std::u16string Error;
+};
+
 class ICodeInsight {
  public:
   virtual ~ICodeInsight() = default;
@@ -72,10 +77,13 @@ class ICodeInsight {
   virtual std::vector<TInsightCompletion> Completions(int line, int column) const = 0;
   // The script's types, routines and their members, nested as declared.
   virtual std::vector<TInsightOutlineItem> Outline() const = 0;
-  // Every written occurrence of the symbol at a position, declaration
-  // included, when the editor's text declares it; empty otherwise (a
-  // symbol of a unit or of the engine is not renamed from here).
-  virtual std::vector<TSourceRange> Occurrences(int line, int column) const = 0;
+  // The places a rename of the symbol at a position to `newName` changes,
+  // in the editor's text; or none and the reason it is refused (a symbol
+  // the script does not declare, an invalid name, places in other files).
+  virtual TInsightRename Rename(int line, int column, const std::u16string& newName) const = 0;
+  // The file the editor's text was read from (empty for a new text): units
+  // and include files are looked for beside it.
+  virtual void SetScriptFile(const std::string& path) { (void)path; }
 };
 
 }  // namespace lumarc

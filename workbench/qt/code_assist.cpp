@@ -47,6 +47,7 @@ TCodeAssist::~TCodeAssist() = default;
 
 void TCodeAssist::SetInsight(std::unique_ptr<ICodeInsight> insight) {
   insight_ = std::move(insight);
+  if (insight_) insight_->SetScriptFile(scriptFile_.toStdString());
   // The text the editor holds is news to the new service.
   NoteEdited();
 }
@@ -80,6 +81,15 @@ void TCodeAssist::NoteRunEnded() {
 void TCodeAssist::NoteNewText() {
   history_.Clear();
   emit HistoryChanged();
+}
+
+void TCodeAssist::SetScriptFile(const QString& path) {
+  if (path == scriptFile_) return;
+  scriptFile_ = path;
+  if (!insight_) return;
+  insight_->SetScriptFile(path.toStdString());
+  // Other units may stand beside the new place.
+  NoteEdited();
 }
 
 bool TCodeAssist::CompileIfChanged() {
@@ -203,11 +213,24 @@ void TCodeAssist::RenameSymbol() {
     return;
   }
   const TNameSpan span = NameSpanAt(editor_.LineText16(line), column);
-  const std::vector<TSourceRange> places = insight_->Occurrences(line, span.Start);
-  if (places.empty()) {
-    dialogs_.ShowMessage(window_, QStringLiteral("\"%1\" is not declared in this script and cannot be renamed here.").arg(name));
+  // Asked first with the name it has, so that a symbol that cannot be
+  // renamed is said so before a new name is asked for.
+  if (const TInsightRename probe = insight_->Rename(line, span.Start, ToU16(name)); !probe.Error.empty()) {
+    dialogs_.ShowMessage(window_, ToQString(probe.Error));
     return;
   }
+  const QString newName = dialogs_.AskNewName(window_, name);
+  if (newName.isEmpty() || newName == name) return;
+  if (const std::u16string problem = RenameProblem(ToU16(newName)); !problem.empty()) {
+    dialogs_.ShowError(window_, ToQString(problem));
+    return;
+  }
+  const TInsightRename rename = insight_->Rename(line, span.Start, ToU16(newName));
+  if (!rename.Error.empty()) {
+    dialogs_.ShowError(window_, ToQString(rename.Error));
+    return;
+  }
+  const std::vector<TSourceRange>& places = rename.Places;
   // Every place must still read the old name: a stale answer would change
   // the wrong text.
   for (const TSourceRange& r : places) {
@@ -218,12 +241,6 @@ void TCodeAssist::RenameSymbol() {
       dialogs_.ShowError(window_, QStringLiteral("The places of \"%1\" are out of date; nothing was renamed.").arg(name));
       return;
     }
-  }
-  const QString newName = dialogs_.AskNewName(window_, name);
-  if (newName.isEmpty() || newName == name) return;
-  if (const std::u16string problem = RenameProblem(ToU16(newName)); !problem.empty()) {
-    dialogs_.ShowError(window_, ToQString(problem));
-    return;
   }
   editor_.ReplaceRanges(places, newName);
   emit Note(QStringLiteral("Renamed %1 occurrence(s) of \"%2\" to \"%3\"").arg(places.size()).arg(name, newName));

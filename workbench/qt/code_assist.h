@@ -46,6 +46,9 @@ class TCodeAssist final : public QObject {
   // A text that replaced the whole document (Open): the way back and
   // forward lead nowhere in it.
   void NoteNewText();
+  // The file the text was opened from or saved to: its units are looked
+  // for beside it.
+  void SetScriptFile(const QString& path);
   // Compiles the editor's text when it changed since the last compile;
   // false during a run or without a service.
   bool CompileIfChanged();
@@ -90,6 +93,7 @@ class TCodeAssist final : public QObject {
   IWorkbenchDialogs& dialogs_;
   QWidget* window_;
   std::unique_ptr<ICodeInsight> insight_;
+  QString scriptFile_;
   TLiveCompileSchedule schedule_;
   TNavigationHistory history_;
   QTimer timer_;

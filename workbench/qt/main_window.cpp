@@ -561,6 +561,7 @@ bool TMainWindow::OpenFile(const QString& path) {
   memSource_->setText(ToQString(source.Text));
   memSource_->ClearMessageMarks();
   assist_->NoteNewText();
+  assist_->SetScriptFile(path);
   StopScript();
   document_.NoteOpenedOrSaved(path.toStdString());
   hadByteOrderMark_ = source.HadByteOrderMark;
@@ -581,6 +582,7 @@ bool TMainWindow::SaveSource() {
     return false;
   }
   document_.NoteOpenedOrSaved(path.toStdString());
+  assist_->SetScriptFile(path);
   AddRecent(path);
   UpdateTitle();
   return true;
