@@ -26,6 +26,8 @@ class TLiveCompileSchedule {
   uint64_t Begin() noexcept;
   // True while no edit came after the text of compile `generation`.
   bool Current(uint64_t generation) const noexcept { return generation == edits_; }
+  // The edits so far: a text is the same while this stays.
+  uint64_t Edits() const noexcept { return edits_; }
 
  private:
   uint64_t edits_ = 0;

@@ -47,6 +47,7 @@ TCodeAssist::~TCodeAssist() = default;
 
 void TCodeAssist::SetInsight(std::unique_ptr<ICodeInsight> insight) {
   insight_ = std::move(insight);
+  answersFor_ = ~uint64_t(0);
   if (insight_) insight_->SetScriptFile(scriptFile_.toStdString());
   // The text the editor holds is news to the new service.
   NoteEdited();
@@ -89,21 +90,28 @@ void TCodeAssist::SetScriptFile(const QString& path) {
   if (!insight_) return;
   insight_->SetScriptFile(path.toStdString());
   // Other units may stand beside the new place.
+  answersFor_ = ~uint64_t(0);
   NoteEdited();
 }
 
 bool TCodeAssist::CompileIfChanged() {
   if (!insight_ || running_) return false;
-  if (schedule_.Wait(clock_.elapsed())) Compile();
+  Refresh();
   return true;
+}
+
+void TCodeAssist::Refresh() {
+  if (answersFor_ == schedule_.Edits()) return;
+  answersFor_ = schedule_.Edits();
+  ++compiles_;
+  insight_->Compile(editor_.Text16());
 }
 
 void TCodeAssist::Compile() {
   timer_.stop();
   if (!insight_ || running_) return;
+  Refresh();
   schedule_.Begin();
-  ++compiles_;
-  insight_->Compile(editor_.Text16());
   editor_.ShowMessageUnderlines(insight_->Messages());
   outline_.Show(insight_->Outline());
 }

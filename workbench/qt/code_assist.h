@@ -49,8 +49,10 @@ class TCodeAssist final : public QObject {
   // The file the text was opened from or saved to: its units are looked
   // for beside it.
   void SetScriptFile(const QString& path);
-  // Compiles the editor's text when it changed since the last compile;
-  // false during a run or without a service.
+  // Compiles the editor's text for a command's answers when it changed
+  // since the last compile; false during a run or without a service. The
+  // underlines wait for the quiet period: a "." just typed would otherwise
+  // flash its message before the name after it is written.
   bool CompileIfChanged();
   // Compiles done so far (the live ones and those the commands asked for).
   int Compiles() const noexcept { return compiles_; }
@@ -84,6 +86,8 @@ class TCodeAssist final : public QObject {
   void NoteEdited();
   void Arm();
   void Compile();
+  // Has the service compile the editor's text unless it holds it already.
+  void Refresh();
   void ShowHover(int line, int column);
   void Insert(const QString& name);
   QString NameAt(int line, int column) const;
@@ -100,6 +104,8 @@ class TCodeAssist final : public QObject {
   QElapsedTimer clock_;
   bool running_ = false;
   int compiles_ = 0;
+  // The edit count of the text the service's answers are about.
+  uint64_t answersFor_ = ~uint64_t(0);
 };
 
 }  // namespace lumarc
