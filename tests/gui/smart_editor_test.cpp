@@ -17,6 +17,7 @@
 #include <QTreeWidgetItem>
 #include <QtTest>
 
+#include "core/engine_insight.h"
 #include "fake_dialogs.h"
 #include "qt/code_assist.h"
 #include "qt/editor.h"
@@ -378,6 +379,59 @@ class SmartEditorTest final : public QObject {
     QTRY_COMPARE(tree->topLevelItemCount(), 3);
     QVERIFY(!tree->topLevelItem(0)->isExpanded());
     QVERIFY(tree->topLevelItem(1)->isExpanded());
+  }
+
+  // What a user does, over the engine's own service: an error underlined
+  // as it is typed, a hover, a member completed after ".", a jump to a
+  // definition and back, a variable renamed.
+  void withTheEngine() {
+    w_->Assist().SetInsight(std::make_unique<TEngineInsight>());
+    insight_ = nullptr;
+    Load("type TPoint = record X, Y: Integer; end;\n"  // 1
+         "var p: TPoint;\n"                           // 2
+         "p.X := 3;\n"                                // 3
+         "PutPixel(p.X, 0, 255, 0, 0);\n");           // 4
+    QCOMPARE(E()->MessageUnderlines().size(), size_t(0));
+    E()->GoToLineColumn(4, 29);
+    QTest::keyClick(E(), Qt::Key_Return);
+    QTest::keyClicks(E(), QStringLiteral("p.Z := 1;"));
+    QTRY_COMPARE(E()->IndicatorsAt(5, 3), 1u << TSourceEditor::kErrorIndicator);
+    QVERIFY2(w_->Assist().HoverTextAt(5, 3).contains(u'Z'), qPrintable(w_->Assist().HoverTextAt(5, 3)));
+    QVERIFY(w_->ResultPane()->toPlainText().isEmpty());
+
+    QCOMPARE(w_->Assist().HoverTextAt(2, 5), QStringLiteral("p: TPoint"));
+    // Completing the member after ".": the list holds the fields.
+    E()->setSelection(4, 0, 4, 9);
+    E()->removeSelectedText();
+    QTest::keyClicks(E(), QStringLiteral("p."));
+    QVERIFY(ListShown());
+    QTest::keyClicks(E(), QStringLiteral("y"));
+    E()->SendScintilla(QsciScintillaBase::SCI_AUTOCCOMPLETE);
+    QCOMPARE(Q(E()->LineText16(5)), QStringLiteral("p.Y"));
+    QTest::keyClicks(E(), QStringLiteral(" := p.X;"));
+    QTRY_VERIFY(E()->MessageUnderlines().empty());
+
+    // F12 on the use of p goes to its declaration; Alt+Left comes back.
+    E()->GoToLineColumn(3, 1);
+    QTest::keyClick(E(), Qt::Key_F12);
+    QCOMPARE(Caret(), (std::pair{2, 5}));
+    QTest::keyClick(E(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(Caret(), (std::pair{3, 1}));
+
+    // The outline shows the record.
+    QVERIFY(w_->Outline()->Find({QStringLiteral("TPoint")}));
+
+    // Rename p to pt: every place, one undo step.
+    dialogs_->NameAnswers = {QStringLiteral("pt")};
+    QTest::keyClick(E(), Qt::Key_F2);
+    QCOMPARE(E()->text(), QStringLiteral("type TPoint = record X, Y: Integer; end;\nvar pt: TPoint;\npt.X := 3;\n"
+                                         "PutPixel(pt.X, 0, 255, 0, 0);\npt.Y := pt.X;\n"));
+    E()->undo();
+    QVERIFY(E()->text().startsWith(QStringLiteral("type TPoint = record X, Y: Integer; end;\nvar p: TPoint;")));
+    // An engine routine is not the script's to rename.
+    E()->GoToLineColumn(4, 3);
+    QTest::keyClick(E(), Qt::Key_F2);
+    QCOMPARE(dialogs_->Messages.size(), 1);
   }
 
   void renameChangesEveryOccurrenceAsOneUndoStep() {

@@ -18,6 +18,7 @@
 
 #include "core/bmp.h"
 #include "core/default_script.h"
+#include "core/engine_insight.h"
 #include "core/message_position.h"
 #include "qt/code_assist.h"
 #include "qt/debug_panes.h"
@@ -232,6 +233,7 @@ void TMainWindow::BuildCodeAssist() {
   // Shown from the View menu, so the window starts with its own layout.
   outlineDock_->hide();
   assist_ = std::make_unique<TCodeAssist>(*memSource_, *outline_, dialogs_, this);
+  assist_->SetInsight(std::make_unique<TEngineInsight>());
   connect(actComplete_, &QAction::triggered, assist_.get(), &TCodeAssist::Complete);
   connect(actRename_, &QAction::triggered, assist_.get(), &TCodeAssist::RenameSymbol);
   connect(actGoToDefinition_, &QAction::triggered, assist_.get(), &TCodeAssist::GoToDefinition);
