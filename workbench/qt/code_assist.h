@@ -54,6 +54,8 @@ class TCodeAssist final : public QObject {
   // underlines wait for the quiet period: a "." just typed would otherwise
   // flash its message before the name after it is written.
   bool CompileIfChanged();
+  // Ends the quiet period at once: compiles, underlines, fills the outline.
+  void CompileNow() { Compile(); }
   // Compiles done so far (the live ones and those the commands asked for).
   int Compiles() const noexcept { return compiles_; }
   // True while a live compile is waiting for the quiet period to end.
