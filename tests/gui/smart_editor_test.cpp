@@ -290,6 +290,11 @@ class SmartEditorTest final : public QObject {
     QVERIFY(!E()->CallTipShown());
     emit E()->HoverStarted(5, 2);
     QVERIFY2(!E()->CallTipShown(), "nothing to say about begin");
+    // An underline moves with the text, and its message with it, before
+    // the next compile has come.
+    E()->insertAt(QStringLiteral("\n"), 0, 0);
+    QCOMPARE(w_->Assist().HoverTextAt(8, 4), QStringLiteral("Message about oops"));
+    QCOMPARE(w_->Assist().HoverTextAt(7, 4), QStringLiteral("var total: Integer"));
     // A text changed since the last compile is compiled before it answers.
     E()->setText(QStringLiteral("var fresh: Integer;\nfresh;"));
     QCOMPARE(w_->Assist().HoverTextAt(2, 2), QStringLiteral("var fresh: Integer"));

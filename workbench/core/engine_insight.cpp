@@ -81,6 +81,7 @@ std::optional<std::filesystem::path> FileIn(const std::filesystem::path& folder,
 
 TEngineInsight::TEngineInsight()
     : functions_(TCustomFunctionsHost{}), unit_(zym::MakeRef<zym::TzymUnit>()) {
+  service_.Engine().Config().SetCompileTimeoutMilliseconds(kCompileTimeoutMs);
   // The routines are declared and never called: nothing here runs.
   unit_->SetUnitName(zym::UnicodeString(kCustomFunctionsUnitName));
   unit_->SetScript(&service_.Engine());

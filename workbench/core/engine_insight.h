@@ -17,6 +17,11 @@ namespace lumarc {
 
 class TEngineInsight final : public ICodeInsight {
  public:
+  // The compile runs on the window's thread: one that takes longer (a
+  // pathological script) stops with a message at the place it reached,
+  // rather than freezing the editor.
+  static constexpr int32_t kCompileTimeoutMs = 2000;
+
   TEngineInsight();
   ~TEngineInsight() override;
 

@@ -182,11 +182,6 @@ int IndicatorOf(TInsightSeverity severity) {
   return TSourceEditor::kHintIndicator;
 }
 
-bool Covers(const TSourceRange& r, int line, int column) {
-  if (line < r.Line || line > r.EndLine) return false;
-  if (line == r.Line && column < r.Column) return false;
-  return line != r.EndLine || column < r.EndColumn;
-}
 }  // namespace
 
 void TSourceEditor::ShowMessageUnderlines(std::vector<TInsightMessage> messages) {
@@ -207,6 +202,9 @@ void TSourceEditor::ShowMessageUnderlines(std::vector<TInsightMessage> messages)
     }
     if (to <= from) continue;
     SendScintilla(SCI_SETINDICATORCURRENT, IndicatorOf(m.Severity));
+    // The value names the message, so that a hover finds it where the
+    // underline has moved to with later edits.
+    SendScintilla(SCI_SETINDICATORVALUE, long(&m - messages.data()) + 1);
     SendScintilla(SCI_INDICATORFILLRANGE, from, to - from);
   }
   underlines_ = std::move(messages);
@@ -217,16 +215,13 @@ unsigned TSourceEditor::IndicatorsAt(int line, int column) const {
 }
 
 QString TSourceEditor::UnderlinedMessagesAt(int line, int column) const {
+  const long position = PositionOf(line, column);
   QStringList texts;
-  for (const TInsightMessage& m : underlines_) {
-    TSourceRange r = m.Range;
-    // Where the underline went onto the character before, so does the hover.
-    if (r.EndLine == r.Line && r.EndColumn <= r.Column) {
-      r.Column = std::max(1, r.Column - 1);
-      r.EndColumn = r.Column + 1;
-    }
-    if (Covers(r, line, column))
-      texts << QString(reinterpret_cast<const QChar*>(m.Text.data()), qsizetype(m.Text.size()));
+  for (int indicator : {kErrorIndicator, kWarningIndicator, kHintIndicator}) {
+    const long value = SendScintilla(SCI_INDICATORVALUEAT, indicator, position);
+    if (value < 1 || size_t(value) > underlines_.size()) continue;
+    const std::u16string& text = underlines_[size_t(value - 1)].Text;
+    texts << QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
   }
   return texts.join(u'\n');
 }
