@@ -34,7 +34,8 @@ std::u16string U(const QString& s) { return std::u16string(reinterpret_cast<cons
 // A service that reads a toy script: "var NAME" declares NAME, "procedure
 // NAME" declares a routine (an outline entry), "unit.NAME" uses a name of
 // another file, "oops" is an error, "careful" a warning and "unused" a
-// hint. Members after "." are Alpha and Beta; a rename to Tally is refused.
+// hint. Members after "." are Alpha and Beta; a rename to Tally is refused;
+// "Tally(" opens a call of two parameters.
 class TToyInsight final : public ICodeInsight {
  public:
   QStringList Compiled;
@@ -75,6 +76,13 @@ class TToyInsight final : public ICodeInsight {
     for (const QString& name : Declared()) out.push_back({U(name), TInsightKind::Variable, {}});
     out.push_back({u"writeln", TInsightKind::Routine, {}});
     return out;
+  }
+  std::optional<TInsightSignature> Signature(int line, int column) const override {
+    const QString before = lines_.value(line - 1).left(column - 1);
+    const qsizetype open = before.lastIndexOf(QStringLiteral("Tally("));
+    if (open < 0 || before.indexOf(u')', open) >= 0) return std::nullopt;
+    const bool second = before.indexOf(u',', open) >= 0;
+    return TInsightSignature{u"procedure Tally(a: Integer; b: Integer)", second ? 28 : 16, second ? 38 : 26, 2};
   }
   std::vector<TInsightOutlineItem> Outline() const override {
     std::vector<TInsightOutlineItem> out;
@@ -327,6 +335,21 @@ class SmartEditorTest final : public QObject {
     QCOMPARE(w_->statusBar()->currentMessage(), QStringLiteral("No completions"));
   }
 
+  void callTipsFollowTheArguments() {
+    Load(kScript);
+    E()->GoToLineColumn(10, 5);
+    QTest::keyClick(E(), Qt::Key_Return);
+    QTest::keyClicks(E(), QStringLiteral("Tally("));
+    QVERIFY(E()->CallTipShown());
+    QCOMPARE(E()->CallTipText(), QStringLiteral("procedure Tally(a: Integer; b: Integer)  (2 overloads)"));
+    QCOMPARE(E()->CallTipHighlight(), (std::pair{16, 26}));
+    QTest::keyClicks(E(), QStringLiteral("1,"));
+    QVERIFY(E()->CallTipShown());
+    QCOMPARE(E()->CallTipHighlight(), (std::pair{28, 38}));
+    QTest::keyClicks(E(), QStringLiteral(" 2)"));
+    QVERIFY(!E()->CallTipShown());
+  }
+
   void goToDefinitionBackAndForward() {
     Load(kScript);
     E()->GoToLineColumn(6, 14);
@@ -415,6 +438,16 @@ class SmartEditorTest final : public QObject {
     QCOMPARE(Q(E()->LineText16(5)), QStringLiteral("p.Y"));
     QTest::keyClicks(E(), QStringLiteral(" := p.X;"));
     QTRY_VERIFY(E()->MessageUnderlines().empty());
+    // A call being written shows its routine, the argument's parameter
+    // highlighted.
+    QTest::keyClick(E(), Qt::Key_Return);
+    QTest::keyClicks(E(), QStringLiteral("PutPixel(1, "));
+    QVERIFY(E()->CallTipShown());
+    const auto [from, to] = E()->CallTipHighlight();
+    QVERIFY2(E()->CallTipText().contains(QStringLiteral("PutPixel(")), qPrintable(E()->CallTipText()));
+    QCOMPARE(E()->CallTipText().mid(from, to - from), QStringLiteral("y: Integer"));
+    E()->setSelection(5, 0, 6, 20);
+    E()->removeSelectedText();
 
     // F12 on the use of p goes to its declaration; Alt+Left comes back.
     E()->GoToLineColumn(3, 1);

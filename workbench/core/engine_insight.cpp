@@ -1,5 +1,6 @@
 #include "core/engine_insight.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/source_file.h"
@@ -186,6 +187,22 @@ TInsightRename TEngineInsight::Rename(int line, int column, const std::u16string
       return out;
     }
     out.Places.push_back(RangeOf(edit.Range));
+  }
+  return out;
+}
+
+std::optional<TInsightSignature> TEngineInsight::Signature(int line, int column) const {
+  const auto help = service_.SignatureHelp(Document(), {line, column});
+  if (!help || help->Signatures.empty()) return std::nullopt;
+  const size_t active = size_t(std::clamp<int32_t>(help->ActiveSignature, 0, int32_t(help->Signatures.size()) - 1));
+  const zym::TInsightSignature& signature = help->Signatures[active];
+  TInsightSignature out;
+  out.Label = std::u16string(signature.Label.view());
+  out.Overloads = int(help->Signatures.size());
+  if (help->ActiveParameter >= 0 && size_t(help->ActiveParameter) < signature.Parameters.size()) {
+    const zym::TInsightParameter& p = signature.Parameters[size_t(help->ActiveParameter)];
+    out.ParameterStart = p.Start;
+    out.ParameterEnd = p.End;
   }
   return out;
 }

@@ -32,6 +32,7 @@ class TEngineInsight final : public ICodeInsight {
   std::vector<TInsightCompletion> Completions(int line, int column) const override;
   std::vector<TInsightOutlineItem> Outline() const override;
   TInsightRename Rename(int line, int column, const std::u16string& newName) const override;
+  std::optional<TInsightSignature> Signature(int line, int column) const override;
   void SetScriptFile(const std::string& path) override;
 
  private:

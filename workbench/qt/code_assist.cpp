@@ -31,8 +31,15 @@ TCodeAssist::TCodeAssist(TSourceEditor& editor, TOutlinePane& outline, IWorkbenc
   connect(&editor_, &TSourceEditor::HoverEnded, &editor_, &TSourceEditor::HideCallTip);
   connect(&editor_, &TSourceEditor::DefinitionClicked, this, &TCodeAssist::GoToDefinitionAt);
   connect(&editor_, &QsciScintillaBase::SCN_CHARADDED, this, [this](int c) {
-    // A member list opens by itself after a ".".
-    if (c == '.' && insight_) Complete();
+    if (!insight_) return;
+    // A member list opens by itself after a "."; a call's tip after its
+    // "(" and each ",", and goes with its ")".
+    if (c == '.') Complete();
+    if (c == '(' || c == ',') ShowSignature();
+    if (c == ')') {
+      editor_.HideCallTip();
+      ShowSignature();
+    }
   });
   connect(&editor_, &QsciScintilla::userListActivated, this, [this](int id, const QString& name) {
     if (id == kCompletionList) Insert(name);
@@ -159,6 +166,18 @@ void TCodeAssist::Complete() {
   // the whole name typed so far.
   editor_.SendScintilla(QsciScintillaBase::SCI_AUTOCSETIGNORECASE, 1);
   editor_.showUserList(kCompletionList, names);
+}
+
+void TCodeAssist::ShowSignature() {
+  if (!insight_) return;
+  CompileIfChanged();
+  const auto [line, column] = editor_.CaretLineColumn();
+  const auto signature = insight_->Signature(line, column);
+  if (!signature) return;
+  QString label = ToQString(signature->Label);
+  if (signature->Overloads > 1) label += QStringLiteral("  (%1 overloads)").arg(signature->Overloads);
+  editor_.ShowCallTipAt(line, column, label);
+  editor_.HighlightCallTip(int(signature->ParameterStart), int(signature->ParameterEnd));
 }
 
 void TCodeAssist::Insert(const QString& name) {

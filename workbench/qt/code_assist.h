@@ -1,7 +1,8 @@
 // The editor's smart commands over a code-insight service: the live
 // compile (a quiet period after the last keystroke, never during a run)
 // with its messages underlined and its outline shown, hover texts, the
-// completion popup, go to definition with back and forward, and rename.
+// completion popup, call tips of the call being written, go to definition
+// with back and forward, and rename.
 //
 // The compile runs on the window's thread: a compile of a script of some
 // thousand lines takes milliseconds, and the service's answers must match
@@ -73,6 +74,9 @@ class TCodeAssist final : public QObject {
   void GoForward();
   bool CanGoBack() const noexcept { return history_.CanGoBack(); }
   bool CanGoForward() const noexcept { return history_.CanGoForward(); }
+  // The call tip of the call being written at the caret: the routine's
+  // declaration with the argument's parameter highlighted.
+  void ShowSignature();
   // Rename Symbol: asks for the new name of the symbol at the caret and
   // changes all its occurrences as one undo step.
   void RenameSymbol();

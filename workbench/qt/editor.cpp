@@ -227,10 +227,25 @@ QString TSourceEditor::UnderlinedMessagesAt(int line, int column) const {
 }
 
 void TSourceEditor::ShowCallTipAt(int line, int column, const QString& text) {
+  callTip_ = text;
+  callTipHighlight_ = {0, 0};
   SendScintilla(SCI_CALLTIPSHOW, PositionOf(line, column), text.toUtf8().constData());
 }
 
-void TSourceEditor::HideCallTip() { SendScintilla(SCI_CALLTIPCANCEL); }
+void TSourceEditor::HighlightCallTip(int start, int end) {
+  start = std::clamp<int>(start, 0, int(callTip_.size()));
+  end = std::clamp<int>(end, start, int(callTip_.size()));
+  callTipHighlight_ = {start, end};
+  // The tip counts its text in UTF-8 bytes.
+  const long from = long(QStringView(callTip_).left(start).toUtf8().size());
+  const long to = long(QStringView(callTip_).left(end).toUtf8().size());
+  SendScintilla(SCI_CALLTIPSETHLT, from, to);
+}
+
+void TSourceEditor::HideCallTip() {
+  callTip_.clear();
+  SendScintilla(SCI_CALLTIPCANCEL);
+}
 
 bool TSourceEditor::CallTipShown() const { return SendScintilla(SCI_CALLTIPACTIVE) != 0; }
 

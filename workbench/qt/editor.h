@@ -85,6 +85,11 @@ class TSourceEditor final : public QsciScintilla {
   // A call tip with `text` at the position; HideCallTip removes it.
   void ShowCallTipAt(int line, int column, const QString& text);
   void HideCallTip();
+  // Highlights the UTF-16 range [start, end) of the shown call tip's text.
+  void HighlightCallTip(int start, int end);
+  // The shown call tip's text and its highlighted UTF-16 range.
+  QString CallTipText() const noexcept { return callTip_; }
+  std::pair<int, int> CallTipHighlight() const noexcept { return callTipHighlight_; }
   bool CallTipShown() const;
   // Replaces each range (of the text as it is now) by `text`, as one step
   // that a single undo takes back.
@@ -113,6 +118,8 @@ class TSourceEditor final : public QsciScintilla {
 
   TPascalLexer* lexer_;
   std::vector<TInsightMessage> underlines_;
+  QString callTip_;
+  std::pair<int, int> callTipHighlight_;
 };
 
 }  // namespace lumarc
