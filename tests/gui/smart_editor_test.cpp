@@ -203,6 +203,7 @@ class SmartEditorTest final : public QObject {
       const char* Menu;
     } cases[] = {
         {w_->ActComplete(), "&Complete", QKeySequence(Qt::CTRL | Qt::Key_Space), "&Edit"},
+        {w_->ActParameterInfo(), "&Parameter Info", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Space), "&Edit"},
         {w_->ActRename(), "Re&name Symbol...", QKeySequence(Qt::Key_F2), "&Edit"},
         {w_->ActGoToDefinition(), "Go to &Definition", QKeySequence(Qt::Key_F12), "&Search"},
         {w_->ActBack(), "&Back", QKeySequence(Qt::ALT | Qt::Key_Left), "&Search"},
@@ -348,6 +349,11 @@ class SmartEditorTest final : public QObject {
     QCOMPARE(E()->CallTipHighlight(), (std::pair{28, 38}));
     QTest::keyClicks(E(), QStringLiteral(" 2)"));
     QVERIFY(!E()->CallTipShown());
+    // On demand, with the caret back inside the call.
+    QTest::keyClick(E(), Qt::Key_Left);
+    QTest::keyClick(E(), Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(E()->CallTipShown());
+    QCOMPARE(E()->CallTipHighlight(), (std::pair{28, 38}));
   }
 
   void goToDefinitionBackAndForward() {

@@ -218,6 +218,8 @@ void TMainWindow::BuildActions() {
     a->setShortcutContext(Qt::ApplicationShortcut);
 
   actComplete_ = make("actComplete", "&Complete", QKeySequence(Qt::CTRL | Qt::Key_Space), nullptr);
+  actParameterInfo_ =
+      make("actParameterInfo", "&Parameter Info", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Space), nullptr);
   actRename_ = make("actRename", "Re&name Symbol...", QKeySequence(Qt::Key_F2), nullptr);
   actGoToDefinition_ = make("actGoToDefinition", "Go to &Definition", QKeySequence(Qt::Key_F12), nullptr);
   actBack_ = make("actBack", "&Back", QKeySequence(Qt::ALT | Qt::Key_Left), nullptr);
@@ -235,6 +237,7 @@ void TMainWindow::BuildCodeAssist() {
   assist_ = std::make_unique<TCodeAssist>(*memSource_, *outline_, dialogs_, this);
   assist_->SetInsight(std::make_unique<TEngineInsight>());
   connect(actComplete_, &QAction::triggered, assist_.get(), &TCodeAssist::Complete);
+  connect(actParameterInfo_, &QAction::triggered, assist_.get(), &TCodeAssist::ShowSignature);
   connect(actRename_, &QAction::triggered, assist_.get(), &TCodeAssist::RenameSymbol);
   connect(actGoToDefinition_, &QAction::triggered, assist_.get(), &TCodeAssist::GoToDefinition);
   connect(actBack_, &QAction::triggered, assist_.get(), &TCodeAssist::GoBack);
@@ -289,6 +292,7 @@ void TMainWindow::BuildMenus() {
   edit->addAction(actSearch_);
   edit->addSeparator();
   edit->addAction(actComplete_);
+  edit->addAction(actParameterInfo_);
   edit->addAction(actRename_);
   QMenu* process = menuBar()->addMenu(QStringLiteral("&Process"));
   process->addAction(actRun_);

@@ -138,6 +138,7 @@ class TMainWindow final : public QMainWindow {
   QDockWidget* OutlineDock() const noexcept { return outlineDock_; }
   QAction* ActComplete() const noexcept { return actComplete_; }
   QAction* ActRename() const noexcept { return actRename_; }
+  QAction* ActParameterInfo() const noexcept { return actParameterInfo_; }
   QAction* ActGoToDefinition() const noexcept { return actGoToDefinition_; }
   QAction* ActBack() const noexcept { return actBack_; }
   QAction* ActForward() const noexcept { return actForward_; }
@@ -204,6 +205,7 @@ class TMainWindow final : public QMainWindow {
   QAction* actSaveImage_ = nullptr;
   QAction* actComplete_ = nullptr;
   QAction* actRename_ = nullptr;
+  QAction* actParameterInfo_ = nullptr;
   QAction* actGoToDefinition_ = nullptr;
   QAction* actBack_ = nullptr;
   QAction* actForward_ = nullptr;
