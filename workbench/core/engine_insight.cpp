@@ -50,14 +50,22 @@ TInsightKind KindOf(zym::TInsightKind k) {
   return TInsightKind::Other;
 }
 
-TInsightOutlineItem ItemOf(const zym::TInsightOutlineItem& item) {
-  TInsightOutlineItem out;
-  out.Name = std::u16string(item.Name.view());
-  out.Kind = KindOf(item.Kind);
-  // A jump goes to the name, not to the keyword before it.
-  out.Range = RangeOf(item.NameRange);
-  for (const zym::TInsightOutlineItem& child : item.Children) out.Children.push_back(ItemOf(child));
-  return out;
+// The 1-based line of a text, without its line break.
+std::u16string_view LineOf(std::u16string_view text, int line) {
+  size_t start = 0;
+  for (int i = 1; i < line; ++i) {
+    start = text.find(u'\n', start);
+    if (start == std::u16string_view::npos) return {};
+    ++start;
+  }
+  const size_t end = std::min(text.find(u'\n', start), text.size());
+  std::u16string_view s = text.substr(start, end - start);
+  if (!s.empty() && s.back() == u'\r') s.remove_suffix(1);
+  return s;
+}
+
+bool IsNameChar(char16_t c) {
+  return c == u'_' || (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c > 127;
 }
 
 std::u16string Lower(std::u16string s) {
@@ -117,7 +125,30 @@ void TEngineInsight::SetScriptFile(const std::string& path) {
   scriptFile_ = path;
 }
 
-void TEngineInsight::Compile(const std::u16string& text) { service_.Update(Document(), zym::UnicodeString(text)); }
+void TEngineInsight::Compile(const std::u16string& text) {
+  text_ = text;
+  service_.Update(Document(), zym::UnicodeString(text));
+}
+
+TInsightOutlineItem TEngineInsight::ItemOf(const zym::TInsightOutlineItem& item) const {
+  TInsightOutlineItem out;
+  out.Name = std::u16string(item.Name.view());
+  out.Kind = KindOf(item.Kind);
+  // A jump goes to the name, not to the keyword before it.
+  out.Range = RangeOf(item.NameRange);
+  if (out.Kind == TInsightKind::Method || out.Kind == TInsightKind::Constructor ||
+      out.Kind == TInsightKind::Destructor) {
+    const std::u16string_view line = LineOf(text_, out.Range.Line);
+    size_t end = size_t(std::clamp(out.Range.Column - 1, 0, int(line.size())));
+    if (end > 0 && line[end - 1] == u'.') {
+      size_t start = --end;
+      while (start > 0 && IsNameChar(line[start - 1])) --start;
+      if (start < end) out.Name = std::u16string(line.substr(start, end - start + 1)) + out.Name;
+    }
+  }
+  for (const zym::TInsightOutlineItem& child : item.Children) out.Children.push_back(ItemOf(child));
+  return out;
+}
 
 std::vector<TInsightMessage> TEngineInsight::Messages() const {
   std::vector<TInsightMessage> out;

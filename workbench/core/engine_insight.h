@@ -38,11 +38,16 @@ class TEngineInsight final : public ICodeInsight {
  private:
   // The document name the service knows the script by.
   zym::UnicodeString Document() const;
+  // An outline entry in the editor's terms; a method written Type.Method
+  // is named so.
+  TInsightOutlineItem ItemOf(const zym::TInsightOutlineItem& item) const;
 
   zym::TzymCodeInsight service_;
   TCustomFunctions functions_;
   zym::Ref<zym::TzymUnit> unit_;
   std::string scriptFile_;
+  // The text of the last compile.
+  std::u16string text_;
 };
 
 }  // namespace lumarc

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 
 #include "core/engine_insight.h"
@@ -85,6 +86,40 @@ TEST_F(EngineInsight, DefinitionHoverCompletionAndOutline) {
   // An entry leads to its name.
   EXPECT_EQ(outline[1].Range.Line, 3);
   EXPECT_EQ(outline[1].Range.Column, 10);
+}
+
+TEST_F(EngineInsight, AClassInTheOutlineWithItsMembers) {
+  insight.Compile(
+      u"type TCounter = class\n"                        // 1
+      u"  FCount: Integer;\n"                           // 2
+      u"  procedure Bump;\n"                            // 3
+      u"  property Count: Integer read FCount;\n"       // 4
+      u"end;\n"                                         // 5
+      u"procedure TCounter.Bump;\n"                     // 6
+      u"begin\n"                                        // 7
+      u"  FCount := FCount + 1;\n"                      // 8
+      u"end;\n"                                         // 9
+      u"var c := TCounter.Create;\n"                    // 10
+      u"c.Bump;\n"                                      // 11
+      u"PrintLn(c.Count);\n");                          // 12
+  ASSERT_TRUE(insight.Messages().empty());
+  // The class with its property; the method's body under the name it is
+  // written with, so that it reads as the class's.
+  const auto outline = insight.Outline();
+  ASSERT_EQ(outline.size(), 2u);
+  EXPECT_EQ(outline[0].Name, u"TCounter");
+  EXPECT_EQ(outline[0].Kind, TInsightKind::Class);
+  ASSERT_EQ(outline[0].Children.size(), 1u);
+  EXPECT_EQ(outline[0].Children[0].Name, u"Count");
+  EXPECT_EQ(outline[0].Children[0].Kind, TInsightKind::Property);
+  EXPECT_EQ(outline[1].Name, u"TCounter.Bump");
+  EXPECT_EQ(outline[1].Kind, TInsightKind::Method);
+  EXPECT_EQ(outline[1].Range, (TSourceRange{6, 20, 6, 24}));
+  // Members after the dot, the class's own and those it inherits.
+  const auto members = Names(insight.Completions(11, 3));
+  for (const char16_t* name : {u"FCount", u"Bump", u"Count", u"Free", u"ClassName"})
+    EXPECT_NE(std::find(members.begin(), members.end(), name), members.end()) << std::string(name, name + 3);
+  EXPECT_EQ(insight.Hover(11, 3), u"procedure Bump()");
 }
 
 TEST_F(EngineInsight, AUnitBesideTheScriptIsReadAndNamed) {
