@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QtTest>
@@ -39,6 +40,8 @@ std::u16string U(const QString& s) { return std::u16string(reinterpret_cast<cons
 class TToyInsight final : public ICodeInsight {
  public:
   QStringList Compiled;
+  // Where "unit." names are declared.
+  QString UnitFile;
 
   void Compile(const std::u16string& text) override {
     Compiled << Q(text);
@@ -61,7 +64,7 @@ class TToyInsight final : public ICodeInsight {
     if (name.isEmpty()) return std::nullopt;
     if (const auto d = Declaration(name)) return TInsightLocation{{}, *d};
     if (line >= 1 && line <= lines_.size() && lines_[line - 1].contains(QStringLiteral("unit.") + name))
-      return TInsightLocation{u"shapes.pas", {12, 3, 12, 3 + int(name.size())}};
+      return TInsightLocation{U(UnitFile), {12, 3, 12, 3 + int(name.size())}};
     return std::nullopt;
   }
   std::u16string Hover(int line, int column) const override {
@@ -357,6 +360,14 @@ class SmartEditorTest final : public QObject {
   }
 
   void goToDefinitionBackAndForward() {
+    QTemporaryDir dir;
+    insight_->UnitFile = dir.filePath(QStringLiteral("shapes.pas"));
+    {
+      QFile unit(insight_->UnitFile);
+      QVERIFY(unit.open(QIODevice::WriteOnly));
+      for (int i = 1; i < 12; ++i) unit.write("//\n");
+      unit.write("  procedure Circle;\n");
+    }
     Load(kScript);
     E()->GoToLineColumn(6, 14);
     QTest::keyClick(E(), Qt::Key_F12);
@@ -375,11 +386,24 @@ class SmartEditorTest final : public QObject {
     QVERIFY(w_->ActForward()->isEnabled());
 
     // A definition in a unit is named in the status bar; the caret stays.
+    // The unit's file shows, read-only, at the declaration.
     E()->GoToLineColumn(9, 10);
+    QVERIFY(!w_->DeclarationDock()->isVisible());
     QTest::keyClick(E(), Qt::Key_F12);
     QCOMPARE(Caret(), (std::pair{9, 10}));
     QCOMPARE(w_->statusBar()->currentMessage(),
-             QStringLiteral("\"Circle\" is declared in shapes.pas [line: 12, column: 3]"));
+             QStringLiteral("\"Circle\" is declared in %1 [line: 12, column: 3]").arg(insight_->UnitFile));
+    QVERIFY(w_->DeclarationDock()->isVisible());
+    QCOMPARE(w_->DeclarationDock()->windowTitle(), QStringLiteral("Declaration: shapes.pas"));
+    QVERIFY(w_->DeclarationView()->isReadOnly());
+    QCOMPARE(Q(w_->DeclarationView()->LineText16(12)), QStringLiteral("  procedure Circle;"));
+    QCOMPARE(w_->DeclarationView()->CaretLineColumn(), (std::pair{12, 3}));
+    // A unit file that cannot be read is only named.
+    w_->DeclarationDock()->hide();
+    QFile::remove(insight_->UnitFile);
+    QTest::keyClick(E(), Qt::Key_F12);
+    QVERIFY(w_->statusBar()->currentMessage().startsWith(QStringLiteral("\"Circle\" is declared in")));
+    QVERIFY(!w_->DeclarationDock()->isVisible());
     // A name without a declaration says so.
     E()->GoToLineColumn(5, 2);
     QTest::keyClick(E(), Qt::Key_F12);

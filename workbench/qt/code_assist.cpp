@@ -204,12 +204,13 @@ void TCodeAssist::GoToDefinitionAt(int line, int column) {
     return;
   }
   if (!at->File.empty()) {
-    // The editor holds one text: a unit's declaration is named, not opened
-    // over the script being edited.
+    // The editor holds one text: a unit's declaration is named and shown
+    // beside it, not opened over the script being edited.
     emit Note(QStringLiteral("\"%1\" is declared in %2 [line: %3, column: %4]")
                   .arg(name, ToQString(at->File))
                   .arg(at->Range.Line)
                   .arg(at->Range.Column));
+    emit DeclaredInFile(ToQString(at->File), at->Range.Line, at->Range.Column);
     return;
   }
   const auto [fromLine, fromColumn] = editor_.CaretLineColumn();

@@ -85,6 +85,8 @@ class TCodeAssist final : public QObject {
   // A short note for the status bar (where a definition is, why nothing
   // happened).
   void Note(const QString& text);
+  // Go to definition found the declaration in another file.
+  void DeclaredInFile(const QString& file, int line, int column);
   // The back and forward commands became available or not.
   void HistoryChanged();
 

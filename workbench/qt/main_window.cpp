@@ -243,6 +243,18 @@ void TMainWindow::BuildCodeAssist() {
   connect(actBack_, &QAction::triggered, assist_.get(), &TCodeAssist::GoBack);
   connect(actForward_, &QAction::triggered, assist_.get(), &TCodeAssist::GoForward);
   connect(assist_.get(), &TCodeAssist::Note, this, [this](const QString& text) { statusBar()->showMessage(text, 5000); });
+  declarationView_ = new TSourceEditor(this);
+  declarationView_->setObjectName(QStringLiteral("memDeclaration"));
+  declarationView_->setReadOnly(true);
+  // Breakpoints are the script's; a file dropped here opens as on the editor.
+  declarationView_->setMarginSensitivity(TSourceEditor::kMarkerMargin, false);
+  connect(declarationView_, &TSourceEditor::FileDropped, this, [this](const QString& path) { OpenFile(path); });
+  declarationDock_ = new QDockWidget(QStringLiteral("Declaration"), this);
+  declarationDock_->setObjectName(QStringLiteral("dockDeclaration"));
+  declarationDock_->setWidget(declarationView_);
+  addDockWidget(Qt::BottomDockWidgetArea, declarationDock_);
+  declarationDock_->hide();
+  connect(assist_.get(), &TCodeAssist::DeclaredInFile, this, &TMainWindow::ShowDeclaration);
   auto history = [this] {
     actBack_->setEnabled(assist_->CanGoBack());
     actForward_->setEnabled(assist_->CanGoForward());
@@ -280,6 +292,23 @@ void TMainWindow::BuildDebugPanes() {
   connect(callStack_, &TCallStackPane::FrameSelected, this, [this](int frame) {
     if (Paused()) variables_->Show(*debugger_, frame);
   });
+}
+
+void TMainWindow::ShowDeclaration(const QString& file, int line, int column) {
+  TSourceText source;
+  try {
+    source = LoadSourceFile(ToPath(file));
+  } catch (const ESourceFileError&) {
+    // The status bar has said where it is; there is nothing to show.
+    return;
+  }
+  declarationView_->setReadOnly(false);
+  declarationView_->setText(ToQString(source.Text));
+  declarationView_->setReadOnly(true);
+  declarationDock_->setWindowTitle(QStringLiteral("Declaration: %1").arg(QFileInfo(file).fileName()));
+  declarationDock_->show();
+  declarationView_->GoToLineColumn(line, column);
+  declarationView_->setFirstVisibleLine(std::max(0, line - 3));
 }
 
 void TMainWindow::BuildMenus() {
