@@ -18,6 +18,10 @@
 #include <QTreeWidgetItem>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "core/engine_insight.h"
 #include "fake_dialogs.h"
 #include "qt/code_assist.h"
@@ -43,10 +47,23 @@ class TToyInsight final : public ICodeInsight {
   // Where "unit." names are declared.
   QString UnitFile;
 
-  void Compile(const std::u16string& text) override {
+  // While Hold is set a compile waits, until it is cancelled or released.
+  std::atomic<bool> Hold{false};
+  std::atomic<int> Started{0}, Cancelled{0};
+
+  bool Compile(const std::u16string& text) override {
+    cancel_ = false;
+    ++Started;
+    while (Hold && !cancel_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (cancel_) {
+      ++Cancelled;
+      return false;
+    }
     Compiled << Q(text);
     lines_ = Q(text).split(u'\n');
+    return true;
   }
+  void Cancel() noexcept override { cancel_ = true; }
   std::vector<TInsightMessage> Messages() const override {
     std::vector<TInsightMessage> out;
     const struct {
@@ -137,6 +154,7 @@ class TToyInsight final : public ICodeInsight {
     return std::nullopt;
   }
   QStringList lines_;
+  std::atomic<bool> cancel_{false};
 };
 
 constexpr char kScript[] =
@@ -268,6 +286,51 @@ class SmartEditorTest final : public QObject {
     E()->removeSelectedText();
     QTRY_COMPARE(E()->IndicatorsAt(7, 3), 0u);
     QCOMPARE(E()->IndicatorsAt(8, 3), 1u << TSourceEditor::kWarningIndicator);
+  }
+
+  void aNewerEditCancelsTheCompileInFlight() {
+    Load(kScript);
+    const int before = w_->Assist().Compiles();
+    insight_->Hold = true;
+    E()->GoToLineColumn(7, 8);
+    QTest::keyClick(E(), 'a');
+    // The compile runs on its own thread: the window goes on meanwhile.
+    QTRY_COMPARE(insight_->Started.load(), before + 1);
+    QVERIFY(w_->Assist().Compiling());
+    QTest::keyClick(E(), 'b');
+    QTRY_COMPARE(insight_->Cancelled.load(), 1);
+    insight_->Hold = false;
+    // The newer text is compiled; the cancelled one never answered.
+    QTRY_COMPARE(w_->Assist().Compiles(), before + 1);
+    QVERIFY(insight_->Compiled.last().contains(QStringLiteral("oops;ab")));
+    QVERIFY(std::none_of(insight_->Compiled.begin(), insight_->Compiled.end(),
+                         [](const QString& t) { return t.contains(QStringLiteral("oops;a\n")); }));
+    QTRY_VERIFY(!w_->Assist().Compiling());
+    QCOMPARE(E()->IndicatorsAt(7, 3), 1u << TSourceEditor::kErrorIndicator);
+
+    // A command during a compile waits for it, then answers about the text.
+    insight_->Hold = true;
+    QTest::keyClick(E(), 'c');
+    QTRY_VERIFY(w_->Assist().Compiling());
+    std::thread release([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      insight_->Hold = false;
+    });
+    QCOMPARE(w_->Assist().HoverTextAt(6, 5), QStringLiteral("var total: Integer"));
+    release.join();
+    QVERIFY(!w_->Assist().Compiling());
+    QVERIFY(insight_->Compiled.last().contains(QStringLiteral("oops;abc")));
+
+    // A run cancels the compile in flight, and its text is compiled after.
+    insight_->Hold = true;
+    const int cancelled = insight_->Cancelled;
+    E()->setText(QStringLiteral("var i := 0;\nwhile i >= 0 do begin\n  i := i + 1;\n  Pump;\nend;\n"));
+    QTRY_VERIFY(w_->Assist().Compiling());
+    QTimer::singleShot(50, this, [this] { w_->StopScript(); });
+    w_->RunScript();
+    QCOMPARE(insight_->Cancelled.load(), cancelled + 1);
+    insight_->Hold = false;
+    QTRY_VERIFY(insight_->Compiled.last().startsWith(QStringLiteral("var i := 0;")));
   }
 
   void noLiveCompileWhileAScriptRuns() {

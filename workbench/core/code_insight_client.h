@@ -75,8 +75,12 @@ class ICodeInsight {
  public:
   virtual ~ICodeInsight() = default;
   // Compiles `text` as the main script; the queries below answer about the
-  // last compile until the next one.
-  virtual void Compile(const std::u16string& text) = 0;
+  // last compile that was not cancelled. False when Cancel stopped it.
+  // Compile and the queries are called from one thread at a time.
+  virtual bool Compile(const std::u16string& text) = 0;
+  // Stops the compile running on another thread; may be called from any
+  // thread at any time.
+  virtual void Cancel() noexcept {}
   // The last compile's messages that stand in the editor's text.
   virtual std::vector<TInsightMessage> Messages() const = 0;
   // The declaration of the name at a position, if it is known.

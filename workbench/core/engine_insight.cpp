@@ -125,9 +125,10 @@ void TEngineInsight::SetScriptFile(const std::string& path) {
   scriptFile_ = path;
 }
 
-void TEngineInsight::Compile(const std::u16string& text) {
+bool TEngineInsight::Compile(const std::u16string& text) {
+  if (!service_.Update(Document(), zym::UnicodeString(text))) return false;
   text_ = text;
-  service_.Update(Document(), zym::UnicodeString(text));
+  return true;
 }
 
 TInsightOutlineItem TEngineInsight::ItemOf(const zym::TInsightOutlineItem& item) const {

@@ -17,15 +17,15 @@ namespace lumarc {
 
 class TEngineInsight final : public ICodeInsight {
  public:
-  // The compile runs on the window's thread: one that takes longer (a
-  // pathological script) stops with a message at the place it reached,
-  // rather than freezing the editor.
+  // A compile that takes longer (a pathological script) stops with a
+  // message at the place it reached.
   static constexpr int32_t kCompileTimeoutMs = 2000;
 
   TEngineInsight();
   ~TEngineInsight() override;
 
-  void Compile(const std::u16string& text) override;
+  bool Compile(const std::u16string& text) override;
+  void Cancel() noexcept override { service_.Cancel(); }
   std::vector<TInsightMessage> Messages() const override;
   std::optional<TInsightLocation> Definition(int line, int column) const override;
   std::u16string Hover(int line, int column) const override;

@@ -1,6 +1,7 @@
 #include "qt/code_assist.h"
 
 #include <QStringList>
+#include <QThread>
 
 #include "core/code_words.h"
 #include "qt/dialogs.h"
@@ -10,6 +11,10 @@
 namespace lumarc {
 
 namespace {
+
+// The live compile's thread: the compiler's nesting limit is taken from
+// the thread's real stack, so it gets as much as the window's thread.
+constexpr uint kCompileStackBytes = 16u << 20;
 
 QString ToQString(std::u16string_view s) { return QString(reinterpret_cast<const QChar*>(s.data()), qsizetype(s.size())); }
 std::u16string ToU16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size())); }
@@ -22,7 +27,7 @@ TCodeAssist::TCodeAssist(TSourceEditor& editor, TOutlinePane& outline, IWorkbenc
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] {
     if (schedule_.Wait(clock_.elapsed()) == 0)
-      Compile();
+      StartCompile();
     else
       Arm();
   });
@@ -50,9 +55,15 @@ TCodeAssist::TCodeAssist(TSourceEditor& editor, TOutlinePane& outline, IWorkbenc
   });
 }
 
-TCodeAssist::~TCodeAssist() = default;
+TCodeAssist::~TCodeAssist() {
+  if (!worker_) return;
+  insight_->Cancel();
+  worker_->wait();
+  delete worker_;
+}
 
 void TCodeAssist::SetInsight(std::unique_ptr<ICodeInsight> insight) {
+  AwaitCompile(true);
   insight_ = std::move(insight);
   answersFor_ = ~uint64_t(0);
   if (insight_) insight_->SetScriptFile(scriptFile_.toStdString());
@@ -62,6 +73,8 @@ void TCodeAssist::SetInsight(std::unique_ptr<ICodeInsight> insight) {
 
 void TCodeAssist::NoteEdited() {
   schedule_.NoteEdited(clock_.elapsed());
+  // The compile in flight is about an older text now.
+  if (worker_) insight_->Cancel();
   Arm();
 }
 
@@ -75,6 +88,7 @@ void TCodeAssist::Arm() {
 }
 
 void TCodeAssist::NoteRunStarted() {
+  AwaitCompile(true);
   running_ = true;
   schedule_.NoteRunStarted();
   Arm();
@@ -95,6 +109,7 @@ void TCodeAssist::SetScriptFile(const QString& path) {
   if (path == scriptFile_) return;
   scriptFile_ = path;
   if (!insight_) return;
+  AwaitCompile(true);
   insight_->SetScriptFile(path.toStdString());
   // Other units may stand beside the new place.
   answersFor_ = ~uint64_t(0);
@@ -108,17 +123,70 @@ bool TCodeAssist::CompileIfChanged() {
 }
 
 void TCodeAssist::Refresh() {
+  AwaitCompile(false);
   if (answersFor_ == schedule_.Edits()) return;
-  answersFor_ = schedule_.Edits();
-  ++compiles_;
-  insight_->Compile(editor_.Text16());
+  if (insight_->Compile(editor_.Text16())) {
+    answersFor_ = schedule_.Edits();
+    ++compiles_;
+  }
 }
 
-void TCodeAssist::Compile() {
+void TCodeAssist::StartCompile() {
+  timer_.stop();
+  // A compile in flight re-arms the timer when it ends.
+  if (!insight_ || running_ || worker_) return;
+  const uint64_t generation = schedule_.Begin();
+  if (answersFor_ == generation) {
+    // A command compiled this text already.
+    ShowAnswers();
+    return;
+  }
+  workerFor_ = generation;
+  workerAnswered_ = false;
+  ICodeInsight* insight = insight_.get();
+  worker_ = QThread::create([this, insight, text = editor_.Text16()] { workerAnswered_ = insight->Compile(text); });
+  worker_->setStackSize(kCompileStackBytes);
+  const uint64_t serial = ++workerSerial_;
+  connect(worker_, &QThread::finished, this, [this, serial] {
+    // AwaitCompile may have taken it before this signal arrived.
+    if (serial == workerSerial_) Collect();
+  });
+  worker_->start();
+}
+
+void TCodeAssist::Collect() {
+  if (!worker_) return;
+  worker_->wait();
+  worker_->deleteLater();
+  worker_ = nullptr;
+  const uint64_t generation = workerFor_;
+  if (workerAnswered_) {
+    answersFor_ = generation;
+    ++compiles_;
+    // Answers about a text edited since would underline the wrong places.
+    if (schedule_.Current(generation)) ShowAnswers();
+  } else {
+    schedule_.Abandoned(generation);
+  }
+  Arm();
+}
+
+void TCodeAssist::AwaitCompile(bool cancel) {
+  if (!worker_) return;
+  if (cancel) insight_->Cancel();
+  worker_->wait();
+  Collect();
+}
+
+void TCodeAssist::CompileNow() {
   timer_.stop();
   if (!insight_ || running_) return;
   Refresh();
   schedule_.Begin();
+  ShowAnswers();
+}
+
+void TCodeAssist::ShowAnswers() {
   editor_.ShowMessageUnderlines(insight_->Messages());
   outline_.Show(insight_->Outline());
 }

@@ -4,22 +4,29 @@
 // completion popup, call tips of the call being written, go to definition
 // with back and forward, and rename.
 //
-// The compile runs on the window's thread: a compile of a script of some
-// thousand lines takes milliseconds, and the service's answers must match
-// the text the editor holds, so every command first compiles a text that
-// changed since the last compile (except during a run, whose pumped events
-// may reach the commands: they then answer from the last compile).
+// The live compile runs on a thread of its own, so typing never waits for
+// it; a keystroke during it cancels it, and the newer text is compiled
+// after the next quiet period. The service answers one thread at a time:
+// a command waits for a compile in flight (it takes milliseconds), then
+// compiles on the window's thread a text that changed since, so that its
+// answers match the text the editor holds. A run first cancels the compile
+// in flight, so the engine is never busy on two threads at once; during a
+// run (whose pumped events may reach the commands) they answer from the
+// last compile.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 #include "core/code_insight_client.h"
 #include "core/live_compile.h"
 #include "core/navigation.h"
+
+class QThread;
 
 namespace lumarc {
 
@@ -55,10 +62,14 @@ class TCodeAssist final : public QObject {
   // underlines wait for the quiet period: a "." just typed would otherwise
   // flash its message before the name after it is written.
   bool CompileIfChanged();
-  // Ends the quiet period at once: compiles, underlines, fills the outline.
-  void CompileNow() { Compile(); }
-  // Compiles done so far (the live ones and those the commands asked for).
+  // Ends the quiet period at once: compiles on this thread, underlines,
+  // fills the outline.
+  void CompileNow();
+  // Compiles that answered so far (the live ones and those the commands
+  // asked for).
   int Compiles() const noexcept { return compiles_; }
+  // True while a live compile runs on its thread.
+  bool Compiling() const noexcept { return worker_ != nullptr; }
   // True while a live compile is waiting for the quiet period to end.
   bool CompileScheduled() const noexcept { return timer_.isActive(); }
 
@@ -93,8 +104,15 @@ class TCodeAssist final : public QObject {
  private:
   void NoteEdited();
   void Arm();
-  void Compile();
-  // Has the service compile the editor's text unless it holds it already.
+  // The quiet period ended: starts the live compile on its thread.
+  void StartCompile();
+  // Takes the live compile's outcome once its thread has ended.
+  void Collect();
+  // Ends a compile in flight, first cancelling it when asked.
+  void AwaitCompile(bool cancel);
+  void ShowAnswers();
+  // Has the service compile the editor's text on this thread unless its
+  // answers are about that text already.
   void Refresh();
   void ShowHover(int line, int column);
   void Insert(const QString& name);
@@ -114,6 +132,12 @@ class TCodeAssist final : public QObject {
   int compiles_ = 0;
   // The edit count of the text the service's answers are about.
   uint64_t answersFor_ = ~uint64_t(0);
+  // The live compile in flight, the edit count of its text and, once its
+  // thread has ended, whether it answered.
+  QThread* worker_ = nullptr;
+  uint64_t workerFor_ = 0;
+  uint64_t workerSerial_ = 0;
+  std::atomic<bool> workerAnswered_{false};
 };
 
 }  // namespace lumarc

@@ -42,6 +42,24 @@ TEST(LiveCompileSchedule, ANewerEditSupersedesARunningCompile) {
   EXPECT_FALSE(s.Current(g));
 }
 
+TEST(LiveCompileSchedule, ACancelledCompileLeavesItsTextToCompile) {
+  TLiveCompileSchedule s;
+  s.NoteEdited(0);
+  const uint64_t g = s.Begin();
+  // Cancelled for a run, with no edit since: compiled after the run.
+  s.NoteRunStarted();
+  s.Abandoned(g);
+  EXPECT_EQ(s.Wait(1000), std::nullopt);
+  s.NoteRunEnded(1000);
+  EXPECT_EQ(s.Wait(1000), TLiveCompileSchedule::kQuietMs);
+  s.NoteEdited(1100);
+  const uint64_t h = s.Begin();
+  // An older compile abandoned late changes nothing for a newer one.
+  s.Abandoned(g);
+  EXPECT_TRUE(s.Current(h));
+  EXPECT_EQ(s.Wait(5000), std::nullopt);
+}
+
 TEST(LiveCompileSchedule, NeverWhileARunIsActive) {
   TLiveCompileSchedule s;
   s.NoteEdited(0);
