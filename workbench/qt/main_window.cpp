@@ -177,9 +177,10 @@ TMainWindow::TMainWindow(IWorkbenchDialogs& dialogs, QSettings* settings, QWidge
 }
 
 TMainWindow::~TMainWindow() {
-  // The controller ends a run left running; the windows it paints go after.
-  controller_.reset();
+  // The live compile ends first, so the engine is busy on one thread only;
+  // the controller ends a run left running; the windows it paints go after.
   assist_.reset();
+  controller_.reset();
   debugger_->Handler = nullptr;
 }
 
