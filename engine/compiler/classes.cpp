@@ -732,13 +732,19 @@ void TzymCompiler::ParseProperty(TCompositeTypeSymbol* owner, TzymVisibility vis
     if (extra > 0 && !IsSameType(m.Param(first + want - 1)->SymType(), valueType)) return false;
     return true;
   };
-  auto accessor = [&]() -> TSymbol* {
+  // A read accessor that is no field or method stops the declaration; a
+  // write accessor is only an error (none), and reading goes on.
+  auto accessor = [&](bool reading) -> TSymbol* {
     const TScriptPos at = CurPos();
     if (!Tok->NextIsName()) Stop(at, u"Name expected");
     UnicodeString member = Tok->CurrentToken()->TokenText;
     Tok->DropToken();
     TSymbol* s = owner->Members()->Lookup(member.view(), cvPrivate);
-    if (!s || s->IsOfClass(TPropertySymbol::StaticClass())) StopFmt(at, kFieldMethodNotFound, {member});
+    if (!s || s->IsOfClass(TPropertySymbol::StaticClass())) {
+      if (reading) StopFmt(at, kFieldMethodNotFound, {member});
+      ErrorFmt(at, kFieldMethodNotFound, {member});
+      return nullptr;
+    }
     return s;
   };
 
@@ -746,7 +752,7 @@ void TzymCompiler::ParseProperty(TCompositeTypeSymbol* owner, TzymVisibility vis
   if (Tok->Accept(ttREAD)) {
     any = true;
     const TScriptPos at = CurPos();
-    TSymbol* s = accessor();
+    TSymbol* s = accessor(true);
     if (TMethodSymbol* m = AsMethod(s)) {
       if (!m->Result() || !IsSameType(ResultTypeOf(*m), type))
         ErrorFmt(at, kIncompatibleAccessor, {s->Name()});
@@ -764,20 +770,21 @@ void TzymCompiler::ParseProperty(TCompositeTypeSymbol* owner, TzymVisibility vis
   if (Tok->Accept(ttWRITE)) {
     any = true;
     const TScriptPos at = CurPos();
-    TSymbol* s = accessor();
-    if (TMethodSymbol* m = AsMethod(s)) {
-      if (m->Result())
-        Error(at, u"Procedure expected");
-      else if (!acceptsIndexes(*m, 1, type))
-        ErrorFmt(at, kIncompatibleParams, {s->Name()});
-    } else if (s->IsOfClass(TConstSymbol::StaticClass())) {
-      ErrorFmt(at, u"Constant \"%s\" cannot be written to", {s->Name()});
-    } else if (!IsSameType(static_cast<TValueSymbol*>(s)->SymType(), type)) {
-      ErrorFmt(at, kIncompatibleWriteField, {s->Name()});
+    if (TSymbol* s = accessor(false)) {
+      if (TMethodSymbol* m = AsMethod(s)) {
+        if (m->Result())
+          Error(at, u"Procedure expected");
+        else if (!acceptsIndexes(*m, 1, type))
+          ErrorFmt(at, kIncompatibleParams, {s->Name()});
+      } else if (s->IsOfClass(TConstSymbol::StaticClass())) {
+        ErrorFmt(at, u"Constant \"%s\" cannot be written to", {s->Name()});
+      } else if (!IsSameType(static_cast<TValueSymbol*>(s)->SymType(), type)) {
+        ErrorFmt(at, kIncompatibleWriteField, {s->Name()});
+      }
+      if (classLevel) CheckClassLevelAccessor(s, at, kWriteNotClassLevel);
+      prop->SetWriteAccess(s);
+      NoteSymbol(s, at, {ukReference, ukWrite});
     }
-    if (classLevel) CheckClassLevelAccessor(s, at, kWriteNotClassLevel);
-    prop->SetWriteAccess(s);
-    NoteSymbol(s, at, {ukReference, ukWrite});
   }
   if (!any) Error(CurPos(), kNeitherReadNorWrite);
   ExpectSemicolon();
