@@ -195,6 +195,9 @@ class TzymCompiler {
   // A var declaration; answers its initialising assignment, or none.
   Ref<TProgramExpr> ParseVarDecl();
   void ParseConstDecl();
+  // The value of a constant after "=": `type` is the declared type (none:
+  // the value's), and becomes the constant's; answers its cells.
+  TData ParseConstantValue(TTypeSymbol*& type);
   // typed_constants.cpp: the elements of an array constant up to `closing`
   // (its opening token consumed), each checked against `elementType` when
   // one is given.
