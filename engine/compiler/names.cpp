@@ -76,8 +76,9 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
   TScriptPos symPos = pos;
 
   if (sym->IsOfClass(TUnitSymbol::StaticClass())) {
-    NoteSymbol(sym, pos, {ukReference});
     TUnitMainSymbol* unit = static_cast<TUnitSymbol*>(sym)->MainSymbol();
+    // The unit itself, as its uses clauses and its header record it.
+    NoteSymbol(unit ? static_cast<TSymbol*>(unit) : sym, pos, {ukReference});
     Require(ttDOT, u"Dot \".\" expected");
     if (!Tok->NextIsName()) Stop(CurPos(), u"Name expected");
     UnicodeString member = Tok->CurrentToken()->TokenText;
