@@ -413,8 +413,9 @@ class TzymCompiler {
   // Self (or of the class in a class method).
   Ref<TProgramExpr> ParseSelfMember(TSymbol* member, const TScriptPos& pos, TzymAccessKind access,
                                     TTypeSymbol* expected);
-  // The Self argument of `helper`'s class method called on `base`.
-  Ref<TTypedExpr> HelperClassSelf(Ref<TTypedExpr> base, THelperSymbol* helper);
+  // The Self argument of a helper's class method called on `base` (none
+  // when the method takes no Self).
+  Ref<TTypedExpr> HelperClassSelf(Ref<TTypedExpr> base, TMethodSymbol* method);
   // A method call on `base` with its arguments; `baseIsClassRef` when the
   // base is a class reference; `forceStatic` for inherited calls.
   Ref<TTypedExpr> ParseMethodCall(TMethodSymbol* method, Ref<TTypedExpr> base, const TScriptPos& pos,
