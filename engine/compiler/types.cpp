@@ -200,15 +200,21 @@ TSymbol* TzymCompiler::ParseTypeName(TScriptPos& pos) {
     ErrorFmt(pos, u"Unknown name \"%s\"", {name});
     return nullptr;
   }
-  NoteSymbol(sym, pos, {ukReference});
-  if (!sym->IsOfClass(TUnitSymbol::StaticClass())) return sym;
+  if (!sym->IsOfClass(TUnitSymbol::StaticClass())) {
+    NoteSymbol(sym, pos, {ukReference});
+    return sym;
+  }
+  // Unit.Type: the unit itself is used, then the type at its own name.
   TUnitMainSymbol* unit = static_cast<TUnitSymbol*>(sym)->MainSymbol();
+  NoteSymbol(unit ? static_cast<TSymbol*>(unit) : sym, pos, {ukReference});
   Require(ttDOT, u"Dot \".\" expected");
   if (!Tok->NextIsName()) Stop(CurPos(), u"Name expected");
+  const TScriptPos memberPos = CurPos();
   UnicodeString member = Tok->CurrentToken()->TokenText;
   Tok->DropToken();
   sym = unit ? unit->Table()->Lookup(member.view()) : nullptr;
   if (!sym) ErrorFmt(pos, u"Unknown name \"%s.%s\"", {name, member});
+  NoteSymbol(sym, memberPos, {ukReference});
   return sym;
 }
 

@@ -13,7 +13,7 @@
 namespace zym::testing {
 namespace {
 
-// "line:column kinds" of every position of the symbols named `name`, in
+// "line:column[@file] kinds" of every position of the symbols named `name`, in
 // recorded order, joined by " | "; kinds are F(orward) D(eclaration)
 // I(mplementation) R(eference) r(ead) w(rite) i(mplicit).
 std::string Positions(const TzymSymbolDictionary& dict, std::u16string_view name) {
@@ -24,7 +24,10 @@ std::string Positions(const TzymSymbolDictionary& dict, std::u16string_view name
     for (int32_t j = 0; j < list->Count(); ++j) {
       const TSymbolPositionRec& rec = (*list)[j];
       if (!out.empty()) out += " | ";
-      out += std::to_string(rec.Line) + ":" + std::to_string(rec.Column) + " ";
+      out += std::to_string(rec.Line) + ":" + std::to_string(rec.Column);
+      if (rec.SourceFile && rec.SourceFile->FileName != UnicodeString(kMainModuleName))
+        out += "@" + rec.SourceFile->FileName.ToUtf8();
+      out += " ";
       static const char kLetters[] = "FDIRrwi";
       for (int k = 0; k <= ukImplicit; ++k)
         if (rec.Kinds.Has(TSymbolUseKind(k))) out += kLetters[k];
@@ -114,6 +117,38 @@ TEST(SymbolDictionary, ParametersLocalsAndResultOfARoutine) {
   EXPECT_EQ(Positions(dict, u"Integer"), "");
 }
 
+TEST(SymbolDictionary, UnitsAreDeclaredImplementedAndUsedByName) {
+  TDictWorld w;
+  w.Setup.OnNeedUnit = [](const UnicodeString& name, UnicodeString& text) {
+    if (name == UnicodeString(u"U"))
+      text = UnicodeString(
+          u"unit U;\n"
+          u"interface\n"
+          u"function F: Integer;\n"
+          u"implementation\n"
+          u"function F: Integer; begin Result := 1; end;\n"
+          u"end.\n");
+    return Ref<IzymUnit>();
+  };
+  const auto& dict = w.Build(u"uses U;\nvar x := U.F + F;\nx := x + 1;");
+  // The header names it, "implementation" implements it without the
+  // name; the uses clause and the qualified name use it.
+  EXPECT_EQ(Positions(dict, u"U"), "1:6@U D | 4:1@U Ii | 1:6 R | 2:10 R");
+  // The implementation is read after the main source.
+  EXPECT_EQ(Positions(dict, u"F"), "3:10@U F | 2:12 Rr | 2:16 Rr | 5:10@U DI");
+}
+
+TEST(SymbolDictionary, AnIncludeSwitchUsesItsIncludeSymbol) {
+  TDictWorld w;
+  w.Setup.OnInclude = [](const UnicodeString& name, UnicodeString& text) {
+    text = UnicodeString(u"var fromInclude := 1;\n");
+    return name == UnicodeString(u"a.inc");
+  };
+  const auto& dict = w.Build(u"var x := 0;\n{$I 'a.inc'}\nx := fromInclude;");
+  EXPECT_EQ(Positions(dict, u"$i a.inc"), "2:5 R");
+  EXPECT_EQ(Positions(dict, u"fromInclude"), "1:5@a.inc DRw | 3:6 Rr");
+}
+
 TEST(SymbolDictionary, StaysEmptyWithoutTheOption) {
   TCompileWorld w;
   Ref<TzymMainProgram> prog = w.Compile(u"var a: Integer;\nvar b := a;\nb := b + 1;");
@@ -177,7 +212,7 @@ TEST(SourceContextMap, ACompileMapsTheScriptItsRoutinesBodiesAndTypes) {
 // ---------------------------------------------------------------- the structures themselves
 
 struct TDictFixture : ::testing::Test {
-  Ref<TSourceFile> file = MakeRef<TSourceFile>(u"f", u"");
+  Ref<TSourceFile> file = MakeRef<TSourceFile>(UnicodeString(kMainModuleName), u"");
   Ref<TSymbol> a = MakeRef<TSymbol>(u"a", nullptr);
   Ref<TSymbol> b = MakeRef<TSymbol>(u"b", nullptr);
   TzymSymbolDictionary dict;
@@ -213,7 +248,7 @@ TEST_F(TDictFixture, MoveAdjustAndForget) {
 }
 
 TEST(SourceContextMap, ContextsNestAndAMismatchedEndChangesNothing) {
-  Ref<TSourceFile> file = MakeRef<TSourceFile>(u"f", u"");
+  Ref<TSourceFile> file = MakeRef<TSourceFile>(UnicodeString(kMainModuleName), u"");
   TzymSourceContextMap map;
   map.BeginContext(TScriptPos(file.get(), 1, 1), nullptr, ttPROGRAM);
   TzymSourceContext* routine = map.BeginContext(TScriptPos(file.get(), 2, 1), nullptr, ttPROCEDURE);
