@@ -409,6 +409,8 @@ class TzymCompiler {
   // Self (or of the class in a class method).
   Ref<TProgramExpr> ParseSelfMember(TSymbol* member, const TScriptPos& pos, TzymAccessKind access,
                                     TTypeSymbol* expected);
+  // The Self argument of `helper`'s class method called on `base`.
+  Ref<TTypedExpr> HelperClassSelf(Ref<TTypedExpr> base, THelperSymbol* helper);
   // A method call on `base` with its arguments; `baseIsClassRef` when the
   // base is a class reference; `forceStatic` for inherited calls.
   Ref<TTypedExpr> ParseMethodCall(TMethodSymbol* method, Ref<TTypedExpr> base, const TScriptPos& pos,
