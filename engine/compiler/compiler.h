@@ -651,6 +651,9 @@ class TzymCompiler {
   [[gnu::noinline]] void NoteParam(TParamsSymbolTable* known, TFuncSymbol& routine, TParamSymbol* param,
                                    const TScriptPos& pos, bool typed);
   [[gnu::noinline]] void NoteCompletion(TSymbol* earlier, const TScriptPos& pos, TSymbolUseKinds kinds);
+  // A default property reached by indexing, at the "[": read or written
+  // as `access` (a value or a statement) shows.
+  [[gnu::noinline]] void NoteDefaultProperty(TSymbol* property, const TScriptPos& pos, const TProgramExpr& access);
   void HintRoutineBody(TFuncSymbol* routine);
   // After the compile: private fields and methods of the program's and the
   // source units' types that nothing references.

@@ -72,6 +72,66 @@ TEST(SymbolDictionary, DeclarationsAndUsesCarryTheirRoles) {
   }
 }
 
+TEST(SymbolDictionary, EveryKindOfDeclarationIsRecordedAtItsName) {
+  const TPositionCase cases[] = {
+      {u"resourcestring RS = 'x';\nvar s := RS;", u"RS", "1:16 D | 2:10 Rr"},
+      {u"type TE = (eA, eB);", u"eB", "1:16 D"},
+      {u"type II = interface\n  procedure Run;\nend;", u"Run", "2:13 D"},
+      {u"type TC = class\n  procedure Run; begin end;\nend;", u"Run", "2:13 D"},
+      {u"type TC = class\n  FV: Integer;\n  property V: Integer read FV write FV;\nend;", u"V", "3:12 D"},
+      {u"type TC = class\n  FV: Integer;\n  property V: Integer read FV write FV;\nend;", u"FV",
+       "2:3 D | 3:28 Rr | 3:37 Rw"},
+      // Type.Method: the type is used at its name, the method implemented.
+      {u"type TC = class\n  procedure Run;\nend;\nprocedure TC.Run; begin end;", u"TC", "1:6 D | 4:11 R"},
+      {u"type TC = class\n  procedure Run;\nend;\nprocedure TC.Run; begin end;", u"Run", "2:13 D | 4:14 I"},
+  };
+  for (const TPositionCase& c : cases) {
+    TDictWorld w;
+    EXPECT_EQ(Positions(w.Build(c.source), c.name), c.positions) << UnicodeString(c.source).ToUtf8();
+  }
+}
+
+TEST(SymbolDictionary, UsesWithoutAWrittenNameAreImplicit) {
+  const TPositionCase cases[] = {
+      // A default property reached by indexing, written then read, at "[".
+      {u"type TC = class\n"
+       u"  function Get(i: Integer): Integer; begin Result := i; end;\n"
+       u"  procedure Put(i, v: Integer); begin end;\n"
+       u"  property Items[i: Integer]: Integer read Get write Put; default;\n"
+       u"  constructor Make; begin end;\n"
+       u"end;\n"
+       u"var o := TC.Make;\n"
+       u"o[1] := 2;\n"
+       u"var v := o[0];",
+       u"Items", "4:12 D | 8:2 Rwi | 9:11 Rri"},
+      // new: the class at its name, the constructor it calls at "new".
+      {u"type TC = class constructor Create; begin end; end;\nvar o := new TC;", u"TC", "1:6 D | 2:14 Rr"},
+      {u"type TC = class constructor Create; begin end; end;\nvar o := new TC;", u"Create", "1:29 D | 2:10 Rri"},
+      // The routine an operator uses.
+      {u"type TP = record X: Integer; end;\n"
+       u"function Join(a, b: TP): TP; begin Result := a; end;\n"
+       u"operator + (TP, TP): TP uses Join;",
+       u"Join", "2:10 DI | 3:30 R"},
+      {u"type TC = class\n"
+       u"  procedure Add(s: String); begin end;\n"
+       u"  class operator += String uses Add;\n"
+       u"end;",
+       u"Add", "2:13 D | 3:33 R"},
+  };
+  for (const TPositionCase& c : cases) {
+    TDictWorld w;
+    EXPECT_EQ(Positions(w.Build(c.source), c.name), c.positions) << UnicodeString(c.source).ToUtf8();
+  }
+  // An anonymous record's type has no name; it is used where it is written.
+  TDictWorld w;
+  const auto& dict = w.Build(u"var r := record X := 3; end;");
+  std::string anonymous;
+  for (int32_t i = 0; i < dict.Count(); ++i)
+    if (dict.Items(i)->Symbol()->IsOfClass(TRecordSymbol::StaticClass()))
+      anonymous += Positions(dict, dict.Items(i)->Symbol()->Name().view());
+  EXPECT_EQ(anonymous, "1:10 Rri");
+}
+
 TEST(SymbolDictionary, RecordMembersAreDeclaredAndUsedWhereTheirNamesStand) {
   TDictWorld w;
   const auto& dict = w.Build(
