@@ -67,6 +67,7 @@ Ref<TProgramExpr> TzymCompiler::ParseStatementList(const TTokenTypes& terminator
   const TScriptPos pos = CurPos();
   auto block = MakeRef<TBlockExpr>(pos, Program->CurrentTable, CurrentAllocator());
   {
+    TForgetOnStop forget(Dict, block->Table());
     TScopeGuard scope(*Program, block->Table());
     bool jumped = false;
     bool warned = false;

@@ -393,16 +393,7 @@ TRecordSymbol* TzymCompiler::ParseRecordType(const UnicodeString& name, bool all
                                              const TScriptPos& pos) {
   auto* record = static_cast<TRecordSymbol*>(KeepType(MakeRef<TRecordSymbol>(name, CurrentUnit)));
   TTypeInScope scope(Program->CurrentTable, record, !record->Name().IsEmpty());
-  // A record whose declaration a stop error interrupts leaves no entry in
-  // the dictionary, nor do its members.
-  struct TForgetOnFault {
-    TzymSymbolDictionary* dict;
-    TSymbol* symbol;
-    int pending = std::uncaught_exceptions();
-    ~TForgetOnFault() {
-      if (dict && std::uncaught_exceptions() > pending) dict->ForgetSymbol(symbol);
-    }
-  } forget{Dict, record};
+  TForgetOnStop forget(Dict, record);
   TzymVisibility visibility = name.IsEmpty() ? cvPublished : cvPublic;
 
   static const TTokenTypes kMemberStarts{ttCONST,   ttPROPERTY,  ttPROCEDURE, ttFUNCTION, ttMETHOD,

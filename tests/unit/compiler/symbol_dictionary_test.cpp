@@ -227,6 +227,27 @@ TEST(SymbolDictionary, AStopInsideARecordLeavesNoListForItOrItsFields) {
   EXPECT_EQ(Positions(*prog->SymbolDictionary(), u"TR"), "");
 }
 
+TEST(SymbolDictionary, AStopInsideAClassHelperInterfaceOrBlockLeavesNoListForItsSymbols) {
+  struct TCase {
+    const char16_t* source;
+    const char16_t* gone;
+  };
+  const TCase cases[] = {
+      {u"type TC = class\n  FA: Integer;\n  procedure M;\n  FB: ;\nend;", u"FA"},
+      {u"type TC = class\n  FA: Integer;\n  procedure M;\n  FB: ;\nend;", u"M"},
+      {u"type II = interface\n  procedure Run;\n  function F: ;\nend;", u"Run"},
+      {u"type TH = helper for Integer\n  function Twice: Integer;\n  function F: ;\nend;", u"Twice"},
+      {u"begin\n  var local := 1;\n  local := ;\nend;", u"local"},
+  };
+  for (const TCase& c : cases) {
+    TCompileWorld w;
+    w.Setup.Options.SymbolDictionary = true;
+    Ref<TzymMainProgram> prog = w.Compile(c.source);
+    ASSERT_TRUE(prog->Msgs().ErrorsFound()) << UnicodeString(c.source).ToUtf8();
+    EXPECT_EQ(Positions(*prog->SymbolDictionary(), c.gone), "") << UnicodeString(c.source).ToUtf8();
+  }
+}
+
 TEST(SourceContextMap, ACompileMapsTheScriptItsRoutinesBodiesAndTypes) {
   TCompileWorld w;
   w.Setup.Options.ContextMap = true;
