@@ -128,8 +128,10 @@ TEST(ContextMap, AnonymousRoutinesAndLambdasAreRoutineRegions) {
                u"var f: TF := lambda(x: Integer): Integer begin Result := x; end;\n"
                u"var g: TF := function(x: Integer): Integer begin Result := x; end;\n"
                u"var h: TF := lambda(x) => x;\n",
+               // A routine type is a routine region in its type's.
                "PROGRAM 1:1-6:1\n"
                "  NAME TF 1:6-1:40\n"
+               "    FUNCTION TF 1:11-1:40\n"
                "  LAMBDA  2:14-2:64\n"
                "    BEGIN  2:42-2:64 []\n"
                "      BEGIN 2:42-2:64\n"

@@ -216,6 +216,8 @@ TEST(SymbolDictionary, StaysEmptyWithoutTheOption) {
   ASSERT_NE(prog->SymbolDictionary(), nullptr);
   EXPECT_EQ(prog->SymbolDictionary()->Count(), 0);
   EXPECT_EQ(prog->ContextMap()->Count(), 0);
+  // Nor are there the hints that read the dictionary ("a" is never written).
+  EXPECT_EQ(TCompileWorld::Messages(*prog), "");
 }
 
 TEST(SymbolDictionary, AStopInsideARecordLeavesNoListForItOrItsFields) {
