@@ -101,11 +101,14 @@ void TzymCompiler::TNesting::Deeper() {
   // A thread with a small stack reaches its end before kMaxNesting levels.
   if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < c_.nativeStackLimit_) [[unlikely]]
     c_.StopFmt(c_.CurPos(), kNestingTooDeep, {c_.nesting_ - 1});
-  // Every statement, expression and type enters a level: the time-out is
-  // checked on every 1024th, so the clock costs nothing noticeable.
-  if (c_.CompileTimeoutMs > 0 && (++c_.readerSteps_ & 1023) == 0 &&
-      std::chrono::steady_clock::now() > c_.CompileDeadline)
-    c_.StopFmt(c_.CurPos(), kCompileTimedOut, {c_.CompileTimeoutMs});
+  // Every statement, expression and type enters a level: the time-out and
+  // a cancel request are checked on every 1024th, so the clock and the
+  // flag cost nothing noticeable.
+  if ((++c_.readerSteps_ & 1023) == 0) [[unlikely]] {
+    if (c_.CompileCancel && c_.CompileCancel->load(std::memory_order_relaxed)) c_.Stop(c_.CurPos(), kCompileCancelled);
+    if (c_.CompileTimeoutMs > 0 && std::chrono::steady_clock::now() > c_.CompileDeadline)
+      c_.StopFmt(c_.CurPos(), kCompileTimedOut, {c_.CompileTimeoutMs});
+  }
 }
 
 int32_t TzymCompiler::HeightOf(const TExprBase* node) const {
@@ -159,6 +162,7 @@ void TzymCompiler::BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& s
   ScriptPaths = setup.ScriptPaths;
   MaxSourceSize = setup.MaxSourceSize;
   CompileTimeoutMs = setup.CompileTimeoutMs;
+  CompileCancel = setup.Cancel;
   if (CompileTimeoutMs > 0)
     CompileDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(CompileTimeoutMs);
   OnNeedUnit = setup.OnNeedUnit;

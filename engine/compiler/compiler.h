@@ -135,6 +135,7 @@ class TzymCompiler {
   static constexpr const char16_t* kExpressionTooComplex = u"Expression too complex (more than %d nested operations)";
   static constexpr const char16_t* kOutOfMemory = u"Out of memory";
   static constexpr const char16_t* kCompileTimedOut = u"Compilation stopped after its time-out of %d ms";
+  static constexpr const char16_t* kCompileCancelled = u"Compilation cancelled";
 
   // ---------------------------------------------------------------- the front door's backend (backend.cpp)
 
@@ -587,6 +588,8 @@ class TzymCompiler {
   // The compile's time-out: its length and when it ends (0: none).
   int32_t CompileTimeoutMs = 0;
   std::chrono::steady_clock::time_point CompileDeadline;
+  // Another thread's request to stop; none: the compile is not cancelled.
+  const std::atomic<bool>* CompileCancel = nullptr;
   std::function<Ref<IzymUnit>(const UnicodeString& name, UnicodeString& text)> OnNeedUnit;
   // The configuration's hooks the switches call.
   std::function<bool(const UnicodeString& name, UnicodeString& text)> OnInclude;

@@ -15,7 +15,7 @@ int32_t CheckedDataSize(int64_t cells) {
   return int32_t(cells);
 }
 
-int32_t TStackAllocator::Allocate(int32_t size) {
+int32_t TStackAllocator::AllocateUnmanaged(int32_t size) {
   const int64_t next = int64_t(NextOffset) + size;
   if (next > kMaxDataCells) [[unlikely]]
     throw EDataSizeExceeded(kMaxDataSizeExceeded);
