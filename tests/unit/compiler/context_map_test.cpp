@@ -247,6 +247,23 @@ TEST(ContextMap, IncludedFilesAreRegionsOfTheirOwnText) {
   EXPECT_EQ(found->StartPos.SourceFile, inner);
 }
 
+TEST(ContextMap, AStopAfterAUnitsInterfaceEndsTheUnitsRegionsWhereItsReadingStopped) {
+  TMapWorld w;
+  w.Files["U"] = "unit U;\ninterface\nconst K = 1;\nimplementation\nconst L = 2;\nend.\n";
+  Ref<TzymMainProgram> prog = w.Compile(u"uses U;\nx := K;\n");
+  ASSERT_TRUE(prog->Msgs().ErrorsFound());
+  TzymSourceContextMap& map = *prog->ContextMap();
+  EXPECT_EQ(map.Current(), nullptr);
+  std::string out;
+  for (int32_t i = 0; i < map.Count(); ++i) Dump(*map.Context(i), 0, out);
+  EXPECT_EQ(out,
+            "PROGRAM 1:1-2:2\n"
+            "  USES 1:1-1:7\n"
+            "  UNIT U 1:1@U-4:15\n"
+            "    INTERFACE U 2:1@U-4:1\n"
+            "    IMPLEMENTATION U 4:1@U-4:15\n");
+}
+
 TEST(ContextMap, AStopErrorEndsEveryOpenRegionWhereTheScanStood) {
   TMapWorld w;
   Ref<TzymMainProgram> prog = w.Compile(u"procedure P;\nbegin\n  if True then begin\n    x := 1;\n  end;\nend;\n");
