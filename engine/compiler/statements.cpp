@@ -492,6 +492,7 @@ Ref<TProgramExpr> TzymCompiler::ParseExceptPart(Ref<TProgramExpr> tryPart, TToke
     const TScriptPos doPos = CurPos();
     // The variable is seen by the handler statement only.
     auto var = MakeRef<TDataSymbol>(name, type);
+    NoteSymbol(var.get(), namePos, {ukDeclaration});
     TSymbolTable* table = Program->CurrentTable;
     table->AddSymbol(var.get());
     Ref<TProgramExpr> handler;

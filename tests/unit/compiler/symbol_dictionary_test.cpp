@@ -75,6 +75,8 @@ TEST(SymbolDictionary, DeclarationsAndUsesCarryTheirRoles) {
 TEST(SymbolDictionary, EveryKindOfDeclarationIsRecordedAtItsName) {
   const TPositionCase cases[] = {
       {u"resourcestring RS = 'x';\nvar s := RS;", u"RS", "1:16 D | 2:10 Rr"},
+      // The variable of an exception handler.
+      {u"type E = class end;\ntry\nexcept\n  on X: E do X := nil;\nend;", u"X", "4:6 D | 4:14 Rw"},
       {u"type TE = (eA, eB);", u"eB", "1:16 D"},
       {u"type II = interface\n  procedure Run;\nend;", u"Run", "2:13 D"},
       {u"type TC = class\n  procedure Run; begin end;\nend;", u"Run", "2:13 D"},
