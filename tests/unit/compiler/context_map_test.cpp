@@ -247,6 +247,23 @@ TEST(ContextMap, IncludedFilesAreRegionsOfTheirOwnText) {
   EXPECT_EQ(found->StartPos.SourceFile, inner);
 }
 
+TEST(ContextMap, ARecompilationAddsARegionWithoutAToken) {
+  TMapWorld w;
+  w.Map(u"var a := 1;\n");
+  w.Compiler.CompileInto(*w.Prog, UnicodeString(u"begin var b := a; end;\n"), w.Setup);
+  ASSERT_FALSE(w.Prog->Msgs().ErrorsFound()) << TCompileWorld::Messages(*w.Prog);
+  TzymSourceContextMap& map = *w.Prog->ContextMap();
+  EXPECT_EQ(map.Current(), nullptr);
+  std::string out;
+  for (int32_t i = 0; i < map.Count(); ++i) Dump(*map.Context(i), 0, out);
+  // The second text's region has no token (its line starts with the blank
+  // before the bounds).
+  EXPECT_EQ(out,
+            "PROGRAM 1:1-3:1\n"
+            " 1:1-3:1\n"
+            "  BEGIN 1:6-1:19 [b]\n");
+}
+
 TEST(ContextMap, AStopAfterAUnitsInterfaceEndsTheUnitsRegionsWhereItsReadingStopped) {
   TMapWorld w;
   w.Files["U"] = "unit U;\ninterface\nconst K = 1;\nimplementation\nconst L = 2;\nend.\n";
