@@ -196,6 +196,9 @@ TEST(SymbolDictionary, UnitsAreDeclaredImplementedAndUsedByName) {
   // The header names it, "implementation" implements it without the
   // name; the uses clause and the qualified name use it.
   EXPECT_EQ(Positions(dict, u"U"), "1:6@U D | 4:1@U Ii | 1:6 R | 2:10 R");
+  // The system unit is used implicitly where the program starts and where
+  // the unit's name stands.
+  EXPECT_EQ(Positions(dict, u"System"), "1:1 Ri | 1:6@U Ri");
   // The implementation is read after the main source.
   EXPECT_EQ(Positions(dict, u"F"), "3:10@U F | 2:12 Rr | 2:16 Rr | 5:10@U DI");
 }
