@@ -335,6 +335,34 @@ TEST_F(TDictFixture, MoveAdjustAndForget) {
   EXPECT_EQ(dict.Count(), 1);
 }
 
+TEST_F(TDictFixture, AdjustingFindsEveryListAtAPlaceAmongManyAndSkipsForgottenOnes) {
+  // Enough symbols for the index of places to grow several times.
+  std::vector<Ref<TSymbol>> many;
+  for (int32_t i = 0; i < 5000; ++i) {
+    many.push_back(MakeRef<TSymbol>(UnicodeString(u"s") + UnicodeString::FromInt(i), nullptr));
+    dict.AddPosition(many.back().get(), At(i + 1, 3), {ukDeclaration});
+    // Every hundredth also stands at one shared place.
+    if (i % 100 == 0) dict.AddPosition(many.back().get(), At(9000, 7), {ukReference});
+  }
+  dict.ForgetSymbol(many[200].get());
+  dict.AdjustKindsAt(At(9000, 7), {ukWrite}, {});
+  int32_t written = 0;
+  for (int32_t i = 0; i < 5000; ++i) {
+    TSymbolPositionList* list = dict.PositionsOf(many[size_t(i)].get());
+    if (i == 200) {
+      EXPECT_EQ(list, nullptr);
+      continue;
+    }
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE((*list)[0].Kinds.Has(ukWrite)) << i;
+    if (list->Count() > 1 && (*list)[1].Kinds.Has(ukWrite)) ++written;
+  }
+  EXPECT_EQ(written, 49);
+  // A place nothing was recorded at changes nothing.
+  dict.AdjustKindsAt(At(9001, 7), {ukRead}, {});
+  EXPECT_FALSE(dict.FirstPositionWith(many[0].get(), ukRead));
+}
+
 TEST(SourceContextMap, ContextsNestAndAMismatchedEndChangesNothing) {
   Ref<TSourceFile> file = MakeRef<TSourceFile>(UnicodeString(kMainModuleName), u"");
   TzymSourceContextMap map;
