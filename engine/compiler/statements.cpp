@@ -103,7 +103,8 @@ Ref<TProgramExpr> TzymCompiler::ParseStatementList(const TTokenTypes& terminator
   }
   // The region ends at the closing token.
   EndRegion(region, Tok->LastTestPos(), ttBEGIN);
-  HintUnusedVariables(block->Table());
+  if (Dict) [[unlikely]]
+    HintUnusedVariables(block->Table());
   Ref<TProgramExpr> folded = FoldStatement(std::move(block), pos);
   if (region && folded->Class().InheritsFrom(TBlockExpr::StaticClass()))
     region->SetLocalTable(static_cast<TBlockExpr&>(*folded).Table());
