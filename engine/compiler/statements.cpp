@@ -553,6 +553,8 @@ Ref<TProgramExpr> TzymCompiler::ParseExit(const TScriptPos& pos) {
     if (routine) result = routine->Result();
   }
   if (!result) Stop(CurPos(), u"No result required");
+  // Exit with a value sets the result without naming it.
+  NoteSymbol(result, pos, {ukReference, ukWrite, ukImplicit});
   const bool parenthesised = Tok->Accept(ttBLEFT);
   Ref<TProgramExpr> assign = ParseAssignment(ttASSIGN, pos, VarNode(result));
   if (parenthesised) Require(ttBRIGHT, u"\")\" expected.");
