@@ -29,6 +29,16 @@ void TzymCompiler::ClearState() {
   pendingAttributes_.clear();
   nesting_ = 0;
   includesRead_ = 0;
+  // A unit whose implementation a stop error left unread ends its regions
+  // where its reading stopped.
+  for (TUnitContext& unit : UnitContexts) {
+    if (!ContextMap || !unit.FileRegion) continue;
+    TzymSourceContext* saved = ContextMap->DetachCurrent();
+    ContextMap->AttachCurrent(unit.Parked);
+    EndRegionsThrough(unit.FileRegion, unit.Tokenizer->ScanPos());
+    ContextMap->DetachCurrent();
+    ContextMap->AttachCurrent(saved);
+  }
   Tok = nullptr;
   MainProgram = nullptr;
   Program = nullptr;
