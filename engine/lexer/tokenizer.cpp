@@ -433,7 +433,8 @@ void TTokenizer::AssignWord(bool plainName) {
   }
   uint32_t code = 2166136261u;
   for (char16_t c : word) code = (code ^ c) * 16777619u;
-  code |= 1;
+  code ^= code >> 15;  // the slot comes from the low bits
+  if (code == 0) code = 1;
   if (!words_.empty()) {
     const size_t mask = words_.size() - 1;
     for (size_t i = code & mask; words_[i].code != 0; i = (i + 1) & mask) {
