@@ -786,11 +786,6 @@ class TzymCompiler {
   int32_t includesRead_ = 0;  // include files opened by this compilation
   Ref<TTypeSymbol> anyFunc_;  // see AnyFuncType
   Ref<IzymFileSystem> osFileSystem_;  // when the setup names none
-  struct THeightEntry {
-    Ref<TExprBase> Node;  // keeps the address from being reused
-    int32_t Height;
-  };
-  std::unordered_map<const TExprBase*, THeightEntry> heights_;
 
   // One shared variable node per (program, variable); the entry keeps the
   // symbol alive so that its address is never reused for another one.
