@@ -63,6 +63,7 @@ enum TPushKind : uint8_t {
   pkOpenCopy = 16,     // open array over a static array or other cells: a fresh block copy
   pkOpenDynamic = 17,  // open array over a dynamic array: the array's block
   pkDefault = 18,      // a missing argument: the parameter's default cells
+  pkUnmanagedBlock = 19,  // pkBlock of cells that hold no counted value: one block copy
   // The result step specialised by the result's cell kind.
   pkResultInteger = 20,
   pkResultFloat = 21,
@@ -338,6 +339,9 @@ class TFuncExpr : public TFuncExprBase {
     uint8_t Kind;
   };
   std::vector<TScalarStep> scalarSteps_;
+  // The frame offsets of the var and const parameters: the cells cleared
+  // when the rest of the frame holds no counted value.
+  std::vector<int32_t> refCells_;
   // The result's default is a zero payload under this second half; 0 for
   // a procedure.
   uint64_t resultTagWord_ = 0;

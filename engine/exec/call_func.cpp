@@ -110,7 +110,7 @@ void ChooseKind(TPushStep& s, TParamSymbol* p, const TTypedExpr* arg) {
   s.Size = std::max(p->Size(), 1);
   if (s.Size > 1) {
     ZYM_ASSERT(data, "zymExprs");
-    s.Kind = pkBlock;
+    s.Kind = CellsStayUnmanaged(type) ? pkUnmanagedBlock : pkBlock;
     return;
   }
   s.Kind = ValueKind(type, arg);
@@ -387,6 +387,13 @@ TPushPlan TFuncExpr::BuildPlan(TFuncSymbol* routine, const Ref<TTypedExpr>* args
       case pkConstString:
       case pkVariant:
       case pkBlock: WriteValue(e, s.Kind, s.Arg, c, s.Size); break;
+      case pkUnmanagedBlock: {
+        // Records and arrays of Integers, Floats and Booleans: the cells
+        // are plain bytes on both sides.
+        TDataPtr from = static_cast<const TDataExpr*>(s.Arg)->DataPointer(e);
+        std::memcpy(static_cast<void*>(&c), from.p, size_t(s.Size) * sizeof(Variant));
+        break;
+      }
       case pkVarRef: StoreRef(c, static_cast<const TDataExpr*>(s.Arg)->DataPointer(e)); break;
       case pkVarForward: c = static_cast<const TByRefParamExpr*>(s.Arg)->RefCell(e); break;
       case pkTempRef: {
@@ -464,6 +471,11 @@ void TFuncExpr::PrepareTarget() {
     body_ = static_cast<TzymProcedureExecutable*>(x)->Body();
   }
   lean_ = plain_ && body_ && plan_.TempCells == 0;
+  refCells_.clear();
+  for (int32_t i = 0; i < routine_->ParamTotal(); ++i) {
+    TParamSymbol* p = routine_->Param(i);
+    if (IsExactly<TVarParamSymbol>(*p) || IsExactly<TConstParamSymbol>(*p)) refCells_.push_back(p->FrameOffset());
+  }
   PrepareScalarPlan();
 }
 
@@ -553,6 +565,7 @@ void TFuncExpr::ReplaceRoutine(TzymProgram& prog, TFuncSymbol* routine) {
   bodyExec_ = nullptr;
   body_ = nullptr;
   lean_ = false;
+  refCells_.clear();
   scalarSteps_.clear();
   resultTagWord_ = 0;
   scalarPlan_ = false;
@@ -645,7 +658,10 @@ Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
     frame.EnterAt(base);
     body_->RunBodyInFrame(exec);
     frame.LeaveWithLocals();
-    if (body_->FrameStaysUnmanaged()) frame.DropUnmanaged();
+    if (body_->FrameUnmanagedButReferences()) {
+      for (int32_t at : refCells_) base[at].Clear();
+      frame.DropUnmanaged();
+    }
     return base;
   }
   // A lean node is prepared; any other must be too.

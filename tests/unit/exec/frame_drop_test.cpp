@@ -2,6 +2,7 @@
 // every other frame is cleared. The cells such a frame leaves above the
 // top must be safe for whatever reserves them next.
 #include "call_test_world.h"
+#include "flow_test_nodes.h"
 
 namespace zym::testing {
 namespace {
@@ -27,18 +28,20 @@ TEST(FrameDrop, UnmanagedFramesAreDecidedFromEveryCell) {
     std::vector<TTypeSymbol*> locals;
     int32_t temporaries;
     bool unmanaged;
+    bool unmanagedButReferences;
   };
   const TCase cases[] = {
-      {"Integer and Float by value", {w.P(u"a", integer), w.P(u"b", flt)}, flt, {integer, w.Boolean.get()}, 0, true},
-      {"records and arrays of scalars", {w.P(u"v", vec), w.P(u"w", nested)}, vec, {vecs}, 0, true},
-      {"a String parameter", {w.P(u"s", w.String.get())}, integer, {}, 0, false},
-      {"a String result", {w.P(u"a", integer)}, w.String.get(), {}, 0, false},
-      {"a var parameter", {w.VarP(u"a", integer)}, nullptr, {}, 0, false},
-      {"a const record parameter", {w.ConstP(u"v", vec)}, nullptr, {}, 0, false},
-      {"a lazy parameter", {w.LazyP(u"a", integer)}, integer, {}, 0, false},
-      {"a Variant local", {w.P(u"a", integer)}, integer, {w.VariantType.get()}, 0, false},
-      {"an array of records with a String", {}, nullptr, {names}, 0, false},
-      {"temporaries of the body", {w.P(u"a", integer)}, integer, {}, 1, false},
+      {"Integer and Float by value", {w.P(u"a", integer), w.P(u"b", flt)}, flt, {integer, w.Boolean.get()}, 0, true, true},
+      {"records and arrays of scalars", {w.P(u"v", vec), w.P(u"w", nested)}, vec, {vecs}, 0, true, true},
+      {"a String parameter", {w.P(u"s", w.String.get())}, integer, {}, 0, false, false},
+      {"a String result", {w.P(u"a", integer)}, w.String.get(), {}, 0, false, false},
+      {"a var parameter", {w.VarP(u"r", vec), w.P(u"a", vec)}, nullptr, {flt}, 0, false, true},
+      {"a const record parameter", {w.ConstP(u"v", vec)}, nullptr, {}, 0, false, true},
+      {"a var parameter and a String", {w.VarP(u"r", vec), w.P(u"s", w.String.get())}, nullptr, {}, 0, false, false},
+      {"a lazy parameter", {w.LazyP(u"a", integer)}, integer, {}, 0, false, false},
+      {"a Variant local", {w.P(u"a", integer)}, integer, {w.VariantType.get()}, 0, false, false},
+      {"an array of records with a String", {}, nullptr, {names}, 0, false, false},
+      {"temporaries of the body", {w.P(u"a", integer)}, integer, {}, 1, false, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -46,6 +49,32 @@ TEST(FrameDrop, UnmanagedFramesAreDecidedFromEveryCell) {
     for (TTypeSymbol* t : c.locals) w.Local(r, t);
     if (c.temporaries) r.Body->ReserveFrameCells(c.temporaries);
     EXPECT_EQ(r.Body->FrameStaysUnmanaged(), c.unmanaged);
+    EXPECT_EQ(r.Body->FrameUnmanagedButReferences(), c.unmanagedButReferences);
+  }
+}
+
+// A var parameter over a cell of a heap block holds a counted reference to
+// the block: a frame that is otherwise popped without clears still clears
+// that cell, so the block is held by its owner alone after the call.
+TEST(FrameDrop, ReferenceCellsAreClearedInAnUnmanagedFrame) {
+  TCallWorld w;
+  auto bump = w.Script(u"Bump", w.Integer.get(), {w.VarP(u"r", w.Integer.get()), w.P(u"by", w.Integer.get())});
+  w.Add(bump, w.Assign(w.Node(bump.Param(0)), MakeRef<TAddIntExpr>(*w.Prog, w.Node(bump.Param(0)),
+                                                                     w.Node(bump.Param(1)))));
+  w.Add(bump, w.Assign(w.Node(bump.Result()), w.Node(bump.Param(0))));
+  ASSERT_TRUE(bump.Body->FrameUnmanagedButReferences());
+  ASSERT_FALSE(bump.Body->FrameStaysUnmanaged());
+
+  auto heap = MakeRef<flow::THeapIntVar>(w.Integer.get());
+  heap->AssignInteger(*w.Exec, 40);
+  CellBlock* block = heap->DataPointer(*w.Exec).owner;
+  const int32_t top = w.Exec->Stack.TopIndex;
+  auto call = w.Call(bump, {heap, w.Int(2)});
+  for (int64_t expected : {42, 44}) {
+    EXPECT_EQ(call->EvaluateInteger(*w.Exec), expected);
+    EXPECT_EQ(block->refs.load(), 1);
+    EXPECT_EQ(w.Exec->Stack.TopIndex, top);
+    for (int32_t i = 0; i < 3; ++i) EXPECT_FALSE(w.Exec->Stack.Cells[top + i].managed) << i;
   }
 }
 
