@@ -147,6 +147,10 @@ class TSymbol : public TRefCountedObject {
 // DisplayText / DeclarationText of a possibly missing symbol ("void").
 UnicodeString SafeDisplayText(const TSymbol* s);
 UnicodeString SafeDeclarationText(const TSymbol* s);
+// A value as a declaration shows it: "Unassigned", "Null", "nil" for an
+// object or interface reference, "DateTime(%f)" for a date, "[varError]";
+// any other value as text (never raising).
+UnicodeString ValueDisplayText(const Variant& v);
 
 // A named value of a type; its name is interned.
 class TValueSymbol : public TSymbol {
