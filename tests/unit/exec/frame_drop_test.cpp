@@ -121,5 +121,64 @@ TEST(FrameDrop, CellsLeftByAnUnmanagedFrameAreSafeForTheNextFrame) {
   EXPECT_EQ(text.Rep()->refs.load(), 1);
 }
 
+// An Integer argument that raises when it is read.
+class TFailingInt final : public TTypedExpr {
+ public:
+  explicit TFailingInt(TTypeSymbol* type) { SetExprType(type); }
+  Variant Evaluate(TzymExecution& e) const override { return Variant::Int(EvaluateInteger(e)); }
+  int64_t EvaluateInteger(TzymExecution&) const override { throw EConvertError(UnicodeString(u"argument")); }
+};
+
+// Frames of Integers unwind from every stage of a call: an argument that
+// raises, a body that raises two calls deep (after setting an exit), and a
+// call refused at the recursion limit. The execution is left as it was,
+// the flow status too, and the failing call is the failure point.
+TEST(FrameDrop, UnmanagedFramesUnwindFromEveryStage) {
+  TStackParameters p = TCallWorld::DefaultParams();
+  p.MaxRecursionDepth = 4;
+  TCallWorld w(p);
+  auto fail = w.Script(u"Fail", w.Integer.get(), {w.P(u"n", w.Integer.get())});
+  w.Add(fail, w.Stmt([](TzymExecution& e) {
+    e.FlowStatus = fsExit;
+    throw EConvertError(UnicodeString(u"deep"));
+  }));
+  auto mid = w.Script(u"Mid", w.Integer.get(), {w.P(u"n", w.Integer.get())});
+  auto midCall = w.CallFrom(mid, fail, {w.Node(mid.Param(0))});
+  w.Add(mid, w.Assign(w.Node(mid.Result()), midCall));
+  auto badArg = w.CallFrom(mid, fail, {MakeRef<TFailingInt>(w.Integer.get())});
+  // Deep(n) calls itself while n > 0: the limit refuses the fourth call.
+  auto deep = w.Script(u"Deep", w.Integer.get(), {w.P(u"n", w.Integer.get())});
+  auto deepCall = w.CallFrom(deep, deep, {MakeRef<TSubIntExpr>(*w.Prog, w.Node(deep.Param(0)), w.Int(1))});
+  w.Add(deep, MakeRef<TIfThenExpr>(NullPos, MakeRef<TRelGreaterIntExpr>(*w.Prog, w.Node(deep.Param(0)), w.Int(0)),
+                                   w.Assign(w.Node(deep.Result()), deepCall)));
+  ASSERT_TRUE(fail.Body->FrameStaysUnmanaged());
+  ASSERT_TRUE(mid.Body->FrameStaysUnmanaged());
+
+  struct TCase {
+    const char* name;
+    Ref<TFuncExpr> call;
+    const TExprBase* failurePoint;
+    const char16_t* message;
+  };
+  const TCase cases[] = {
+      {"the body raises", w.Call(mid, {w.Int(1)}), midCall.get(), u"deep"},
+      {"an argument raises", badArg, badArg.get(), u"argument"},
+      {"past the recursion limit", w.Call(deep, {w.Int(10)}), deepCall.get(), u"Maximal recursion exceeded (4 calls)"},
+  };
+  TExecSnapshot before = TExecSnapshot::Of(*w.Exec);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(TCallWorld::MessageOf([&] { c.call->EvaluateInteger(*w.Exec); }), c.message);
+      before.ExpectSame(*w.Exec);
+      EXPECT_EQ(w.Exec->FailurePoint(), c.failurePoint);
+      w.Exec->ForgetFailurePoint();
+    }
+  }
+  // The stack still runs calls as before.
+  EXPECT_EQ(w.Call(deep, {w.Int(2)})->EvaluateInteger(*w.Exec), 0);
+  before.ExpectSame(*w.Exec);
+}
+
 }  // namespace
 }  // namespace zym::testing
