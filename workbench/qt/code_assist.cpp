@@ -229,7 +229,7 @@ void TCodeAssist::Complete() {
     return;
   }
   QStringList names;
-  for (const TInsightCompletion& c : items) names << ToQString(c.Name);
+  for (const TInsightCompletion& c : items) names << TSourceEditor::CompletionEntry(ToQString(c.Name), c.Kind);
   // The list keeps narrowing as the user types on; the choice replaces
   // the whole name typed so far.
   editor_.SendScintilla(QsciScintillaBase::SCI_AUTOCSETIGNORECASE, 1);

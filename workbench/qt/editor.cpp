@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QUrl>
 
 #include "core/editor_keywords.h"
@@ -24,6 +25,41 @@ QFont EditorFont(int points) {
   // The editor draws its text without font smoothing.
   font.setStyleStrategy(QFont::NoAntialias);
   return font;
+}
+
+// The completion list's pictures: a letter on a colour, a kind each.
+struct TKindPicture {
+  TInsightKind Kind;
+  char Letter;
+  QRgb Color;
+};
+constexpr TKindPicture kKindPictures[] = {
+    {TInsightKind::Unit, 'U', 0x707070},      {TInsightKind::Type, 'T', 0x2E7D32},
+    {TInsightKind::Class, 'C', 0x2E7D32},     {TInsightKind::Record, 'R', 0x2E7D32},
+    {TInsightKind::Interface, 'I', 0x2E7D32}, {TInsightKind::Routine, 'F', 0x6A1B9A},
+    {TInsightKind::Method, 'M', 0x6A1B9A},    {TInsightKind::Constructor, 'M', 0x6A1B9A},
+    {TInsightKind::Destructor, 'M', 0x6A1B9A}, {TInsightKind::Property, 'P', 0x1565C0},
+    {TInsightKind::Field, 'F', 0x1565C0},     {TInsightKind::Constant, 'K', 0xB26A00},
+    {TInsightKind::Variable, 'V', 0x1565C0},  {TInsightKind::Other, '?', 0x707070},
+};
+// Picture ids start above those a lexer's API lists might use.
+constexpr int kFirstKindPicture = 100;
+
+int PictureOf(TInsightKind kind) { return kFirstKindPicture + int(kind); }
+
+QPixmap KindPixmap(const TKindPicture& k) {
+  QPixmap pixmap(14, 14);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(QColor(k.Color));
+  p.setPen(Qt::NoPen);
+  p.drawRoundedRect(QRectF(0.5, 0.5, 13, 13), 3, 3);
+  QFont font(QStringLiteral("Sans"), 7, QFont::Bold);
+  p.setFont(font);
+  p.setPen(Qt::white);
+  p.drawText(pixmap.rect(), Qt::AlignCenter, QString(QChar::fromLatin1(k.Letter)));
+  return pixmap;
 }
 
 // The first local file of a drop, if any.
@@ -102,6 +138,7 @@ TSourceEditor::TSourceEditor(QWidget* parent) : QsciScintilla(parent), lexer_(ne
     // Drawn under the text, so the squiggle never hides a character.
     SendScintilla(SCI_INDICSETUNDER, u.Indicator, 1);
   }
+  for (const TKindPicture& k : kKindPictures) registerImage(PictureOf(k.Kind), KindPixmap(k));
   SendScintilla(SCI_SETMOUSEDWELLTIME, kHoverDelayMs);
   connect(this, &QsciScintillaBase::SCN_DWELLSTART, this, [this](int position, int, int) {
     // A rest outside the text (a margin, past the end of a line) says nothing.
@@ -248,6 +285,12 @@ void TSourceEditor::HideCallTip() {
 }
 
 bool TSourceEditor::CallTipShown() const { return SendScintilla(SCI_CALLTIPACTIVE) != 0; }
+
+QString TSourceEditor::CompletionEntry(const QString& name, TInsightKind kind) {
+  // The list's type separator ("?") joins the picture's id; the choice
+  // comes back as the name alone.
+  return name + u'?' + QString::number(PictureOf(kind));
+}
 
 void TSourceEditor::ReplaceRanges(std::vector<TSourceRange> ranges, const QString& text) {
   // From the last range to the first, so that each replacement leaves the

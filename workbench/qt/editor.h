@@ -91,6 +91,9 @@ class TSourceEditor final : public QsciScintilla {
   QString CallTipText() const noexcept { return callTip_; }
   std::pair<int, int> CallTipHighlight() const noexcept { return callTipHighlight_; }
   bool CallTipShown() const;
+  // The completion list's entry for a name of a kind: the name with the
+  // kind's picture.
+  static QString CompletionEntry(const QString& name, TInsightKind kind);
   // Replaces each range (of the text as it is now) by `text`, as one step
   // that a single undo takes back.
   void ReplaceRanges(std::vector<TSourceRange> ranges, const QString& text);
