@@ -413,6 +413,9 @@ class SmartEditorTest final : public QObject {
     QTest::keyClicks(E(), QStringLiteral("1,"));
     QVERIFY(E()->CallTipShown());
     QCOMPARE(E()->CallTipHighlight(), (std::pair{28, 38}));
+    // The mouse moving on keeps a call's tip.
+    emit E()->HoverEnded();
+    QVERIFY(E()->CallTipShown());
     QTest::keyClicks(E(), QStringLiteral(" 2)"));
     QVERIFY(!E()->CallTipShown());
     // On demand, with the caret back inside the call.

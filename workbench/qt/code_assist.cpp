@@ -33,7 +33,11 @@ TCodeAssist::TCodeAssist(TSourceEditor& editor, TOutlinePane& outline, IWorkbenc
   });
   connect(&editor_, &QsciScintilla::textChanged, this, &TCodeAssist::NoteEdited);
   connect(&editor_, &TSourceEditor::HoverStarted, this, &TCodeAssist::ShowHover);
-  connect(&editor_, &TSourceEditor::HoverEnded, &editor_, &TSourceEditor::HideCallTip);
+  connect(&editor_, &TSourceEditor::HoverEnded, this, [this] {
+    // The mouse moving on takes its own tip away, not a call's.
+    if (hoverTip_) editor_.HideCallTip();
+    hoverTip_ = false;
+  });
   connect(&editor_, &TSourceEditor::DefinitionClicked, this, &TCodeAssist::GoToDefinitionAt);
   connect(&editor_, &QsciScintillaBase::SCN_CHARADDED, this, [this](int c) {
     if (!insight_) return;
@@ -216,6 +220,7 @@ void TCodeAssist::ShowHover(int line, int column) {
   // Shown at the name's start, so the tip does not cover it.
   const TNameSpan span = NameSpanAt(editor_.LineText16(line), column);
   editor_.ShowCallTipAt(line, span.Empty() ? column : span.Start, text);
+  hoverTip_ = true;
 }
 
 void TCodeAssist::Complete() {
@@ -246,6 +251,7 @@ void TCodeAssist::ShowSignature() {
   if (signature->Overloads > 1) label += QStringLiteral("  (%1 overloads)").arg(signature->Overloads);
   editor_.ShowCallTipAt(line, column, label);
   editor_.HighlightCallTip(int(signature->ParameterStart), int(signature->ParameterEnd));
+  hoverTip_ = false;
 }
 
 void TCodeAssist::Insert(const QString& name) {

@@ -129,6 +129,8 @@ class TCodeAssist final : public QObject {
   QTimer timer_;
   QElapsedTimer clock_;
   bool running_ = false;
+  // The call tip shown is a hover's (not a call's).
+  bool hoverTip_ = false;
   int compiles_ = 0;
   // The edit count of the text the service's answers are about.
   uint64_t answersFor_ = ~uint64_t(0);
