@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/code_words.h"
 #include "core/source_file.h"
 
 namespace lumarc {
@@ -62,10 +63,6 @@ std::u16string_view LineOf(std::u16string_view text, int line) {
   std::u16string_view s = text.substr(start, end - start);
   if (!s.empty() && s.back() == u'\r') s.remove_suffix(1);
   return s;
-}
-
-bool IsNameChar(char16_t c) {
-  return c == u'_' || (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c > 127;
 }
 
 std::u16string Lower(std::u16string s) {
