@@ -386,6 +386,18 @@ class SmartEditorTest final : public QObject {
     QCOMPARE(Q(E()->LineText16(6)), QStringLiteral("  total := total + count; p.Alpha"));
     QCOMPARE(Caret(), (std::pair{6, 34}));
 
+    // Not after a number, in a comment or in a string.
+    for (const char* typed : {" x := 1.", " // p.", " { p.", " s := 'p."}) {
+      E()->GoToLineColumn(5, 6);
+      const int compiles = w_->Assist().Compiles();
+      QTest::keyClicks(E(), QString::fromLatin1(typed));
+      QVERIFY2(!ListShown(), typed);
+      QCOMPARE(w_->Assist().Compiles(), compiles);
+      E()->setSelection(4, 5, 4, 5 + int(strlen(typed)));
+      E()->removeSelectedText();
+    }
+    QCOMPARE(Q(E()->LineText16(5)), QStringLiteral("begin"));
+
     // Ctrl+Space lists the names that start with what is typed, ignoring
     // case; the choice replaces the typed part with the name as declared.
     E()->GoToLineColumn(10, 5);

@@ -247,6 +247,28 @@ void TSourceEditor::ShowMessageUnderlines(std::vector<TInsightMessage> messages)
   underlines_ = std::move(messages);
 }
 
+bool TSourceEditor::InCommentOrString(int line, int column) {
+  const long position = PositionOf(line, column);
+  // The lexer styles lazily, as the text is shown: up to here first, from
+  // the start of the line at the latest (the Pascal lexer cannot resume
+  // inside a word).
+  const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, std::max(0, line - 1));
+  SendScintilla(SCI_COLOURISE, std::min<long>(SendScintilla(SCI_GETENDSTYLED), lineStart), position + 1);
+  switch (int(SendScintilla(SCI_GETSTYLEAT, position))) {
+    case QsciLexerPascal::Comment:
+    case QsciLexerPascal::CommentParenthesis:
+    case QsciLexerPascal::CommentLine:
+    case QsciLexerPascal::PreProcessor:
+    case QsciLexerPascal::PreProcessorParenthesis:
+    case QsciLexerPascal::SingleQuotedString:
+    case QsciLexerPascal::UnclosedString:
+    case QsciLexerPascal::Character:
+      return true;
+    default:
+      return false;
+  }
+}
+
 unsigned TSourceEditor::IndicatorsAt(int line, int column) const {
   return unsigned(SendScintilla(SCI_INDICATORALLONFOR, PositionOf(line, column)));
 }

@@ -74,6 +74,9 @@ class TSourceEditor final : public QsciScintilla {
   // A byte position as a 1-based line and UTF-16 column.
   std::pair<int, int> LineColumnOf(long position) const;
 
+  // Whether the text at a place is a comment, a string or a switch, where
+  // names are only words.
+  bool InCommentOrString(int line, int column);
   // Underlines each message's range in the style of its severity; the
   // messages stay known for HoverMessageAt.
   void ShowMessageUnderlines(std::vector<TInsightMessage> messages);

@@ -161,6 +161,20 @@ TEST(CodeWords, CompletionContextAt) {
   }
 }
 
+TEST(CodeWords, DotOpensMembers) {
+  struct TCase {
+    std::u16string_view Line;
+    int Column;
+    bool Opens;
+  } cases[] = {
+      {u"p.", 2, true},        {u"  list[i].", 10, true}, {u"Make().", 7, true},
+      {u"x := 1.", 7, false},  {u"a := 1e5.", 9, false},  {u"for i := 0..", 12, false},
+      {u".", 1, false},        {u"p. ", 3, false},        {u"p.", 5, false},
+      {u"p_2.", 4, true},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(DotOpensMembers(c.Line, c.Column), c.Opens) << Narrow(c.Line) << " @" << c.Column;
+}
+
 TEST(CodeWords, RenameProblem) {
   EXPECT_EQ(RenameProblem(u"Total2"), u"");
   EXPECT_EQ(RenameProblem(u"_x"), u"");
