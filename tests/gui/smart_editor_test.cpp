@@ -430,6 +430,12 @@ class SmartEditorTest final : public QObject {
     QVERIFY(E()->CallTipShown());
     QTest::keyClicks(E(), QStringLiteral(" 2)"));
     QVERIFY(!E()->CallTipShown());
+    // Not in a comment.
+    QTest::keyClicks(E(), QStringLiteral(" // Tally("));
+    QVERIFY(!E()->CallTipShown());
+    E()->setSelection(10, 11, 10, 21);
+    E()->removeSelectedText();
+    QCOMPARE(Q(E()->LineText16(11)), QStringLiteral("Tally(1, 2)"));
     // On demand, with the caret back inside the call.
     QTest::keyClick(E(), Qt::Key_Left);
     QTest::keyClick(E(), Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);

@@ -43,12 +43,11 @@ TCodeAssist::TCodeAssist(TSourceEditor& editor, TOutlinePane& outline, IWorkbenc
     if (!insight_) return;
     // A member list opens by itself after a "."; a call's tip after its
     // "(" and each ",", and goes with its ")".
-    if (c == '.') {
-      // Not after a number or inside a comment or a string.
-      const auto [line, column] = editor_.CaretLineColumn();
-      if (DotOpensMembers(editor_.LineText16(line), column - 1) && !editor_.InCommentOrString(line, column - 1))
-        Complete();
-    }
+    if (c != '.' && c != '(' && c != ',' && c != ')') return;
+    // Nothing in a comment or a string, and no members after a number.
+    const auto [line, column] = editor_.CaretLineColumn();
+    if (editor_.InCommentOrString(line, column - 1)) return;
+    if (c == '.' && DotOpensMembers(editor_.LineText16(line), column - 1)) Complete();
     if (c == '(' || c == ',') ShowSignature();
     if (c == ')') {
       editor_.HideCallTip();
