@@ -422,6 +422,8 @@ void TMainWindow::PauseScript() {
 }
 
 void TMainWindow::StartDebugRun(bool breakOnEntry) {
+  // The live compile ends before the debugger is set up for the run.
+  assist_->NoteRunStarted();
   debugger_->ClearBreakpoints();
   for (int line : memSource_->BreakpointLines()) debugger_->SetBreakpoint(zym::UnicodeString(), line);
   debugger_->SetBreakOnEntry(breakOnEntry);
