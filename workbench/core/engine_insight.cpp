@@ -194,8 +194,25 @@ std::vector<TInsightCompletion> TEngineInsight::Completions(int line, int column
 }
 
 std::vector<TInsightOutlineItem> TEngineInsight::Outline() const {
+  std::vector<TInsightOutlineItem> items;
+  for (const zym::TInsightOutlineItem& item : service_.Outline(Document())) items.push_back(ItemOf(item));
+  // A method's body written after its type goes under the type, among its
+  // members; one of a type declared elsewhere keeps its Type.Method.
   std::vector<TInsightOutlineItem> out;
-  for (const zym::TInsightOutlineItem& item : service_.Outline(Document())) out.push_back(ItemOf(item));
+  for (TInsightOutlineItem& item : items) {
+    const size_t dot = item.Name.rfind(u'.');
+    TInsightOutlineItem* owner = nullptr;
+    if (dot != std::u16string::npos)
+      for (TInsightOutlineItem& o : out)
+        if (o.Kind != TInsightKind::Routine && o.Kind != TInsightKind::Method && Lower(o.Name) == Lower(item.Name.substr(0, dot)))
+          owner = &o;
+    if (owner) {
+      item.Name.erase(0, dot + 1);
+      owner->Children.push_back(std::move(item));
+    } else {
+      out.push_back(std::move(item));
+    }
+  }
   return out;
 }
 
