@@ -345,15 +345,18 @@ TEST(LanguageServer, DefinitionAndRenameReachTheUnitsBesideTheScript) {
 
 // Changes that come faster than a compile: the server goes on reading,
 // cancels the outdated compiles, and publishes the newest text's messages
-// only, before it answers the request that follows them.
+// only, before it answers the requests that follow them (a request
+// cancelled meanwhile is answered as such).
 TEST(LanguageServer, ABurstOfChangesPublishesOnlyTheLast) {
   // Each text uses a unit that takes a while to compile, and names another
   // unknown name; the changes themselves are small, so they all arrive
   // while the first compile runs.
   TFolder folder;
-  std::string big = "unit Big;\ninterface\nprocedure Work;\nimplementation\nprocedure Work;\nvar x: Integer;\nbegin\n";
-  for (int i = 0; i < 20000; ++i) big += "  x := x + " + std::to_string(i) + ";\n";
-  folder.Write("Big.pas", big + "end;\nend.\n");
+  // (Its interface: with errors in the script, a unit's implementation
+  // is not compiled.)
+  std::string big = "unit Big;\ninterface\n";
+  for (int i = 0; i < 40000; ++i) big += "const K" + std::to_string(i) + " = " + std::to_string(i) + " * 2 + 1;\n";
+  folder.Write("Big.pas", big + "implementation\nend.\n");
   const std::string uri = folder.Uri("demo.pas");
   auto params = [&](int line, int character) {
     return json{{"textDocument", {{"uri", uri}}}, {"position", {{"line", line}, {"character", character}}}};
@@ -377,6 +380,9 @@ TEST(LanguageServer, ABurstOfChangesPublishesOnlyTheLast) {
           {{"textDocument", {{"uri", uri}, {"version", version}}},
            {"contentChanges",
             json::array({{{"text", "uses Big;\nvar y: Integer;\nPrintLn(missing" + std::to_string(version) + ");\n"}}})}}}});
+  // A request the client gives up on before it is handled.
+  burst += framed({{"jsonrpc", "2.0"}, {"id", 7}, {"method", "textDocument/hover"}, {"params", params(1, 4)}});
+  burst += framed({{"jsonrpc", "2.0"}, {"method", "$/cancelRequest"}, {"params", {{"id", 7}}}});
   burst += framed({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "textDocument/hover"}, {"params", params(1, 4)}});
   server.SendRaw(burst);
   json first = server.Receive();
@@ -384,6 +390,9 @@ TEST(LanguageServer, ABurstOfChangesPublishesOnlyTheLast) {
   ASSERT_EQ(first["params"]["diagnostics"].size(), 1u) << first.dump();
   EXPECT_EQ(first["params"]["diagnostics"][0]["message"], "Unknown name \"missing6\"");
   EXPECT_EQ(first["params"]["diagnostics"][0]["range"]["start"]["line"], 2);
+  json cancelled = server.Receive();
+  EXPECT_EQ(cancelled["id"], 7);
+  EXPECT_EQ(cancelled["error"]["code"], -32800) << cancelled.dump();
   // The hover that followed is answered from the newest text.
   json hover = server.Receive();
   EXPECT_EQ(hover["id"], 2);

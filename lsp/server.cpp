@@ -61,6 +61,7 @@ constexpr int kMethodNotFound = -32601;
 constexpr int kInvalidRequest = -32600;
 constexpr int kInternalError = -32603;
 constexpr int kRequestFailed = -32803;
+constexpr int kRequestCancelled = -32800;
 
 UnicodeString U(const std::string& s) { return UnicodeString::FromUtf8(s); }
 
@@ -155,6 +156,8 @@ void TLanguageServer::Reply(const json& id, json result) {
 void TLanguageServer::ReplyError(const json& id, int code, const std::string& text) {
   WriteMessage(out_, {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", text}}}});
 }
+
+void TLanguageServer::ReplyCancelled(const json& id) { ReplyError(id, kRequestCancelled, "request cancelled"); }
 
 void TLanguageServer::Notify(const std::string& method, json params) {
   WriteMessage(out_, {{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});

@@ -37,6 +37,8 @@ class TLanguageServer {
   // Compiles the document and publishes its messages; false (and nothing
   // published) when the compile was cancelled or its text is stale.
   bool Update(const std::string& uri, std::string text);
+  // The answer to a request the client cancelled before it was handled.
+  void ReplyCancelled(const nlohmann::json& id);
   // Asked after a compile whether a newer text of the document is waiting.
   void SetStale(std::function<bool(const std::string& uri)> stale) { stale_ = std::move(stale); }
 

@@ -146,10 +146,10 @@ bool IsMadeName(std::u16string_view name) {
   return name.empty() || name[0] == u'$' || name.substr(0, 10) == u"_implicit_";
 }
 
-// Adds the names of `table` and of its parents, each name once (the
-// nearest wins), those starting with `prefix` (ignoring case).
+// Adds the names of `table` and (unless `own`) of its parents, each name
+// once (the nearest wins), those starting with `prefix` (ignoring case).
 void CollectNames(TSymbolTable* table, std::u16string_view prefix, std::vector<TSymbol*>& into,
-                  std::vector<TSymbolTable*>& visited) {
+                  std::vector<TSymbolTable*>& visited, bool own = false) {
   if (!table || std::find(visited.begin(), visited.end(), table) != visited.end()) return;
   visited.push_back(table);
   for (int32_t i = 0; i < table->SymbolTotal(); ++i) {
@@ -161,6 +161,7 @@ void CollectNames(TSymbolTable* table, std::u16string_view prefix, std::vector<T
         std::any_of(into.begin(), into.end(), [&](TSymbol* o) { return SameTextFast(o->Name().view(), name); });
     if (!known) into.push_back(s);
   }
+  if (own) return;
   for (int32_t i = 0; i < table->ParentTotal(); ++i) CollectNames(table->Parents(i), prefix, into, visited);
 }
 
@@ -172,6 +173,13 @@ std::vector<TSymbolTable*> ScopesAt(IzymProgram& program, const TScriptPos& pos)
       if (c->LocalTable()) scopes.push_back(c->LocalTable());
   if (program.MainTable()) scopes.push_back(program.MainTable());
   return scopes;
+}
+
+// The interface of a unit named before a ".", or none.
+TSymbolTable* UnitTableOf(TSymbol* base) {
+  if (base && base->IsOfClass(TUnitSymbol::StaticClass())) base = static_cast<TUnitSymbol*>(base)->MainSymbol();
+  if (base && base->IsOfClass(TUnitMainSymbol::StaticClass())) return static_cast<TUnitMainSymbol*>(base)->Table();
+  return nullptr;
 }
 
 // The members of the type a symbol has, or of the type it is.
@@ -391,7 +399,7 @@ std::optional<TInsightHover> TzymCodeInsight::Hover(const UnicodeString& name, T
   if (!found) return std::nullopt;
   TSymbol* s = found->Symbol;
   TInsightHover hover;
-  hover.Declaration = SafeDeclaration(s);
+  hover.Declaration = KindOf(s) == ikUnit ? u"unit " + s->Name() : SafeDeclaration(s);
   hover.Range = found->Range;
   const bool routine = s->IsOfClass(TFuncSymbol::StaticClass());
   if (!s->DenotesType() && !routine && s->SymType()) {
@@ -501,7 +509,13 @@ std::vector<TInsightCompletion> TzymCodeInsight::Completion(const UnicodeString&
         for (TSymbolTable* scope : ScopesAt(program, here))
           if ((base = scope->Lookup(baseName))) break;
     }
-    CollectNames(MembersOf(base), prefix, found, visited);
+    // A unit's own names only: its table's parents are the units it uses.
+    if (TSymbolTable* unit = UnitTableOf(base)) {
+      CollectNames(unit, prefix, found, visited, true);
+      // ... and not the units it names.
+      std::erase_if(found, [](TSymbol* s) { return s->IsOfClass(TUnitSymbol::StaticClass()); });
+    } else
+      CollectNames(MembersOf(base), prefix, found, visited);
   } else {
     for (TSymbolTable* scope : ScopesAt(program, here)) CollectNames(scope, prefix, found, visited);
   }
@@ -560,7 +574,10 @@ std::optional<TInsightSignatureHelp> TzymCodeInsight::SignatureHelp(const Unicod
     TSymbol* base = nullptr;
     if (baseEnd > 0)
       if (std::optional<TFound> f = SymbolAt(*doc, PosAtOffset(text, baseEnd - 1))) base = f->Symbol;
-    if (TMembersSymbolTable* members = MembersOf(base)) scopes.push_back(members);
+    if (TSymbolTable* unit = UnitTableOf(base))
+      scopes.push_back(unit);
+    else if (TMembersSymbolTable* members = MembersOf(base))
+      scopes.push_back(members);
   } else {
     scopes = ScopesAt(program, TScriptPos(program.SourceFiles().MainScript(), at.Line, at.Column));
   }
@@ -638,7 +655,36 @@ TInsightRename TzymCodeInsight::Rename(const UnicodeString& name, TInsightPos at
     out.Error = Format(kRenameNotScript, {s->Name()});
     return out;
   }
+  if (KindOf(s) == ikUnit) {
+    out.Error = Format(kRenameUnit, {s->Name()});
+    return out;
+  }
   TSymbolPositionList* list = dict->PositionsOf(s);
+  // Where the new name already means another symbol, the renamed name
+  // or that symbol's uses could refer to the wrong one of the two: refused
+  // when that symbol is a script's, a value (a variable, a parameter,
+  // Result) or is used by the compiled sources. A routine or type of the
+  // system that no one uses may be shadowed.
+  IzymProgram& program = *doc->Program;
+  auto clashes = [&](TSymbol* other) {
+    if (!other || other == s) return false;
+    if (other->IsOfClass(TDataSymbol::StaticClass())) return true;
+    TSymbolPositionList* uses = dict->PositionsOf(other);
+    return uses && uses->Count() > 0;
+  };
+  if (!SameTextFast(newName.view(), s->Name().view()))
+    for (int32_t i = 0; i < list->Count(); ++i) {
+      const TSymbolPositionRec& rec = (*list)[i];
+      if (rec.Kinds.Has(ukImplicit)) continue;
+      for (TSymbolTable* scope : ScopesAt(program, rec.Pos()))
+        if (TSymbol* other = scope->Lookup(newName.view())) {
+          if (clashes(other)) {
+            out.Error = Format(kRenameTaken, {newName, s->Name()});
+            return out;
+          }
+          break;
+        }
+    }
   std::vector<std::tuple<const TSourceFile*, int32_t, int32_t>> seen;
   for (int32_t i = 0; i < list->Count(); ++i) {
     const TSymbolPositionRec& rec = (*list)[i];

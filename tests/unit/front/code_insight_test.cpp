@@ -171,6 +171,12 @@ TEST_F(CodeInsight, CompletionOffersScopeNamesAndMembersEvenPastAnError) {
   names = Names(insight.Completion(kMain, {9, 6}));
   EXPECT_EQ(names, std::vector<UnicodeString>{u"Width"});
 
+  // After a unit's name: its own names, not the units it uses.
+  Open(u"uses Shapes;\nvar a := Shapes.Ar\n");
+  EXPECT_EQ(Names(insight.Completion(kMain, {2, 19})), std::vector<UnicodeString>{u"Area"});
+  Open(u"uses Shapes;\nvar a := Shapes.\n");
+  EXPECT_EQ(Names(insight.Completion(kMain, {2, 17})), std::vector<UnicodeString>{u"Area"});
+
   // A dot just typed breaks the compile there; the members still come.
   Open(u"type TBox = record Width: Integer; Height: Integer; end;\nvar box: TBox;\nbox.\n");
   EXPECT_FALSE(insight.Diagnostics(kMain).empty());
@@ -239,8 +245,12 @@ TEST_F(CodeInsight, RenameEditsTheDocumentAndItsUnitsOrSaysWhyNot) {
     if (r.Edits[i].Document == r.Edits[i - 1].Document)
       EXPECT_LT(r.Edits[i - 1].Range.Start.Line, r.Edits[i].Range.Start.Line);
 
-  // A local of the document: its three places.
+  // A global of the document: its three places. A name that only the
+  // system declares and no one uses may be taken.
   r = insight.Rename(kMain, {3, 5}, u"crate");
+  EXPECT_EQ(r.Edits.size(), 3u);
+  r = insight.Rename(kMain, {3, 5}, u"Sqrt");
+  EXPECT_TRUE(r.Error.IsEmpty()) << r.Error.ToUtf8();
   EXPECT_EQ(r.Edits.size(), 3u);
 
   struct TRefusal {
@@ -254,6 +264,13 @@ TEST_F(CodeInsight, RenameEditsTheDocumentAndItsUnitsOrSaysWhyNot) {
       {{3, 5}, u"", u"\"\" is not a valid identifier"},
       {{3, 5}, u"a b", u"\"a b\" is not a valid identifier"},
       {{9, 11}, u"x", u"No symbol to rename at this place"},
+      {{1, 6}, u"Forms", u"The unit \"Shapes\" is named after its file and cannot be renamed here"},
+      // A global the script declares, a routine of the unit, a parameter
+      // of the same routine.
+      {{3, 5}, u"spare", u"\"spare\" is already declared where \"box\" is used"},
+      {{3, 5}, u"Area", u"\"Area\" is already declared where \"box\" is used"},
+      {{7, 13}, u"Result", u"\"Result\" is already declared where \"n\" is used"},
+      {{3, 5}, u"PrintLn", u"\"PrintLn\" is already declared where \"box\" is used"},  // called on line 10
   };
   for (const TRefusal& c : refusals) {
     SCOPED_TRACE(UnicodeString(c.newName).ToUtf8());
