@@ -301,11 +301,13 @@ TEST(LanguageServer, DefinitionAndRenameReachTheUnitsBesideTheScript) {
                                    {"text", "unit Shapes;\ninterface\nfunction Area(w, h: Integer): Integer;\n"
                                             "implementation\nfunction Area(w, h: Integer): Integer;\n"
                                             "begin\n  Result := w * h;\nend;\nend.\n"}}}});
-  EXPECT_EQ(server.Receive()["params"]["uri"], unitUri);
+  json published = server.Receive();
+  EXPECT_EQ(published["params"]["uri"], unitUri);
+  EXPECT_EQ(published["params"]["diagnostics"].size(), 0u) << published.dump();
   server.Notify("textDocument/didOpen",
                 {{"textDocument", {{"uri", mainUri}, {"version", 1},
                                    {"text", "uses Shapes, Colours;\nPrintLn(Area(Red, 2));\n"}}}});
-  json published = server.Receive();
+  published = server.Receive();
   EXPECT_EQ(published["params"]["uri"], mainUri);
   EXPECT_EQ(published["params"]["diagnostics"].size(), 0u) << published.dump();
 
@@ -336,6 +338,18 @@ TEST(LanguageServer, DefinitionAndRenameReachTheUnitsBesideTheScript) {
   rename["newName"] = "end";
   server.Request(5, "textDocument/rename", rename);
   EXPECT_EQ(server.Receive()["error"]["message"], "\"end\" is not a valid identifier");
+
+  // A change of the unit is checked in the script that uses it too.
+  server.Notify("textDocument/didChange",
+                {{"textDocument", {{"uri", unitUri}, {"version", 2}}},
+                 {"contentChanges", json::array({{{"text", "unit Shapes;\ninterface\nimplementation\nend.\n"}}})}});
+  published = server.Receive();
+  EXPECT_EQ(published["params"]["uri"], unitUri);
+  EXPECT_EQ(published["params"]["diagnostics"].size(), 0u) << published.dump();
+  published = server.Receive();
+  EXPECT_EQ(published["params"]["uri"], mainUri);
+  ASSERT_EQ(published["params"]["diagnostics"].size(), 1u) << published.dump();
+  EXPECT_EQ(published["params"]["diagnostics"][0]["message"], "Unknown name \"Area\"");
 
   server.Request(6, "shutdown", nullptr);
   server.Receive();

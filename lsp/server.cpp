@@ -1,5 +1,6 @@
 #include "server.h"
 
+#include <algorithm>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -251,7 +252,20 @@ bool TLanguageServer::Handle(const json& message) {
 
 bool TLanguageServer::Update(const std::string& uri, std::string text) {
   texts_[uri] = text;
-  if (!insight_.Update(U(uri), U(text)) || (stale_ && stale_(uri))) return false;
+  if (!Publish(uri)) return false;
+  // The open documents that read this one (as a unit or an include file)
+  // are compiled again with its new text.
+  const UnicodeString changed = U(uri);
+  for (const auto& [other, otherText] : texts_) {
+    if (other == uri) continue;
+    const std::vector<UnicodeString> sources = insight_.SourcesOf(U(other));
+    if (std::find(sources.begin(), sources.end(), changed) != sources.end()) Publish(other);
+  }
+  return true;
+}
+
+bool TLanguageServer::Publish(const std::string& uri) {
+  if (!insight_.Update(U(uri), U(texts_[uri])) || (stale_ && stale_(uri))) return false;
   json diagnostics = json::array();
   for (const TInsightDiagnostic& d : insight_.Diagnostics(U(uri))) {
     // Messages of units and included files belong to other documents.

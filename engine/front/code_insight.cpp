@@ -229,6 +229,19 @@ std::u16string CodeOnly(std::u16string_view text, size_t end) {
   return out;
 }
 
+// The compiler's warning on a unit whose name is not its file's.
+constexpr char16_t kUnitFileMismatch[] = u"Unit name does not match file name";
+
+// A document name's file name without folders and extension
+// ("file:///a/Shapes.pas" -> "Shapes").
+std::u16string_view BaseName(std::u16string_view name) {
+  const size_t slash = name.find_last_of(u"/\\");
+  if (slash != std::u16string_view::npos) name.remove_prefix(slash + 1);
+  const size_t dot = name.rfind(u'.');
+  if (dot != std::u16string_view::npos && dot > 0) name = name.substr(0, dot);
+  return name;
+}
+
 bool ValidIdentifier(std::u16string_view name) {
   if (name.empty() || (name[0] >= u'0' && name[0] <= u'9')) return false;
   if (!std::all_of(name.begin(), name.end(), IsNameChar)) return false;
@@ -257,6 +270,14 @@ const TzymCodeInsight::TDocument* TzymCodeInsight::Find(const UnicodeString& nam
 const UnicodeString* TzymCodeInsight::Text(const UnicodeString& name) const {
   const TDocument* doc = Find(name);
   return doc ? &doc->Text : nullptr;
+}
+
+std::vector<UnicodeString> TzymCodeInsight::SourcesOf(const UnicodeString& name) const {
+  std::vector<UnicodeString> out;
+  if (const TDocument* doc = Find(name))
+    for (const auto& source : doc->Sources)
+      if (std::find(out.begin(), out.end(), source.second) == out.end()) out.push_back(source.second);
+  return out;
 }
 
 void TzymCodeInsight::Close(const UnicodeString& name) { documents_.erase(name); }
@@ -328,6 +349,12 @@ std::vector<TInsightDiagnostic> TzymCodeInsight::Diagnostics(const UnicodeString
       int32_t end = column - 1;
       while (size_t(end) < lineText.size() && IsNameChar(lineText[size_t(end)])) ++end;
       d.Range = NameRange(line, column, end - (column - 1));
+      // A unit edited as a document of its own is compiled as the main
+      // source, whose registered name is no file's: the document's name
+      // says whether the unit's name matches its file.
+      if (d.Severity == isWarning && d.Text == kUnitFileMismatch && d.Document == name &&
+          SameTextFast(lineText.substr(size_t(column - 1), size_t(end - (column - 1))), BaseName(name.view())))
+        continue;
     }
     out.push_back(std::move(d));
   }

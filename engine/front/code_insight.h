@@ -187,6 +187,10 @@ class TzymCodeInsight {
   bool IsOpen(const UnicodeString& name) const { return documents_.count(name) != 0; }
   // The text the document's answers were made from.
   const UnicodeString* Text(const UnicodeString& name) const;
+  // The documents the reader gave for the document's last compile (its
+  // units and include files): after one of them changes, its answers are
+  // out of date.
+  std::vector<UnicodeString> SourcesOf(const UnicodeString& name) const;
   // Stops the Update running on another thread.
   void Cancel() noexcept { cancel_.store(true, std::memory_order_relaxed); }
 

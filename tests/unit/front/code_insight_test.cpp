@@ -90,6 +90,20 @@ TEST_F(CodeInsight, DiagnosticsCarryTheirDocumentRangeAndSeverity) {
   EXPECT_EQ(d[0].Range, (TInsightRange{{7, 13}, {7, 17}}));
 }
 
+TEST_F(CodeInsight, AUnitEditedAloneIsCheckedAgainstItsDocumentsName) {
+  struct TCase {
+    const char16_t* document;
+    size_t warnings;
+  } cases[] = {{u"lib/Shapes.pas", 0}, {u"C:\\lib\\shapes.PAS", 0}, {u"Shapes", 0}, {u"lib/Forms.pas", 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(UnicodeString(c.document).ToUtf8());
+    ASSERT_TRUE(insight.Update(c.document, kShapesText));
+    std::vector<TInsightDiagnostic> d = insight.Diagnostics(c.document);
+    ASSERT_EQ(d.size(), c.warnings);
+    if (c.warnings) EXPECT_EQ(d[0].Text, u"Unit name does not match file name");
+  }
+}
+
 TEST_F(CodeInsight, DefinitionReferencesAndHoverReachIntoUnits) {
   Open(kMainText);
   // The call of Area on line 9 goes to the unit's two-parameter overload.
