@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 
 #include <zym/zym.h>
@@ -322,6 +323,32 @@ TEST_F(CodeInsight, ACancelledUpdateKeepsThePreviousAnswers) {
   insight.Close(kMain);
   EXPECT_FALSE(insight.IsOpen(kMain));
   EXPECT_TRUE(insight.Diagnostics(kMain).empty());
+}
+
+}  // namespace
+}  // namespace zym
+
+namespace zym {
+namespace {
+
+// The engine's own hook beneath Cancel: a flag the compiler polls.
+TEST(CompileCancelFlag, ASetFlagStopsTheCompileWhereItReads) {
+  std::u16string source = u"var x: Integer;\n";
+  for (int i = 0; i < 3000; ++i) source += u"x := x + 1;\n";
+  auto engine = MakeRef<TZymScript>();
+  std::atomic<bool> cancel{true};
+  engine->Config().SetCompileCancelFlag(&cancel);
+  Ref<IzymProgram> program = engine->Compile(UnicodeString(source));
+  ASSERT_EQ(program->Msgs().Count(), 1);
+  EXPECT_EQ(program->Msgs().GetMsg(0)->Text(), u"Compilation cancelled");
+  EXPECT_TRUE(program->Msgs().ErrorsFound());
+  // A short script ends before the first poll; a cleared flag stops nothing.
+  EXPECT_EQ(engine->Compile(u"PrintLn(1);")->Msgs().Count(), 0);
+  cancel = false;
+  EXPECT_EQ(engine->Compile(UnicodeString(source))->Msgs().Count(), 0);
+  engine->Config().SetCompileCancelFlag(nullptr);
+  cancel = true;
+  EXPECT_EQ(engine->Compile(UnicodeString(source))->Msgs().Count(), 0);
 }
 
 }  // namespace
