@@ -476,6 +476,12 @@ void Outline(const TzymSourceContext& c, const TzymSymbolDictionary* dict, TSour
   }
   TInsightOutlineItem item;
   item.Name = c.Symbol()->Name();
+  // A method implemented outside its type's declaration shows whose it is.
+  if (c.Token != ttNAME && c.Token != ttPROPERTY && c.Symbol()->IsOfClass(TMethodSymbol::StaticClass())) {
+    bool inType = false;
+    for (const TzymSourceContext* p = c.Parent; p && !inType; p = p->Parent) inType = p->Token == ttNAME;
+    if (!inType) item.Name = c.Symbol()->FullName();
+  }
   item.Kind = *kind;
   item.Range = {At(c.StartPos), At(c.EndPos.Line > 0 ? c.EndPos : c.StartPos)};
   item.NameRange = {item.Range.Start, item.Range.Start};
@@ -484,10 +490,31 @@ void Outline(const TzymSourceContext& c, const TzymSymbolDictionary* dict, TSour
     for (int32_t i = 0; i < list->Count(); ++i) {
       const TSymbolPositionRec& rec = (*list)[i];
       if (rec.SourceFile == main && c.Contains(rec.Pos()) && !rec.Kinds.Has(ukImplicit)) {
-        item.NameRange = NameRange(rec.Line, rec.Column, item.Name.Length());
+        item.NameRange = NameRange(rec.Line, rec.Column, c.Symbol()->Name().Length());
         break;
       }
     }
+  // A type's members declared in it (fields, methods) join the regions it
+  // holds (properties, method bodies), in the order they are written.
+  if (c.Token == ttNAME && dict && c.Symbol()->IsOfClass(TCompositeTypeSymbol::StaticClass())) {
+    TMembersSymbolTable* members = static_cast<TCompositeTypeSymbol*>(c.Symbol())->Members();
+    for (int32_t i = 0; members && i < members->SymbolTotal(); ++i) {
+      TSymbol* m = members->Symbols(i);
+      if (IsMadeName(m->Name().view()) ||
+          std::any_of(children.begin(), children.end(), [&](const TInsightOutlineItem& o) { return o.Name == m->Name(); }))
+        continue;
+      TSymbolPosition at = const_cast<TzymSymbolDictionary*>(dict)->FirstPositionWith(m, ukDeclaration);
+      if (!at || at->SourceFile != main || !c.Contains(at->Pos())) continue;
+      TInsightOutlineItem member;
+      member.Name = m->Name();
+      member.Kind = KindOf(m);
+      member.Range = member.NameRange = NameRange(at->Line, at->Column, m->Name().Length());
+      children.push_back(std::move(member));
+    }
+    std::stable_sort(children.begin(), children.end(), [](const TInsightOutlineItem& a, const TInsightOutlineItem& b) {
+      return std::tie(a.Range.Start.Line, a.Range.Start.Column) < std::tie(b.Range.Start.Line, b.Range.Start.Column);
+    });
+  }
   item.Children = std::move(children);
   into.push_back(std::move(item));
 }

@@ -172,6 +172,37 @@ TEST_F(CodeInsight, OutlineListsTheDocumentsRoutinesAndTypes) {
   EXPECT_TRUE(items[2].Children.empty());
 }
 
+TEST_F(CodeInsight, OutlineShowsAClassWithItsMembersAndItsMethodsByTheirFullNames) {
+  Open(u"type TShape = class\n"
+       u"  Name: String;\n"
+       u"  function Scaled(f: Float): Float;\n"
+       u"  property Title: String read Name;\n"
+       u"end;\n"
+       u"function TShape.Scaled(f: Float): Float;\n"
+       u"begin\n"
+       u"  Result := f;\n"
+       u"end;\n");
+  std::vector<TInsightOutlineItem> items = insight.Outline(kMain);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].Name, u"TShape");
+  EXPECT_EQ(items[0].Kind, ikClass);
+  struct TMember {
+    const char16_t* name;
+    TInsightKind kind;
+    int32_t line;
+  } members[] = {{u"Name", ikField, 2}, {u"Scaled", ikMethod, 3}, {u"Title", ikProperty, 4}};
+  ASSERT_EQ(items[0].Children.size(), std::size(members));
+  for (size_t i = 0; i < std::size(members); ++i) {
+    EXPECT_EQ(items[0].Children[i].Name, members[i].name);
+    EXPECT_EQ(items[0].Children[i].Kind, members[i].kind);
+    EXPECT_EQ(items[0].Children[i].NameRange.Start.Line, members[i].line);
+  }
+  EXPECT_EQ(items[1].Name, u"TShape.Scaled");
+  EXPECT_EQ(items[1].Kind, ikMethod);
+  EXPECT_EQ(items[1].NameRange, (TInsightRange{{6, 17}, {6, 23}}));
+  EXPECT_EQ(items[1].Range.End.Line, 9);
+}
+
 TEST_F(CodeInsight, CompletionOffersScopeNamesAndMembersEvenPastAnError) {
   Open(kMainText);
   // Inside Twice after "n": the parameter; at the top level it is gone.
