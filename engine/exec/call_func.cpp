@@ -484,7 +484,8 @@ void TFuncExpr::PrepareScalarPlan() {
   scalarSteps_.clear();
   resultTagWord_ = 0;
   scalarPlan_ = false;
-  if (!lean_) return;
+  // Method nodes bind Self and run the steps on a frame of their own.
+  if (!lean_ && (plain_ || !body_ || plan_.TempCells != 0)) return;
   std::vector<TScalarStep> steps;
   uint64_t resultTag = 0;
   for (const TPushStep& p : plan_.Steps) {
@@ -672,6 +673,13 @@ Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
 }
 
 Variant* TFuncExpr::Call(TzymExecution& exec, TCallFrame& frame) const { return CallInline(exec, frame); }
+
+void TFuncExpr::PushArguments(TzymExecution& exec, Variant* base) const {
+  if (scalarPlan_) [[likely]]
+    RunScalarSteps(exec, base);
+  else
+    RunPlan(exec, plan_, base - paramCells_, base, nullptr);
+}
 
 void TFuncExpr::StoreResultCells(TzymExecution& exec, const Variant* result) const {
   CopyCellRun(result, exec.Stack.FrameBaseRef + resultIndex_, resultSize_);
