@@ -292,7 +292,8 @@ TEST(LanguageServer, CompletionOffersTheNamesInScopeAndMembersAfterADot) {
 TEST(LanguageServer, DefinitionAndRenameReachTheUnitsBesideTheScript) {
   TFolder folder;
   const std::string mainUri = folder.Uri("demo.pas"), unitUri = folder.Uri("Shapes.pas");
-  folder.Write("Colours.pas", "unit Colours;\ninterface\nconst Red = 1;\nimplementation\nend.\n");
+  // Written in another case than the uses clause names it.
+  folder.Write("colours.pas", "unit Colours;\ninterface\nconst Red = 1;\nimplementation\nend.\n");
   TServerProcess server;
   server.Request(1, "initialize", json::object());
   server.Receive();
@@ -320,7 +321,7 @@ TEST(LanguageServer, DefinitionAndRenameReachTheUnitsBesideTheScript) {
   EXPECT_EQ(def["range"]["start"], (json{{"line", 4}, {"character", 9}}));
   server.Request(3, "textDocument/definition", at(1, 14));
   def = server.Receive()["result"];
-  EXPECT_EQ(def["uri"], folder.Uri("Colours.pas"));
+  EXPECT_EQ(def["uri"], folder.Uri("colours.pas"));
   EXPECT_EQ(def["range"]["start"], (json{{"line", 2}, {"character", 6}}));
 
   json rename = at(1, 9);
@@ -415,6 +416,21 @@ TEST(LanguageServer, ABurstOfChangesPublishesOnlyTheLast) {
   EXPECT_EQ(server.Receive()["id"], 3);
   server.Notify("exit", nullptr);
   EXPECT_EQ(server.Wait(), 0);
+}
+
+TEST(LanguageServer, FileUrisNameTheirPaths) {
+  struct TCase {
+    const char* uri;
+    const char* path;
+  } cases[] = {
+      {"file:///home/a%20b/c.pas", "/home/a b/c.pas"},
+      {"file:///x/%C3%A9.pas", "/x/\xC3\xA9.pas"},
+      {"file:///x/100%", "/x/100%"},
+      {"file:///x/%zz", "/x/%zz"},
+      {"untitled:Untitled-1", ""},
+      {"", ""},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(PathOfUri(c.uri), c.path) << c.uri;
 }
 
 TEST(LanguageServer, ExitWithoutShutdownIsAFailureExit) {

@@ -1,6 +1,7 @@
 #include "server.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -172,16 +173,31 @@ std::optional<TInsightSource> TLanguageServer::Read(const TInsightRequest& reque
   // An open document beside the one compiled wins over the file: it holds
   // what the user sees.
   for (const auto& [uri, text] : texts_)
-    if (FolderOf(uri) == folder && SameFileName(uri.substr(folder.size()), file)) return TInsightSource{U(uri), U(text)};
-  if (folder.empty() || file.find('/') != std::string::npos || file.find("..") != std::string::npos)
-    return std::nullopt;
-  const std::string path = PathOfUri(folder + file);
-  std::ifstream in(path, std::ios::binary);
-  if (path.empty() || !in) return std::nullopt;
+    if (uri.size() > folder.size() && uri.compare(0, folder.size(), folder) == 0 &&
+        SameFileName(uri.substr(folder.size()), file))
+      return TInsightSource{U(uri), U(text)};
+  // Only files in the script's folder or below it.
+  if (folder.empty() || file.empty() || file[0] == '/' || file.find("..") != std::string::npos) return std::nullopt;
+  const std::string dir = PathOfUri(folder);
+  if (dir.empty()) return std::nullopt;
+  // Names in a uses clause ignore case; the file system may not.
+  std::error_code failed;
+  if (!std::filesystem::is_regular_file(dir + file, failed))
+    for (const auto& entry : std::filesystem::directory_iterator(dir, failed))
+      if (entry.is_regular_file(failed) && SameFileName(entry.path().filename().string(), file)) {
+        file = entry.path().filename().string();
+        break;
+      }
+  std::ifstream in(dir + file, std::ios::binary);
+  if (!in) return std::nullopt;
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  const std::string text = bytes.str();
-  return TInsightSource{U(folder + file), DecodeSourceBytes(text)};
+  try {
+    // The name goes into the URI as written (a unit's name needs no escaping).
+    return TInsightSource{U(folder + file), DecodeSourceBytes(bytes.str())};
+  } catch (const Exception&) {
+    return std::nullopt;  // an encoding the engine refuses: as if there were no file
+  }
 }
 
 bool TLanguageServer::Handle(const json& message) {
