@@ -91,6 +91,28 @@ TEST_F(CodeInsight, DiagnosticsCarryTheirDocumentRangeAndSeverity) {
   EXPECT_EQ(d[0].Range, (TInsightRange{{7, 13}, {7, 17}}));
 }
 
+TEST_F(CodeInsight, AnIncludeFileIsADocumentOfItsOwn) {
+  const UnicodeString part = u"var counter: Integer;\nprocedure Bump;\nbegin\n  counter := counter + 1;\nend;\n";
+  units[u"part.inc"] = {u"inc/part.inc", part};
+  const UnicodeString main = u"{$I 'part.inc'}\nBump;\nPrintLn(counter);\n";
+  Open(main);
+  ASSERT_EQ(asked.back(), u"part.inc");
+  EXPECT_TRUE(insight.Diagnostics(kMain).empty());
+  std::optional<TInsightLocation> to = insight.Definition(kMain, {3, 10});
+  ASSERT_TRUE(to);
+  EXPECT_EQ(to->Document, u"inc/part.inc");
+  EXPECT_EQ(to->Range, (TInsightRange{{1, 5}, {1, 12}}));
+  EXPECT_EQ(insight.References(kMain, {3, 10}, true).size(), 4u);
+  EXPECT_EQ(insight.SourcesOf(kMain), std::vector<UnicodeString>{u"inc/part.inc"});
+
+  units[u"part.inc"].second = u"var counter: Integer;\nprocedure Bump;\nbegin\n  counter := counter + oops;\nend;\n";
+  Open(main);
+  std::vector<TInsightDiagnostic> d = insight.Diagnostics(kMain);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].Document, u"inc/part.inc");
+  EXPECT_EQ(d[0].Range, (TInsightRange{{4, 24}, {4, 28}}));
+}
+
 TEST_F(CodeInsight, AUnitEditedAloneIsCheckedAgainstItsDocumentsName) {
   struct TCase {
     const char16_t* document;
