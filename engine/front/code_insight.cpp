@@ -428,15 +428,18 @@ std::optional<TInsightHover> TzymCodeInsight::Hover(const UnicodeString& name, T
   TInsightHover hover;
   hover.Declaration = KindOf(s) == ikUnit ? u"unit " + s->Name() : SafeDeclaration(s);
   hover.Range = found->Range;
-  const bool routine = s->IsOfClass(TFuncSymbol::StaticClass());
-  if (!s->DenotesType() && !routine && s->SymType()) {
-    try {
-      hover.Type = TypeNameText(s->SymType());
-    } catch (const Exception&) {
-    }
-  } else if (routine && !s->DenotesType()) {
-    if (TResultSymbol* result = static_cast<TFuncSymbol*>(s)->Result(); result && result->SymType())
-      hover.Type = TypeNameText(result->SymType());
+  // A value's type; a function's result type; none for a type or a unit.
+  TTypeSymbol* type = nullptr;
+  if (s->IsOfClass(TFuncSymbol::StaticClass())) {
+    if (!s->DenotesType())
+      if (TResultSymbol* result = static_cast<TFuncSymbol*>(s)->Result()) type = result->SymType();
+  } else if (!s->DenotesType() && KindOf(s) != ikUnit) {
+    type = s->SymType();
+  }
+  try {
+    if (type) hover.Type = TypeNameText(type);
+  } catch (const Exception&) {
+    // Some host types cannot name themselves; the declaration says enough.
   }
   return hover;
 }
