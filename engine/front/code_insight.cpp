@@ -702,6 +702,10 @@ TInsightRename TzymCodeInsight::Rename(const UnicodeString& name, TInsightPos at
     out.Error = UnicodeString(kRenameNothing);
     return out;
   }
+  if (doc->Program->Msgs().ErrorsFound()) {
+    out.Error = UnicodeString(kRenameErrors);
+    return out;
+  }
   TSymbol* s = found->Symbol;
   TzymSymbolDictionary* dict = doc->Program->SymbolDictionary();
   // Only what a script declares can be renamed: the system's and the host's

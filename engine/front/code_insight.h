@@ -166,6 +166,7 @@ class TzymCodeInsight {
   static constexpr char16_t kRenameNothing[] = u"No symbol to rename at this place";
   static constexpr char16_t kRenameUnit[] = u"The unit \"%s\" is named after its file and cannot be renamed here";
   static constexpr char16_t kRenameTaken[] = u"\"%s\" is already declared where \"%s\" is used";
+  static constexpr char16_t kRenameErrors[] = u"The script has errors: a rename needs all of its places, fix them first";
 
   // A service with its own engine, which keeps the dictionary and the map.
   TzymCodeInsight();
@@ -213,10 +214,12 @@ class TzymCodeInsight {
   // and the argument being written; none outside a call.
   std::optional<TInsightSignatureHelp> SignatureHelp(const UnicodeString& name, TInsightPos at) const;
   // Renames the script symbol under the cursor at all its written places.
-  // Refused: a symbol of the system's or the host's units, a unit, a new
-  // name that is no identifier or a keyword, and a new name that already
-  // means a script's symbol at one of those places (the rename would
-  // change what a name there refers to).
+  // Refused: a script with errors (a compile stopped by one has not seen
+  // the places after it), a symbol of the system's or the host's units, a
+  // unit, a new name that is no identifier or a keyword, and a new name
+  // that already means another symbol at one of those places (a script's,
+  // a value, or one that is used: the rename would change what a name
+  // there refers to).
   TInsightRename Rename(const UnicodeString& name, TInsightPos at, const UnicodeString& newName) const;
 
  private:

@@ -346,6 +346,14 @@ TEST_F(CodeInsight, RenameEditsTheDocumentAndItsUnitsOrSaysWhyNot) {
     EXPECT_TRUE(r.Edits.empty());
     EXPECT_EQ(r.Error, c.error);
   }
+
+  // An unknown name stops the compile: the uses of box after it are not
+  // known, so renaming the ones before would break the script.
+  Open(u"var box := 1;\nbox := box + 1;\nPrintLn(nothing);\nPrintLn(box);\n");
+  ASSERT_TRUE(insight.Definition(kMain, {2, 1}));
+  r = insight.Rename(kMain, {2, 1}, u"crate");
+  EXPECT_TRUE(r.Edits.empty());
+  EXPECT_EQ(r.Error, u"The script has errors: a rename needs all of its places, fix them first");
 }
 
 TEST_F(CodeInsight, ACancelledUpdateKeepsThePreviousAnswers) {
