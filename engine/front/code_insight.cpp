@@ -24,6 +24,11 @@ struct TzymCodeInsight::TDocument {
   Ref<IzymProgram> Program;
   std::vector<std::pair<UnicodeString, UnicodeString>> Sources;
   UnicodeString Name;
+  // While the text has errors: the last compile without any, and how its
+  // lines map to this text's (the lines before the first changed one and
+  // those after the last keep their places, shifted by Shift).
+  std::unique_ptr<TDocument> Earlier;
+  int32_t SamePrefix = 0, SameSuffix = 0, Lines = 0, Shift = 0;
 
   ~TDocument() {
     if (Program) Program->Close();
@@ -46,6 +51,18 @@ struct TzymCodeInsight::TDocument {
   bool InThisDocument(const TSourceFile* file) const {
     return !file || file == Program->SourceFiles().MainScript() ||
            file->FileName == std::u16string_view(kMainModuleName);
+  }
+  // This text's line as Earlier's, or 0 in the changed part.
+  int32_t EarlierLine(int32_t line) const {
+    if (line <= SamePrefix) return line;
+    if (line > Lines - SameSuffix && line <= Lines) return line - Shift;
+    return 0;
+  }
+  // Earlier's line as this text's, or 0 in the changed part.
+  int32_t LineFromEarlier(int32_t line) const {
+    if (line <= SamePrefix) return line;
+    if (line > Lines - Shift - SameSuffix && line <= Lines - Shift) return line + Shift;
+    return 0;
   }
 };
 
@@ -315,7 +332,52 @@ bool TzymCodeInsight::Update(const UnicodeString& name, const UnicodeString& tex
 
   next->Program = engine_->Compile(text);
   if (cancel_.load(std::memory_order_relaxed)) return false;
-  documents_[name] = std::move(next);
+  std::unique_ptr<TDocument>& slot = documents_[name];
+  if (next->Program->Msgs().ErrorsFound() && slot && slot->Program) {
+    // A compile that stopped at an error knows nothing of the text after
+    // it: the last compile without errors answers there.
+    next->Earlier = slot->Earlier ? std::move(slot->Earlier) : std::move(slot);
+    MapLines(*next);
+  }
+  slot = std::move(next);
+  return true;
+}
+
+void TzymCodeInsight::MapLines(TDocument& doc) {
+  auto lines = [](std::u16string_view text) {
+    std::vector<std::u16string_view> out;
+    size_t start = 0;
+    for (size_t end; (end = text.find(u'\n', start)) != std::u16string_view::npos; start = end + 1)
+      out.push_back(text.substr(start, end - start));
+    out.push_back(text.substr(start));
+    return out;
+  };
+  const std::vector<std::u16string_view> now = lines(doc.Text.view()), before = lines(doc.Earlier->Text.view());
+  const size_t shorter = std::min(now.size(), before.size());
+  size_t prefix = 0, suffix = 0;
+  while (prefix < shorter && now[prefix] == before[prefix]) ++prefix;
+  while (suffix < shorter - prefix && now[now.size() - 1 - suffix] == before[before.size() - 1 - suffix]) ++suffix;
+  doc.SamePrefix = int32_t(prefix);
+  doc.SameSuffix = int32_t(suffix);
+  doc.Lines = int32_t(now.size());
+  doc.Shift = int32_t(now.size()) - int32_t(before.size());
+}
+
+const TzymCodeInsight::TDocument* TzymCodeInsight::Answering(const TDocument& doc, TInsightPos& at) const {
+  if (!doc.Earlier || SymbolAt(doc, at)) return &doc;
+  const int32_t line = doc.EarlierLine(at.Line);
+  if (line == 0) return &doc;
+  at.Line = line;
+  return doc.Earlier.get();
+}
+
+bool TzymCodeInsight::MapBack(const TDocument& doc, const TDocument& from, UnicodeString const& document,
+                              TInsightRange& range) const {
+  if (&from == &doc || document != doc.Name) return true;
+  const int32_t line = doc.LineFromEarlier(range.Start.Line);
+  if (line == 0) return false;
+  range.End.Line += line - range.Start.Line;
+  range.Start.Line = line;
   return true;
 }
 
@@ -378,8 +440,9 @@ std::optional<TzymCodeInsight::TFound> TzymCodeInsight::SymbolAt(const TDocument
 }
 
 std::optional<TInsightLocation> TzymCodeInsight::Definition(const UnicodeString& name, TInsightPos at) const {
-  const TDocument* doc = Find(name);
-  if (!doc) return std::nullopt;
+  const TDocument* current = Find(name);
+  if (!current) return std::nullopt;
+  const TDocument* doc = Answering(*current, at);
   std::optional<TFound> found = SymbolAt(*doc, at);
   if (!found) return std::nullopt;
   TzymSymbolDictionary* dict = doc->Program->SymbolDictionary();
@@ -388,14 +451,16 @@ std::optional<TInsightLocation> TzymCodeInsight::Definition(const UnicodeString&
   TInsightLocation location;
   if (!to || !to->SourceFile || !doc->DocumentOf(to->SourceFile, location.Document)) return std::nullopt;
   location.Range = NameRange(to->Line, to->Column, found->Symbol->Name().Length());
+  if (!MapBack(*current, *doc, location.Document, location.Range)) return std::nullopt;
   return location;
 }
 
 std::vector<TInsightLocation> TzymCodeInsight::References(const UnicodeString& name, TInsightPos at,
                                                           bool withDeclaration) const {
   std::vector<TInsightLocation> out;
-  const TDocument* doc = Find(name);
-  if (!doc) return out;
+  const TDocument* current = Find(name);
+  if (!current) return out;
+  const TDocument* doc = Answering(*current, at);
   std::optional<TFound> found = SymbolAt(*doc, at);
   if (!found) return out;
   TSymbolPositionList* list = doc->Program->SymbolDictionary()->PositionsOf(found->Symbol);
@@ -414,20 +479,22 @@ std::vector<TInsightLocation> TzymCodeInsight::References(const UnicodeString& n
     TInsightLocation location;
     if (!doc->DocumentOf(rec.SourceFile, location.Document)) continue;
     location.Range = NameRange(rec.Line, rec.Column, width);
-    out.push_back(std::move(location));
+    if (MapBack(*current, *doc, location.Document, location.Range)) out.push_back(std::move(location));
   }
   return out;
 }
 
 std::optional<TInsightHover> TzymCodeInsight::Hover(const UnicodeString& name, TInsightPos at) const {
-  const TDocument* doc = Find(name);
-  if (!doc) return std::nullopt;
+  const TDocument* current = Find(name);
+  if (!current) return std::nullopt;
+  const TDocument* doc = Answering(*current, at);
   std::optional<TFound> found = SymbolAt(*doc, at);
   if (!found) return std::nullopt;
   TSymbol* s = found->Symbol;
   TInsightHover hover;
   hover.Declaration = KindOf(s) == ikUnit ? u"unit " + s->Name() : SafeDeclaration(s);
   hover.Range = found->Range;
+  MapBack(*current, *doc, name, hover.Range);  // the place asked about maps back
   // A value's type; a function's result type; none for a type or a unit.
   TTypeSymbol* type = nullptr;
   if (s->IsOfClass(TFuncSymbol::StaticClass())) {

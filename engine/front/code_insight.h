@@ -198,8 +198,13 @@ class TzymCodeInsight {
   // Every message of the last compile, in the order given; units and
   // include files name their own documents.
   std::vector<TInsightDiagnostic> Diagnostics(const UnicodeString& name) const;
-  // Where the symbol under the cursor is declared (its forward declaration
-  // when it has one), or none (no symbol, or declared by no script source).
+  // While the document has errors, the questions below about a name that
+  // its compile did not reach (an error stops a compile) are answered from
+  // its last compile without errors, where the lines around the change are
+  // as they were.
+  //
+  // Where the symbol under the cursor is declared, or none (no symbol, or
+  // declared by no script source).
   std::optional<TInsightLocation> Definition(const UnicodeString& name, TInsightPos at) const;
   // Every place the symbol under the cursor is written, in the document
   // and its units and include files, the declarations with them or not.
@@ -228,6 +233,14 @@ class TzymCodeInsight {
   const TDocument* Find(const UnicodeString& name) const;
   // The symbol whose written name covers `at`, with the range of that name.
   std::optional<TFound> SymbolAt(const TDocument& doc, TInsightPos at) const;
+  // Relates the lines of a document with errors to its Earlier compile's.
+  static void MapLines(TDocument& doc);
+  // The compile that knows the symbol at `at`: the document's own, else
+  // (with `at` moved to its lines) the last one without errors.
+  const TDocument* Answering(const TDocument& doc, TInsightPos& at) const;
+  // Moves a range of `from`'s answer to `doc`'s lines; false when it stands
+  // in the changed part.
+  bool MapBack(const TDocument& doc, const TDocument& from, const UnicodeString& document, TInsightRange& range) const;
 
   Ref<TZymScript> engine_;
   TInsightReader reader_;

@@ -167,6 +167,36 @@ TEST_F(CodeInsight, DefinitionReferencesAndHoverReachIntoUnits) {
   EXPECT_EQ(hover->Type, u"Integer");
 }
 
+TEST_F(CodeInsight, PastAnErrorTheLastCompileWithoutErrorsAnswers) {
+  Open(u"var box: Integer;\nbox := 1;\nPrintLn(box);\n");
+  // Two lines typed after the first: an unknown name there stops the
+  // compile, which then knows nothing of the lines below.
+  Open(u"var box: Integer;\nPrintLn(nothing);\nvar extra := 2;\nbox := 1;\nPrintLn(box);\n");
+  ASSERT_EQ(insight.Diagnostics(kMain).size(), 1u);
+  std::optional<TInsightHover> hover = insight.Hover(kMain, {5, 9});
+  ASSERT_TRUE(hover);
+  EXPECT_EQ(hover->Declaration, u"box: Integer");
+  EXPECT_EQ(hover->Range, (TInsightRange{{5, 9}, {5, 12}}));
+  std::optional<TInsightLocation> to = insight.Definition(kMain, {5, 9});
+  ASSERT_TRUE(to);
+  EXPECT_EQ(to->Range.Start, (TInsightPos{1, 5}));
+  std::vector<TInsightLocation> refs = insight.References(kMain, {4, 1}, true);
+  ASSERT_EQ(refs.size(), 3u);
+  EXPECT_EQ(refs[0].Range.Start, (TInsightPos{1, 5}));
+  EXPECT_EQ(refs[1].Range.Start, (TInsightPos{4, 1}));
+  EXPECT_EQ(refs[2].Range.Start, (TInsightPos{5, 9}));
+  // The changed lines themselves have no earlier answers.
+  EXPECT_FALSE(insight.Hover(kMain, {3, 6}));
+  EXPECT_FALSE(insight.Definition(kMain, {2, 10}));
+
+  // Once it compiles again, its own answers count; the earlier ones are gone.
+  Open(u"var box := 1;\nvar extra := 2;\nPrintLn(extra + box);\n");
+  EXPECT_TRUE(insight.Diagnostics(kMain).empty());
+  EXPECT_FALSE(insight.Hover(kMain, {4, 1}));
+  ASSERT_TRUE(insight.Hover(kMain, {3, 9}));
+  EXPECT_EQ(insight.Hover(kMain, {3, 9})->Declaration, u"extra: Integer");
+}
+
 TEST_F(CodeInsight, OutlineListsTheDocumentsRoutinesAndTypes) {
   Open(u"type TBox = record W: Integer; end;\n"
        u"procedure Outer;\n"
