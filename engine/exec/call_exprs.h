@@ -219,6 +219,13 @@ class TCallFrame {
     exec_.Stack.LeaveFrameKeepingTop(level_, oldBase_);
     stage_ = kIdle;
   }
+  // After the Leave, for a frame whose cells hold no counted value: they
+  // are popped now, without clears, and stay as they are until the next
+  // reserve (the result is read from them right after).
+  [[gnu::always_inline]] void DropUnmanaged() noexcept {
+    exec_.Stack.DropUnmanaged(cells_);
+    cells_ = 0;
+  }
 
  private:
   enum : uint8_t { kIdle, kReserved, kFramed, kCalled };
@@ -322,19 +329,22 @@ class TFuncExpr : public TFuncExprBase {
   // Plain, a script body, no temporaries: reserved in one go (CallInline).
   bool lean_ = false;
   // A lean call whose steps all write one scalar cell runs them from
-  // scalarSteps_ (the arguments, then the result's default) instead of the
-  // plan; an argument that is an Integer variable plus or minus a constant,
-  // a Float variable or a constant is read in place.
+  // scalarSteps_ (the arguments) and resultTagWord_ (the result's default)
+  // instead of the plan; an argument that is an Integer variable plus or
+  // minus a constant, a Float variable or a constant is read in place.
   struct TScalarStep {
     const TTypedExpr* Arg;
     Variant* TStackMixIn::*Frame;  // the variable read in place, if any
     int64_t Bits;                  // constant payload, or the Integer added to the variable
+    uint64_t TagWord;              // the cell's second half: its kind, aux 0, unmanaged
     int32_t Offset;                // target cell, from the new frame base
     int32_t Cell;                  // the variable's cell
-    uint16_t Tag;                  // the cell's kind
     uint8_t Kind;
   };
   std::vector<TScalarStep> scalarSteps_;
+  // The result's default is a zero payload under this second half; 0 for
+  // a procedure.
+  uint64_t resultTagWord_ = 0;
   bool scalarPlan_ = false;
   void PrepareScalarPlan();
 };
