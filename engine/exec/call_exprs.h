@@ -443,6 +443,9 @@ class TMethodExpr : public TFuncExpr {
   [[gnu::noinline]] const TzymProcedure* DispatchMiss(const TClassSymbol* cls, const TFuncSymbol* routine) const;
 
   uint8_t shortPath_ = spNone;
+  // Every parameter and the result are Integer, Float or Boolean cells:
+  // Self is the only counted cell of the parameter area.
+  bool scalarParams_ = false;
   mutable TDispatchCache cache_;
 };
 

@@ -1,5 +1,7 @@
 // Method calls: Self binding, virtual and interface dispatch, constructors
 // and destructors, and the choice of the node for a method call.
+#include <algorithm>
+
 #include "zym/exec/call_exprs.h"
 #include "zym/exec/constants.h"
 #include "zym/exec/data_exprs.h"
@@ -97,6 +99,13 @@ void TMethodExpr::Initialize(TzymProgram& prog) {
   TFuncExpr::Initialize(prog);
   shortPath_ = spNone;
   if (!baseFrame_ || plan_.TempCells != 0 || !selfOffset_) return;
+  scalarParams_ = std::all_of(plan_.Steps.begin(), plan_.Steps.end(), [](const TPushStep& s) {
+    switch (s.Kind) {
+      case pkInteger: case pkFloat: case pkBoolean:
+      case pkResultInteger: case pkResultFloat: case pkResultBoolean: return true;
+      default: return false;
+    }
+  });
   if (IsExactly<TMethodStaticExpr>(*this))
     shortPath_ = spStatic;
   else if (IsExactly<TMethodVirtualExpr>(*this))
@@ -198,6 +207,15 @@ Variant* TMethodExpr::CallGeneral(TzymExecution& exec, TCallFrame& frame) const 
   frame.EnterAt(base);
   body->RunBodyInFrame(exec);
   frame.LeaveWithLocals();
+  // With Self released, a frame of scalars is popped without clears; the
+  // result is read from it right after. Self cannot be assigned, so its
+  // cell still holds the reference taken above.
+  if (scalarParams_ && !body->CellAllocator.MayHoldManaged) {
+    selfCell.managed = 0;
+    selfCell.vt = varEmpty;
+    self->Release();
+    frame.DropUnmanaged();
+  }
   return base;
 }
 
