@@ -401,6 +401,9 @@ class TMethodExpr : public TFuncExpr {
   int64_t EvaluateInteger(TzymExecution& exec) const override;
   double EvaluateFloat(TzymExecution& exec) const override;
   bool EvaluateBoolean(TzymExecution& exec) const override;
+  void EvaluateString(TzymExecution& exec, UnicodeString& out) const override;
+  void EvaluateObject(TzymExecution& exec, Ref<TScriptObj>& out) const override;
+  void EvaluateIntoVariant(TzymExecution& exec, Variant& out) const override;
   void Execute(TzymExecution& exec) const override;
 
   static constexpr const char16_t* kClassTypeIsNil = u"ClassType is nil";

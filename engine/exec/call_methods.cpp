@@ -237,6 +237,41 @@ bool TMethodExpr::EvaluateBoolean(TzymExecution& exec) const {
   return CallMethod(exec, frame)[resultOffset_].ToBoolean();
 }
 
+// The result's string or object is taken over from its cell.
+void TMethodExpr::EvaluateString(TzymExecution& exec, UnicodeString& out) const {
+  if (!shortPath_) return TFuncExpr::EvaluateString(exec, out);
+  TCallFrame frame(exec, this, callerLevel_);
+  Variant& r = CallMethod(exec, frame)[resultOffset_];
+  if (r.vt != varString) [[unlikely]] {
+    out = r.ToString();
+    return;
+  }
+  out = UnicodeString::AdoptRep(r.u.s);
+  r.u.s = nullptr;
+  r.managed = 0;
+  r.vt = varEmpty;
+}
+
+void TMethodExpr::EvaluateObject(TzymExecution& exec, Ref<TScriptObj>& out) const {
+  if (!shortPath_) return TFuncExpr::EvaluateObject(exec, out);
+  TCallFrame frame(exec, this, callerLevel_);
+  Variant& r = CallMethod(exec, frame)[resultOffset_];
+  if (r.vt != varUnknown) [[unlikely]] {
+    out = Ref<TScriptObj>(static_cast<TScriptObj*>(r.ToInterface()));
+    return;
+  }
+  out = Ref<TScriptObj>::Adopt(static_cast<TScriptObj*>(r.u.obj));
+  r.u.obj = nullptr;
+  r.managed = 0;
+  r.vt = varEmpty;
+}
+
+void TMethodExpr::EvaluateIntoVariant(TzymExecution& exec, Variant& out) const {
+  if (!shortPath_) return TFuncExpr::EvaluateIntoVariant(exec, out);
+  TCallFrame frame(exec, this, callerLevel_);
+  FetchResult(exec, CallMethod(exec, frame), out);
+}
+
 // A result of several cells still reaches the caller's temporaries.
 void TMethodExpr::Execute(TzymExecution& exec) const {
   if (!shortPath_) return TFuncExpr::Execute(exec);
