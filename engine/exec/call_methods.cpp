@@ -57,7 +57,24 @@ void TMethodExpr::NoteDirectBase() noexcept {
     auto& var = static_cast<const TVarExpr&>(*base_);
     baseFrame_ = var.Frame();
     baseOffset_ = var.FrameOffset();
+  } else if (base_ && (IsExactly<TFieldExpr>(*base_) || IsExactly<TReadOnlyFieldExpr>(*base_))) {
+    const TCellPath& path = static_cast<const TFieldExpr&>(*base_).Path();
+    if (path.root == TCellPath::cpObject && !path.step) {
+      baseInObject_ = true;
+      baseHolder_ = path.frame;
+      baseOffset_ = path.cell;
+      baseField_ = path.offset;
+    }
   }
+}
+
+[[gnu::always_inline]] inline const Variant* TMethodExpr::BaseCell(TzymExecution& exec) const noexcept {
+  if (!baseInObject_) [[likely]]
+    return &(exec.Stack.*baseFrame_)[baseOffset_];
+  const TScriptObj* holder = ObjectInCell((exec.Stack.*baseHolder_)[baseOffset_]);
+  if (!holder || holder->Destroyed()) [[unlikely]]
+    return nullptr;
+  return holder->Data.Block()->Cells() + baseField_;
 }
 
 Ref<TMethodExpr> TMethodExpr::Rebind(Ref<TTypedExpr> base) const {
@@ -98,7 +115,7 @@ TScriptObj* TMethodExpr::StoreObjectSelf(TzymExecution& exec, Variant* frameBase
 void TMethodExpr::Initialize(TzymProgram& prog) {
   TFuncExpr::Initialize(prog);
   shortPath_ = spNone;
-  if (!baseFrame_ || plan_.TempCells != 0 || !selfOffset_) return;
+  if (!base_ || plan_.TempCells != 0 || !selfOffset_) return;
   scalarParams_ = std::all_of(plan_.Steps.begin(), plan_.Steps.end(), [](const TPushStep& s) {
     switch (s.Kind) {
       case pkInteger: case pkFloat: case pkBoolean:
@@ -112,6 +129,7 @@ void TMethodExpr::Initialize(TzymProgram& prog) {
     shortPath_ = spVirtual;
   else if (IsExactly<TMethodInterfaceExpr>(*this))
     shortPath_ = spInterface;
+  if (shortPath_ && !baseFrame_ && !baseInObject_) shortPath_ = spIndirect;
 }
 
 namespace {
@@ -153,11 +171,44 @@ Variant* TMethodExpr::CallGeneral(TzymExecution& exec, TCallFrame& frame) const 
   return base;
 }
 
+// FindRoutine evaluates the base into Self, raising as the node's kind
+// does; what follows is RunCallWith's with the steps in line and the body
+// found through the cache.
+Variant* TMethodExpr::CallIndirect(TzymExecution& exec, TCallFrame& frame) const {
+  Variant* base = frame.Reserve(0, paramCells_);
+  TFuncSymbol* routine = FindRoutine(exec, base);
+  Variant& selfCell = base[selfOffset_];
+  const TScriptObj* self = ObjectInCell(selfCell);
+  const TClassSymbol* cls = self ? self->ClassSymbol() : nullptr;
+  const TzymProcedure* body = cls ? DispatchedBody(cls, routine) : ScriptBodyOf(routine->Executable());
+  PushArguments(exec, base);
+  if (body) [[likely]] {
+    frame.EnterWithLocals(body->CellCount());
+    body->RunBodyInFrame(exec);
+    frame.LeaveWithLocals();
+    if (scalarParams_ && !body->CellAllocator.MayHoldManaged) {
+      selfCell.Clear();
+      frame.DropUnmanaged();
+    }
+    return base;
+  }
+  // A body with conditions, or a routine that is no script body.
+  frame.Enter();
+  const IExecutable* x = routine->Executable();
+  if (x && IsExactly<TzymProcedureExecutable>(*x))
+    static_cast<const TzymProcedureExecutable*>(x)->Body()->RunBody(exec);
+  else
+    InvokeRoutine(exec, routine);
+  frame.Leave();
+  return base;
+}
+
 // The object is read before anything is reserved; it stays in its cell
 // until Self holds its own reference, since nothing runs in between.
 [[gnu::always_inline]] inline Variant* TMethodExpr::CallMethod(TzymExecution& exec, TCallFrame& frame) const {
-  const Variant& cell = (exec.Stack.*baseFrame_)[baseOffset_];
-  TScriptObj* self = ObjectInCell(cell);
+  if (shortPath_ == spIndirect) return CallIndirect(exec, frame);
+  const Variant* cell = BaseCell(exec);
+  TScriptObj* self = cell ? ObjectInCell(*cell) : nullptr;
   if (!self) [[unlikely]]
     return CallGeneral(exec, frame);
   const TFuncSymbol* routine;
