@@ -398,8 +398,10 @@ class TMethodExpr : public TFuncExpr {
   TExprBase* GetSubExpr(int32_t index) const override;
   int32_t SubExprTotal() const override { return ArgCount() + 1; }
 
-  // Chooses the short path once the plan is built.
+  // Chooses the short path once the plan is built; another routine drops
+  // it until the node is initialised again.
   void Initialize(TzymProgram& prog) override;
+  void ReplaceRoutine(TzymProgram& prog, TFuncSymbol* routine) override;
   int64_t EvaluateInteger(TzymExecution& exec) const override;
   double EvaluateFloat(TzymExecution& exec) const override;
   bool EvaluateBoolean(TzymExecution& exec) const override;

@@ -132,6 +132,11 @@ void TMethodExpr::Initialize(TzymProgram& prog) {
   if (shortPath_ && !baseFrame_ && !baseInObject_) shortPath_ = spIndirect;
 }
 
+void TMethodExpr::ReplaceRoutine(TzymProgram& prog, TFuncSymbol* routine) {
+  TFuncExpr::ReplaceRoutine(prog, routine);
+  shortPath_ = spNone;
+}
+
 namespace {
 
 // The body a routine runs in line, or null.
