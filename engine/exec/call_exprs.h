@@ -461,6 +461,10 @@ class TMethodExpr : public TFuncExpr {
   // the holder's cell is baseOffset_ of baseHolder_, the field baseField_
   // cells into the holder's fields.
   bool baseInObject_ = false;
+  // The base is the caller's own Self, whose frame holds a reference for
+  // longer than the call and which cannot be assigned: the callee's Self
+  // cell borrows it, without counting.
+  bool selfBorrowed_ = false;
   Variant* TStackMixIn::*baseHolder_ = nullptr;
   int32_t baseField_ = 0;
   // Every parameter and the result are Integer, Float or Boolean cells:

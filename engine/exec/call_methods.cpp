@@ -57,6 +57,7 @@ void TMethodExpr::NoteDirectBase() noexcept {
     auto& var = static_cast<const TVarExpr&>(*base_);
     baseFrame_ = var.Frame();
     baseOffset_ = var.FrameOffset();
+    selfBorrowed_ = IsExactly<TSelfVarExpr>(*base_);
   } else if (base_ && (IsExactly<TFieldExpr>(*base_) || IsExactly<TReadOnlyFieldExpr>(*base_))) {
     const TCellPath& path = static_cast<const TFieldExpr&>(*base_).Path();
     if (path.root == TCellPath::cpObject && !path.step) {
@@ -252,13 +253,32 @@ Variant* TMethodExpr::CallIndirect(TzymExecution& exec, TCallFrame& frame) const
   if (!body) [[unlikely]]
     return CallGeneral(exec, frame);
   Variant* base = frame.ReserveFrame(paramCells_, body->CellCount());
-  self->Retain();
   Variant& selfCell = base[selfOffset_];
   selfCell.u.obj = self;
   selfCell.aux = 0;
   selfCell.vt = varUnknown;
   selfCell.managed = 1;
   selfCell.spare = 0;
+  if (selfBorrowed_) {
+    // The cell reads as a counted reference for the length of the call, so
+    // what copies Self counts its copy; it is emptied without a release
+    // however the call ends.
+    try {
+      PushArguments(exec, base);
+      frame.EnterAt(base);
+      body->RunBodyInFrame(exec);
+      frame.LeaveWithLocals();
+    } catch (...) {
+      selfCell.managed = 0;
+      selfCell.vt = varEmpty;
+      throw;
+    }
+    selfCell.managed = 0;
+    selfCell.vt = varEmpty;
+    if (scalarParams_ && !body->CellAllocator.MayHoldManaged) frame.DropUnmanaged();
+    return base;
+  }
+  self->Retain();
   PushArguments(exec, base);
   frame.EnterAt(base);
   body->RunBodyInFrame(exec);
