@@ -64,6 +64,7 @@ enum TPushKind : uint8_t {
   pkOpenCopy = 16,     // open array over a static array or other cells: a fresh block copy
   pkOpenDynamic = 17,  // open array over a dynamic array: the array's block
   pkDefault = 18,      // a missing argument: the parameter's default cells
+  pkUnmanagedBlock = 19,  // pkBlock of cells that hold no counted value: one block copy
   // The result step specialised by the result's cell kind.
   pkResultInteger = 20,
   pkResultFloat = 21,
@@ -227,8 +228,16 @@ class TCallFrame {
     cells_ = 0;
   }
 
- private:
+  // How far a call had come when an exception passed.
   enum : uint8_t { kIdle, kReserved, kFramed, kCalled };
+  // The unwinding of a call made without a frame object: the cells from
+  // `area` up go, the frame switched at stage kFramed and later is left
+  // (back to `oldBase`), the call-stack entry of stage kCalled is left, and
+  // the call is marked as the failure point.
+  [[gnu::cold, gnu::noinline]] static void UnwindAt(TzymExecution& exec, const TExprBase* node, int16_t level,
+                                                    Variant* area, int32_t oldBase, uint8_t stage) noexcept;
+
+ private:
   [[gnu::cold, gnu::noinline]] void Unwind() noexcept;
 
   TzymExecution& exec_;
@@ -308,6 +317,13 @@ class TFuncExpr : public TFuncExprBase {
   Variant* CallInline(TzymExecution& exec, TCallFrame& frame) const;
   // Writes the cells of scalarSteps_ (call_func.cpp only).
   void RunScalarSteps(TzymExecution& exec, Variant* base) const;
+  // A lean call whose frame holds only Integers, Floats, Booleans and
+  // references (call_func.cpp only).
+  bool UnmanagedLeanCall() const noexcept;
+  // Runs such a call without a frame object and answers the frame base; the
+  // frame is popped already, its cells (the result's among them) left as
+  // they are above the top.
+  Variant* CallUnmanagedFrame(TzymExecution& exec) const;
   // The argument and result steps of a plan without temporaries, for a
   // node that reserved the frame and bound the routine itself.
   void PushArguments(TzymExecution& exec, Variant* base) const;
@@ -342,6 +358,11 @@ class TFuncExpr : public TFuncExprBase {
     uint8_t Kind;
   };
   std::vector<TScalarStep> scalarSteps_;
+  // The frame offsets of the var and const parameters: the cells cleared
+  // when the rest of the frame holds no counted value.
+  std::vector<int32_t> refCells_;
+  // No parameter cell but the references can hold a counted value.
+  bool paramsUnmanaged_ = false;
   // The result's default is a zero payload under this second half; 0 for
   // a procedure.
   uint64_t resultTagWord_ = 0;
@@ -658,6 +679,10 @@ class TLazyParamExpr final : public TTypedExpr {
 void InstallCallRuntime() noexcept;
 // The routine a call node calls; null for any other node.
 TSymbol* CalledRoutineOf(const TExprBase* expr);
+// A call reached a routine without a body: an abstract method (an object
+// of an abstract class made through a class reference) is a run-time
+// error at the call; anything else an internal one.
+[[noreturn, gnu::cold]] void RaiseBodilessCall(TzymExecution& exec, TFuncSymbol* routine);
 
 // The script objects of an execution, for constructors: the runtime hook
 // when the object layer installed one, else none (objects made then are
