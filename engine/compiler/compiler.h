@@ -201,6 +201,9 @@ class TzymCompiler {
   // A var declaration; answers its initialising assignment, or none.
   Ref<TProgramExpr> ParseVarDecl();
   void ParseConstDecl();
+  // The value of a constant after "=": `type` is the declared type (none:
+  // the value's), and becomes the constant's; answers its cells.
+  TData ParseConstantValue(TTypeSymbol*& type);
   // typed_constants.cpp: the elements of an array constant up to `closing`
   // (its opening token consumed), each checked against `elementType` when
   // one is given.
@@ -411,8 +414,9 @@ class TzymCompiler {
   // Self (or of the class in a class method).
   Ref<TProgramExpr> ParseSelfMember(TSymbol* member, const TScriptPos& pos, TzymAccessKind access,
                                     TTypeSymbol* expected);
-  // The Self argument of `helper`'s class method called on `base`.
-  Ref<TTypedExpr> HelperClassSelf(Ref<TTypedExpr> base, THelperSymbol* helper);
+  // The Self argument of a helper's class method called on `base` (none
+  // when the method takes no Self).
+  Ref<TTypedExpr> HelperClassSelf(Ref<TTypedExpr> base, TMethodSymbol* method);
   // A method call on `base` with its arguments; `baseIsClassRef` when the
   // base is a class reference; `forceStatic` for inherited calls.
   Ref<TTypedExpr> ParseMethodCall(TMethodSymbol* method, Ref<TTypedExpr> base, const TScriptPos& pos,
@@ -788,11 +792,6 @@ class TzymCompiler {
   int32_t includesRead_ = 0;  // include files opened by this compilation
   Ref<TTypeSymbol> anyFunc_;  // see AnyFuncType
   Ref<IzymFileSystem> osFileSystem_;  // when the setup names none
-  struct THeightEntry {
-    Ref<TExprBase> Node;  // keeps the address from being reused
-    int32_t Height;
-  };
-  std::unordered_map<const TExprBase*, THeightEntry> heights_;
 
   // One shared variable node per (program, variable); the entry keeps the
   // symbol alive so that its address is never reused for another one.

@@ -94,10 +94,14 @@ void TzymCompiler::ParseOperatorDecl() {
     if (!sym) ErrorFmt(namePos, u"Unknown name \"%s\"", {name});
     if (sym && sym->IsOfClass(THelperSymbol::StaticClass())) {
       Require(ttDOT, u"Dot \".\" expected");
-      if (!Tok->NextIsName()) Stop(CurPos(), u"Name expected");
+      const TScriptPos memberPos = CurPos();
+      if (!Tok->NextIsName()) Stop(memberPos, u"Name expected");
       UnicodeString member = Tok->CurrentToken()->TokenText;
       Tok->DropToken();
-      sym = static_cast<THelperSymbol*>(sym)->Members()->Lookup(member.view());
+      TSymbol* helper = sym;
+      sym = static_cast<THelperSymbol*>(helper)->Members()->Lookup(member.view());
+      // As for a name missing from a unit.
+      if (!sym) ErrorFmt(memberPos, u"Unknown name \"%s.%s\"", {helper->Name(), member});
     }
   }
   TFuncSymbol* routine = nullptr;

@@ -631,6 +631,10 @@ class TLazyParamExpr final : public TTypedExpr {
 void InstallCallRuntime() noexcept;
 // The routine a call node calls; null for any other node.
 TSymbol* CalledRoutineOf(const TExprBase* expr);
+// A call reached a routine without a body: an abstract method (an object
+// of an abstract class made through a class reference) is a run-time
+// error at the call; anything else an internal one.
+[[noreturn, gnu::cold]] void RaiseBodilessCall(TzymExecution& exec, TFuncSymbol* routine);
 
 // The script objects of an execution, for constructors: the runtime hook
 // when the object layer installed one, else none (objects made then are
