@@ -31,6 +31,7 @@
 #pragma once
 
 #include <chrono>
+#include <exception>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -134,6 +135,7 @@ class TzymCompiler {
   static constexpr const char16_t* kExpressionTooComplex = u"Expression too complex (more than %d nested operations)";
   static constexpr const char16_t* kOutOfMemory = u"Out of memory";
   static constexpr const char16_t* kCompileTimedOut = u"Compilation stopped after its time-out of %d ms";
+  static constexpr const char16_t* kCompileCancelled = u"Compilation cancelled";
 
   // ---------------------------------------------------------------- the front door's backend (backend.cpp)
 
@@ -175,7 +177,11 @@ class TzymCompiler {
   // "unit Name;" and an optional "interface". A main source that is a unit
   // gets its unit here; answers the table that was made current for it
   // (none when the unit existed already).
-  TSymbolTable* ParseUnitHeader(TSourceFile* file);
+  TSymbolTable* ParseUnitHeader(TSourceFile* file, TzymSourceContext* fileRegion);
+  // The dictionary's record of a unit's header (its name, and the units it
+  // sees without naming them) and of the units a main program sees so.
+  void NoteUnitHeader(const TScriptPos& namePos);
+  void NoteImplicitUses(const TScriptPos& pos);
   // The implementation part and the initialization and finalization
   // sections of CurrentUnit.
   void ParseImplementationPart();
@@ -195,6 +201,9 @@ class TzymCompiler {
   // A var declaration; answers its initialising assignment, or none.
   Ref<TProgramExpr> ParseVarDecl();
   void ParseConstDecl();
+  // The value of a constant after "=": `type` is the declared type (none:
+  // the value's), and becomes the constant's; answers its cells.
+  TData ParseConstantValue(TTypeSymbol*& type);
   // typed_constants.cpp: the elements of an array constant up to `closing`
   // (its opening token consumed), each checked against `elementType` when
   // one is given.
@@ -405,6 +414,9 @@ class TzymCompiler {
   // Self (or of the class in a class method).
   Ref<TProgramExpr> ParseSelfMember(TSymbol* member, const TScriptPos& pos, TzymAccessKind access,
                                     TTypeSymbol* expected);
+  // The Self argument of a helper's class method called on `base` (none
+  // when the method takes no Self).
+  Ref<TTypedExpr> HelperClassSelf(Ref<TTypedExpr> base, TMethodSymbol* method);
   // A method call on `base` with its arguments; `baseIsClassRef` when the
   // base is a class reference; `forceStatic` for inherited calls.
   Ref<TTypedExpr> ParseMethodCall(TMethodSymbol* method, Ref<TTypedExpr> base, const TScriptPos& pos,
@@ -567,6 +579,10 @@ class TzymCompiler {
   struct TUnitContext {
     std::unique_ptr<TTokenizer> Tokenizer;
     TUnitMainSymbol* Unit;
+    // The unit's region of the context map, and the region that was
+    // current when its reading stopped; both none without a map.
+    TzymSourceContext* FileRegion = nullptr;
+    TzymSourceContext* Parked = nullptr;
   };
   std::vector<TUnitContext> UnitContexts;
   // Where unit sources are found.
@@ -576,6 +592,8 @@ class TzymCompiler {
   // The compile's time-out: its length and when it ends (0: none).
   int32_t CompileTimeoutMs = 0;
   std::chrono::steady_clock::time_point CompileDeadline;
+  // Another thread's request to stop; none: the compile is not cancelled.
+  const std::atomic<bool>* CompileCancel = nullptr;
   std::function<Ref<IzymUnit>(const UnicodeString& name, UnicodeString& text)> OnNeedUnit;
   // The configuration's hooks the switches call.
   std::function<bool(const UnicodeString& name, UnicodeString& text)> OnInclude;
@@ -604,6 +622,33 @@ class TzymCompiler {
     if (Dict) [[unlikely]]
       Dict->AddPosition(sym, pos, kinds);
   }
+  // Opens a region of the context map when the map is kept; none (and a
+  // single test) otherwise.
+  TzymSourceContext* BeginRegion(const TScriptPos& start, TSymbol* symbol, TTokenType token) {
+    if (!ContextMap) [[likely]]
+      return nullptr;
+    return ContextMap->BeginContext(start, symbol, token);
+  }
+  // Ends a region BeginRegion opened (nothing for none).
+  void EndRegion(TzymSourceContext* region, const TScriptPos& end, TTokenType token) {
+    if (region) [[unlikely]]
+      ContextMap->EndContext(end, token);
+  }
+  // The bounds of a region at the reader's place: the next token's
+  // position when the scan has looked ahead to it, else the scan position
+  // (right after the last token read).
+  TScriptPos RegionStart() const {
+    const TTokenRecord* next = Tok->CurrentToken();
+    return next ? next->Pos : Tok->ScanPos();
+  }
+  TScriptPos RegionEnd() const { return RegionStart(); }
+  // Ends the current regions up to and with `region`, at `end`.
+  void EndRegionsThrough(TzymSourceContext* region, const TScriptPos& end);
+  // The tokenizer's report that an included source ended.
+  static void IncludeEnded(void* compiler, TSourceFile* file);
+  // Ends a routine's region: after its body, or at the header's last
+  // token for a routine without one here.
+  void EndRoutineRegion(TFuncSymbol* routine, TTokenType keyword);
   // hints.cpp: the hints read from the dictionary. The variables of
   // `table` never used or never written; a function whose result is never
   // set; class-typed parameters passed by reference.
@@ -614,11 +659,39 @@ class TzymCompiler {
   [[gnu::noinline]] void NoteParam(TParamsSymbolTable* known, TFuncSymbol& routine, TParamSymbol* param,
                                    const TScriptPos& pos, bool typed);
   [[gnu::noinline]] void NoteCompletion(TSymbol* earlier, const TScriptPos& pos, TSymbolUseKinds kinds);
+  // A default property reached by indexing, at the "[": read or written
+  // as `access` (a value or a statement) shows.
+  [[gnu::noinline]] void NoteDefaultProperty(TSymbol* property, const TScriptPos& pos, const TProgramExpr& access);
   void HintRoutineBody(TFuncSymbol* routine);
   // After the compile: private fields and methods of the program's and the
   // source units' types that nothing references.
   void HintUnusedPrivateMembers();
   void HintUnusedPrivateMembersOf(TSymbolTable* table);
+
+  // A symbol under construction whose declaration a stop error interrupts
+  // leaves no entry in the dictionary, nor do its members and parameters;
+  // the locals of a block so interrupted neither.
+  class TForgetOnStop {
+   public:
+    TForgetOnStop(TzymSymbolDictionary* dict, TSymbol* symbol) noexcept
+        : dict_(dict), symbol_(symbol), pending_(dict ? std::uncaught_exceptions() : 0) {}
+    TForgetOnStop(TzymSymbolDictionary* dict, TSymbolTable* locals) noexcept
+        : dict_(dict), locals_(locals), pending_(dict ? std::uncaught_exceptions() : 0) {}
+    ~TForgetOnStop() {
+      if (!dict_ || std::uncaught_exceptions() <= pending_) [[likely]]
+        return;
+      if (symbol_) dict_->ForgetSymbol(symbol_);
+      for (int32_t i = 0; locals_ && i < locals_->SymbolTotal(); ++i) dict_->ForgetSymbol(locals_->Symbols(i));
+    }
+    TForgetOnStop(const TForgetOnStop&) = delete;
+    TForgetOnStop& operator=(const TForgetOnStop&) = delete;
+
+   private:
+    TzymSymbolDictionary* dict_;
+    TSymbol* symbol_ = nullptr;
+    TSymbolTable* locals_ = nullptr;
+    int pending_;
+  };
 
   // Counts reader recursion; past kMaxNesting, or when the native stack of
   // the compiling thread runs low, the compile stops.

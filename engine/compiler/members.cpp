@@ -274,7 +274,14 @@ Ref<TProgramExpr> TzymCompiler::ParseObjectMember(Ref<TTypedExpr> node, TzymAcce
   }
 
   if (TMethodSymbol* m = AsMethod(member)) {
-    if (classRef && !m->IsClassMethod() && m->Kind() != rkConstructor) Stop(pos, kClassMethodExpected);
+    auto* helper = m->OwnerType()->IsOfClass(THelperSymbol::StaticClass()) ? static_cast<THelperSymbol*>(m->OwnerType())
+                                                                            : nullptr;
+    // The instance methods of a helper for a class-of type work on class
+    // references.
+    const bool onMetaValue = helper && !typeRef && IsMetaType(helper->HelpedType());
+    if (classRef && !m->IsClassMethod() && m->Kind() != rkConstructor && !onMetaValue)
+      Stop(pos, kClassMethodExpected);
+    if (m->IsClassMethod() && helper) node = HelperClassSelf(std::move(node), m);
     TClassSymbol* constructed = IsMetaType(type) ? ClassOfType(type) : nullptr;
     if (constructed && m->Kind() == rkConstructor && constructed->IsStatic())
       ErrorFmt(pos, kStaticClassInstantiation, {constructed->Name()});
@@ -292,6 +299,27 @@ Ref<TProgramExpr> TzymCompiler::ParseObjectMember(Ref<TTypedExpr> node, TzymAcce
   StopFmt(pos, kNoAccessibleMember, {name});
 }
 
+// A class method of a helper for a structured type takes the helped type's
+// meta value as Self: a class reference as it stands, the class of an
+// object, and for a record (named or a value) the record's meta value. The
+// other class methods of helpers take no Self, and nothing is passed.
+Ref<TTypedExpr> TzymCompiler::HelperClassSelf(Ref<TTypedExpr> base, TMethodSymbol* method) {
+  if (!method->SelfSymbol()) return nullptr;
+  auto* helper = static_cast<THelperSymbol*>(method->OwnerType());
+  TStructuredTypeMetaSymbol* meta = helper->HelpedMeta();
+  TTypeSymbol* type = Unaliased(base->ExprType());
+  if (!meta || !type || type->IsOfClass(TStructuredTypeMetaSymbol::StaticClass())) return base;
+  if (TClassSymbol* cls = IsObjectType(type) ? static_cast<TClassSymbol*>(type) : nullptr) {
+    if (IsTypeReference(*base)) return ClassRefConstant(cls);
+    return MakeRef<TObjToClassTypeExpr>(*Program, std::move(base), cls->MetaSymbol());
+  }
+  if (type->IsOfClass(TStructuredTypeSymbol::StaticClass())) {
+    if (TStructuredTypeMetaSymbol* own = static_cast<TStructuredTypeSymbol*>(type)->MetaSymbol())
+      return CreateConstant(*Program, own, Variant::Int(0));
+  }
+  return base;
+}
+
 Ref<TProgramExpr> TzymCompiler::ParseSelfMember(TSymbol* member, const TScriptPos& pos, TzymAccessKind access,
                                                 TTypeSymbol* expected) {
   TMethodSymbol* current = Program->EnclosingMethod();
@@ -305,6 +333,18 @@ Ref<TProgramExpr> TzymCompiler::ParseSelfMember(TSymbol* member, const TScriptPo
   if (TMethodSymbol* m = AsMethod(member)) {
     auto* cls = m->OwnerType()->IsOfClass(TClassSymbol::StaticClass()) ? static_cast<TClassSymbol*>(m->OwnerType())
                                                                           : nullptr;
+    if (m->IsClassMethod() && m->OwnerType()->IsOfClass(THelperSymbol::StaticClass())) {
+      auto* helper = static_cast<THelperSymbol*>(m->OwnerType());
+      if (helper->HelpedMeta()) {
+        // Self, or in a static method the helped type itself.
+        Ref<TTypedExpr> on;
+        if (self)
+          on = VarNode(self);
+        else
+          on = MakeRef<TTypeReferenceExpr>(pos, helper->HelpedType());
+        return ParseMethodCall(m, HelperClassSelf(std::move(on), m), pos, false, false, expected);
+      }
+    }
     if (!self) {
       // No Self (a static method): a call on the method's class, or a plain
       // call of a record's or helper's class method.
@@ -402,6 +442,7 @@ Ref<TTypedExpr> TzymCompiler::ParseNewObject(const TScriptPos& pos, TClassSymbol
     UnicodeString name = Tok->CurrentToken()->TokenText;
     TSymbol* sym = LookupName(name, namePos);
     Tok->DropToken();
+    NoteSymbol(sym, namePos, {ukReference, ukRead});
     if (sym->IsOfClass(TTypeSymbol::StaticClass()) && sym->DenotesType() &&
         IsObjectType(static_cast<TTypeSymbol*>(sym))) {
       ref = ClassRefConstant(ClassOfType(static_cast<TTypeSymbol*>(sym)));
@@ -418,6 +459,8 @@ Ref<TTypedExpr> TzymCompiler::ParseNewObject(const TScriptPos& pos, TClassSymbol
   const TzymVisibility least = cls->Members()->VisibilityFromScope(current ? current->OwnerType() : nullptr);
   TMethodSymbol* ctor = cls->FindStandardConstructor(least);
   if (!ctor) StopFmt(pos, kNoAccessibleMember, {UnicodeString(u"Create")});
+  // The constructor "new" calls, at "new".
+  NoteSymbol(ctor, pos, {ukReference, ukImplicit, ukRead});
   return ParseMethodCall(ctor, std::move(ref), pos, true, false, nullptr, cls);
 }
 

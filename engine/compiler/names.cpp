@@ -76,8 +76,9 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
   TScriptPos symPos = pos;
 
   if (sym->IsOfClass(TUnitSymbol::StaticClass())) {
-    NoteSymbol(sym, pos, {ukReference});
     TUnitMainSymbol* unit = static_cast<TUnitSymbol*>(sym)->MainSymbol();
+    // The unit itself, as its uses clauses and its header record it.
+    NoteSymbol(unit ? static_cast<TSymbol*>(unit) : sym, pos, {ukReference});
     Require(ttDOT, u"Dot \".\" expected");
     if (!Tok->NextIsName()) Stop(CurPos(), u"Name expected");
     UnicodeString member = Tok->CurrentToken()->TokenText;
@@ -195,10 +196,10 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
       node = ParseEnumerationMember(static_cast<TEnumerationSymbol*>(type->WithoutAlias()), pos);
     } else if (Tok->Accept(ttBLEFT)) {
       node = ParseTypeCast(pos, type);
-    } else if ((expected && expected == AnyType()) ||
-               (Tok->NextIs(ttDOT) && type->WithoutAlias()->IsOfClass(TArraySymbol::StaticClass()))) {
-      // A bare array type before a dot reaches its pseudo-methods (High of
-      // a static array type is a constant).
+    } else if ((expected && expected == AnyType()) || Tok->NextIs(ttDOT)) {
+      // A type name before a dot reaches the class members its helpers
+      // declare; a bare array type its pseudo-methods (High of a static
+      // array type is a constant).
       node = MakeRef<TTypeReferenceExpr>(pos, type);
     } else {
       Error(pos, u"\"(\" expected.");
@@ -305,6 +306,8 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
       for (TCompositeTypeSymbol* c = cls; c && !prop; c = c->Parent()) prop = c->DefaultProperty();
       if (!prop) StopFmt(pos, u"Class \"%s\" has no default property", {cls->Name()});
       Ref<TProgramExpr> value = ParsePropertyAccess(prop, std::move(node), pos, access, false);
+      if (Dict) [[unlikely]]
+        NoteDefaultProperty(prop, pos, *value);
       if (!value->Class().InheritsFrom(TTypedExpr::StaticClass())) return value;
       node = Ref<TTypedExpr>(static_cast<TTypedExpr*>(value.get()));
       continue;
@@ -313,6 +316,8 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
         static_cast<TRecordSymbol*>(type)->DefaultProperty()) {
       Ref<TProgramExpr> value = ParsePropertyAccess(static_cast<TRecordSymbol*>(type)->DefaultProperty(),
                                                     std::move(node), pos, access, false);
+      if (Dict) [[unlikely]]
+        NoteDefaultProperty(static_cast<TRecordSymbol*>(type)->DefaultProperty(), pos, *value);
       if (!value->Class().InheritsFrom(TTypedExpr::StaticClass())) return value;
       node = Ref<TTypedExpr>(static_cast<TTypedExpr*>(value.get()));
       continue;

@@ -63,9 +63,11 @@ const TTokenTypes kAssignTokens{ttASSIGN, ttPLUS_ASSIGN, ttMINUS_ASSIGN, ttTIMES
 
 Ref<TProgramExpr> TzymCompiler::ParseStatementList(const TTokenTypes& terminators, TTokenType& terminator) {
   TNesting nesting(*this);
+  TzymSourceContext* region = ContextMap ? BeginRegion(RegionStart(), nullptr, ttBEGIN) : nullptr;
   const TScriptPos pos = CurPos();
   auto block = MakeRef<TBlockExpr>(pos, Program->CurrentTable, CurrentAllocator());
   {
+    TForgetOnStop forget(Dict, block->Table());
     TScopeGuard scope(*Program, block->Table());
     bool jumped = false;
     bool warned = false;
@@ -99,7 +101,14 @@ Ref<TProgramExpr> TzymCompiler::ParseStatementList(const TTokenTypes& terminator
       if (!Tok->Accept(ttSEMI) && !Tok->NextIn(terminators)) Stop(CurPos(), u"\";\" expected.");
     }
   }
-  return FoldStatement(std::move(block), pos);
+  // The region ends at the closing token.
+  EndRegion(region, Tok->LastTestPos(), ttBEGIN);
+  if (Dict) [[unlikely]]
+    HintUnusedVariables(block->Table());
+  Ref<TProgramExpr> folded = FoldStatement(std::move(block), pos);
+  if (region && folded->Class().InheritsFrom(TBlockExpr::StaticClass()))
+    region->SetLocalTable(static_cast<TBlockExpr&>(*folded).Table());
+  return folded;
 }
 
 Ref<TProgramExpr> TzymCompiler::ParseBlockOrStatement() {
@@ -484,6 +493,7 @@ Ref<TProgramExpr> TzymCompiler::ParseExceptPart(Ref<TProgramExpr> tryPart, TToke
     const TScriptPos doPos = CurPos();
     // The variable is seen by the handler statement only.
     auto var = MakeRef<TDataSymbol>(name, type);
+    NoteSymbol(var.get(), namePos, {ukDeclaration});
     TSymbolTable* table = Program->CurrentTable;
     table->AddSymbol(var.get());
     Ref<TProgramExpr> handler;
@@ -543,6 +553,8 @@ Ref<TProgramExpr> TzymCompiler::ParseExit(const TScriptPos& pos) {
     if (routine) result = routine->Result();
   }
   if (!result) Stop(CurPos(), u"No result required");
+  // Exit with a value sets the result without naming it.
+  NoteSymbol(result, pos, {ukReference, ukWrite, ukImplicit});
   const bool parenthesised = Tok->Accept(ttBLEFT);
   Ref<TProgramExpr> assign = ParseAssignment(ttASSIGN, pos, VarNode(result));
   if (parenthesised) Require(ttBRIGHT, u"\")\" expected.");

@@ -283,7 +283,7 @@ UnicodeString TPropertySymbol::IndexText() const {
 
 UnicodeString TPropertySymbol::DeclarationText() const {
   UnicodeString text = u"property " + Name() + IndexText() + u": " + TypeNameText(SymType());
-  if (indexType_ && indexValue_.Length() > 0) text += u" index " + VarToUnicodeString(indexValue_[0]);
+  if (indexType_ && indexValue_.Length() > 0) text += u" index " + ValueDisplayText(indexValue_[0]);
   if (read_) text += u" read " + read_->Name();
   if (write_) text += u" write " + write_->Name();
   if (IsDefault()) text += u"; default;";
@@ -309,6 +309,9 @@ UnicodeString TClassOperatorSymbol::FullName() const { return OwnedFullName(owne
 TClassConstSymbol::TClassConstSymbol(UnicodeString name, TTypeSymbol* type, const Variant& value,
                                      TzymVisibility visibility)
     : TConstSymbol(std::move(name), type, value), visibility_(visibility) {}
+TClassConstSymbol::TClassConstSymbol(UnicodeString name, TTypeSymbol* type, const TData& data, int32_t index,
+                                     TzymVisibility visibility)
+    : TConstSymbol(std::move(name), type, data, index), visibility_(visibility) {}
 
 UnicodeString TClassConstSymbol::FullName() const { return OwnedFullName(owner_, Name()); }
 bool TClassConstSymbol::VisibleAt(TzymVisibility v) const { return visibility_ >= v; }

@@ -48,6 +48,15 @@ std::atomic<int32_t> tablesWithOperators{0};
 
 bool AnyTableHasOperators() noexcept { return tablesWithOperators.load(std::memory_order_relaxed) > 0; }
 
+// A variable, a by-value parameter or a result whose cells only ever hold
+// Integers, Floats or Booleans. References, lazy arguments, Self and the
+// other kinds of data may hold counted values.
+bool CellsOfDataStayUnmanaged(const TDataSymbol& data) {
+  const bool plain = IsExactly<TDataSymbol>(data) || IsExactly<TParamSymbol>(data) ||
+                     IsExactly<TParamSymbolWithDefaultValue>(data) || IsExactly<TResultSymbol>(data);
+  return plain && CellsStayUnmanaged(data.SymType());
+}
+
 }  // namespace
 
 TSymbolTable::~TSymbolTable() {
@@ -285,7 +294,8 @@ void TSymbolTable::AddSymbol(TSymbol* sym) {
   } else if (sym->IsOfClass(TDataSymbol::StaticClass()) && allocator_) {
     TDataSymbol* data = static_cast<TDataSymbol*>(sym);
     data->SetNestLevel(allocator_->NestLevel);
-    data->SetFrameOffset(allocator_->Allocate(data->Size()));
+    data->SetFrameOffset(CellsOfDataStayUnmanaged(*data) ? allocator_->AllocateUnmanaged(data->Size())
+                                                         : allocator_->Allocate(data->Size()));
   }
 
   if (!sorted_ && sortPolicy_ == TSortPolicy::kOnGrowth && symbols_.Count() > kLinearSearchLimit) SortSymbols();
