@@ -6,6 +6,7 @@
 
 #include "zym/util/exceptions.h"
 #include "zym/util/floatconv.h"
+#include "zym/util/unifier.h"
 
 namespace zym {
 
@@ -464,7 +465,10 @@ void TTokenizer::AssignWord(bool plainName) {
       }
     }
   }
-  UnicodeString text(word);
+  // The unified instance (util/unifier.h): copies of it never count, and a
+  // symbol named by the token keeps that same instance, so the name
+  // comparisons of lookups mostly end at the pointer test.
+  UnicodeString text = ShareString(word);
   const TTokenType kind = KindFromText(word);
   if (wordCount_ < kMaxKeptWords) {
     if (size_t(wordCount_ + 1) * 2 > words_.size()) {

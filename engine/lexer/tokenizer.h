@@ -399,7 +399,8 @@ class TTokenizer {
   std::vector<TTokenRecord*> pool_;
   // The words scanned so far by spelling (open addressing, a power of two
   // in size), so that a name repeated through a source costs no allocation
-  // and no keyword search after its first occurrence.
+  // and no keyword search after its first occurrence. The texts are the
+  // unified instances, which no copy counts.
   struct TWordEntry {
     uint32_t code = 0;  // 0: an empty slot
     TTokenType kind = ttNone;
