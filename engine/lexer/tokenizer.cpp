@@ -195,14 +195,6 @@ void TTokenizer::ReleaseRecord(TTokenRecord* t) {
   pool_.push_back(t);
 }
 
-void TTokenizer::DropToken() {
-  if (current_) {
-    TTokenRecord* t = current_;
-    current_ = nullptr;
-    ReleaseRecord(t);
-  }
-}
-
 bool TTokenizer::Fetch() {
   DropToken();
   if (pending_) {
@@ -214,33 +206,10 @@ bool TTokenizer::Fetch() {
   return current_ != nullptr;
 }
 
-bool TTokenizer::HasMore() {
-  if (!current_ && Fetch()) TestedCurrent();
-  return current_ != nullptr;
-}
-
-bool TTokenizer::NextIs(TTokenType kind) {
-  if (!current_ && !Fetch()) return false;
+bool TTokenizer::FetchTested() {
+  if (!Fetch()) return false;
   TestedCurrent();
-  return current_->Kind == kind;
-}
-
-TTokenType TTokenizer::NextIn(const TTokenTypes& kinds) {
-  if (!current_ && !Fetch()) return ttNone;
-  TestedCurrent();
-  return kinds.Has(current_->Kind) ? current_->Kind : ttNone;
-}
-
-bool TTokenizer::Accept(TTokenType kind) {
-  if (!NextIs(kind)) return false;
-  DropToken();
   return true;
-}
-
-TTokenType TTokenizer::AcceptIn(const TTokenTypes& kinds) {
-  TTokenType k = NextIn(kinds);
-  if (k != ttNone) DropToken();
-  return k;
 }
 
 bool TTokenizer::NextIsName() {
