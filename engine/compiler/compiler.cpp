@@ -19,7 +19,8 @@ TzymCompiler::TzymCompiler() : Rules(MakePascalRules()) {}
 TzymCompiler::~TzymCompiler() { ClearState(); }
 
 void TzymCompiler::ClearState() {
-  varNodes_.clear();
+  std::vector<TVarEntry>().swap(varNodes_);
+  varNodeCount_ = 0;
   overloads_.clear();
   loops_.clear();
   loopExits_.clear();
