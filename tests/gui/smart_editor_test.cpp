@@ -325,6 +325,7 @@ class SmartEditorTest final : public QObject {
     insight_->Hold = true;
     const int cancelled = insight_->Cancelled;
     E()->setText(QStringLiteral("var i := 0;\nwhile i >= 0 do begin\n  i := i + 1;\n  Pump;\nend;\n"));
+    // (The run may come before the compile has begun: its cancel holds.)
     QTRY_VERIFY(w_->Assist().Compiling());
     QTimer::singleShot(50, this, [this] { w_->StopScript(); });
     w_->RunScript();

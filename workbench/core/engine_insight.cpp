@@ -134,8 +134,9 @@ TInsightOutlineItem TEngineInsight::ItemOf(const zym::TInsightOutlineItem& item)
   out.Kind = KindOf(item.Kind);
   // A jump goes to the name, not to the keyword before it.
   out.Range = RangeOf(item.NameRange);
-  if (out.Kind == TInsightKind::Method || out.Kind == TInsightKind::Constructor ||
-      out.Kind == TInsightKind::Destructor) {
+  if ((out.Kind == TInsightKind::Method || out.Kind == TInsightKind::Constructor ||
+       out.Kind == TInsightKind::Destructor) &&
+      out.Name.find(u'.') == std::u16string::npos) {
     const std::u16string_view line = LineOf(text_, out.Range.Line);
     size_t end = size_t(std::clamp(out.Range.Column - 1, 0, int(line.size())));
     if (end > 0 && line[end - 1] == u'.') {
@@ -194,25 +195,8 @@ std::vector<TInsightCompletion> TEngineInsight::Completions(int line, int column
 }
 
 std::vector<TInsightOutlineItem> TEngineInsight::Outline() const {
-  std::vector<TInsightOutlineItem> items;
-  for (const zym::TInsightOutlineItem& item : service_.Outline(Document())) items.push_back(ItemOf(item));
-  // A method's body written after its type goes under the type, among its
-  // members; one of a type declared elsewhere keeps its Type.Method.
   std::vector<TInsightOutlineItem> out;
-  for (TInsightOutlineItem& item : items) {
-    const size_t dot = item.Name.rfind(u'.');
-    TInsightOutlineItem* owner = nullptr;
-    if (dot != std::u16string::npos)
-      for (TInsightOutlineItem& o : out)
-        if (o.Kind != TInsightKind::Routine && o.Kind != TInsightKind::Method && Lower(o.Name) == Lower(item.Name.substr(0, dot)))
-          owner = &o;
-    if (owner) {
-      item.Name.erase(0, dot + 1);
-      owner->Children.push_back(std::move(item));
-    } else {
-      out.push_back(std::move(item));
-    }
-  }
+  for (const zym::TInsightOutlineItem& item : service_.Outline(Document())) out.push_back(ItemOf(item));
   return out;
 }
 

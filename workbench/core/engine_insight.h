@@ -38,8 +38,8 @@ class TEngineInsight final : public ICodeInsight {
  private:
   // The document name the service knows the script by.
   zym::UnicodeString Document() const;
-  // An outline entry in the editor's terms; a method written Type.Method
-  // is named so.
+  // An outline entry in the editor's terms; a method's body written
+  // Type.Method is named so.
   TInsightOutlineItem ItemOf(const zym::TInsightOutlineItem& item) const;
 
   zym::TzymCodeInsight service_;

@@ -1,6 +1,7 @@
 #include "qt/code_assist.h"
 
 #include <QStringList>
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include "core/code_words.h"
@@ -15,6 +16,8 @@ namespace {
 // The live compile's thread: the compiler's nesting limit is taken from
 // the thread's real stack, so it gets as much as the window's thread.
 constexpr uint kCompileStackBytes = 16u << 20;
+// How often a cancel is repeated while waiting for the compile to end.
+constexpr int kCancelRepeatMs = 10;
 
 QString ToQString(std::u16string_view s) { return QString(reinterpret_cast<const QChar*>(s.data()), qsizetype(s.size())); }
 std::u16string ToU16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size())); }
@@ -65,9 +68,16 @@ TCodeAssist::TCodeAssist(TSourceEditor& editor, TOutlinePane& outline, IWorkbenc
 
 TCodeAssist::~TCodeAssist() {
   if (!worker_) return;
-  insight_->Cancel();
-  worker_->wait();
+  CancelAndWait();
   delete worker_;
+}
+
+void TCodeAssist::CancelAndWait() {
+  // A cancel that arrives before the compile has begun is not seen by it:
+  // it is repeated until the thread has ended.
+  do {
+    insight_->Cancel();
+  } while (!worker_->wait(QDeadlineTimer(kCancelRepeatMs)));
 }
 
 void TCodeAssist::SetInsight(std::unique_ptr<ICodeInsight> insight) {
@@ -181,8 +191,10 @@ void TCodeAssist::Collect() {
 
 void TCodeAssist::AwaitCompile(bool cancel) {
   if (!worker_) return;
-  if (cancel) insight_->Cancel();
-  worker_->wait();
+  if (cancel)
+    CancelAndWait();
+  else
+    worker_->wait();
   Collect();
 }
 

@@ -110,6 +110,7 @@ class TCodeAssist final : public QObject {
   void Collect();
   // Ends a compile in flight, first cancelling it when asked.
   void AwaitCompile(bool cancel);
+  void CancelAndWait();
   void ShowAnswers();
   // Has the service compile the editor's text on this thread unless its
   // answers are about that text already.

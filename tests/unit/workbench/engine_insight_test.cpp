@@ -103,17 +103,19 @@ TEST_F(EngineInsight, AClassInTheOutlineWithItsMembers) {
       u"c.Bump;\n"                                      // 11
       u"PrintLn(c.Count);\n");                          // 12
   ASSERT_TRUE(insight.Messages().empty());
-  // The class with its property and, after it, its method's body.
+  // The class with its members; its method's body under the name it is
+  // written with, so that it reads as the class's.
   const auto outline = insight.Outline();
-  ASSERT_EQ(outline.size(), 1u);
+  ASSERT_EQ(outline.size(), 2u);
   EXPECT_EQ(outline[0].Name, u"TCounter");
   EXPECT_EQ(outline[0].Kind, TInsightKind::Class);
-  ASSERT_EQ(outline[0].Children.size(), 2u);
-  EXPECT_EQ(outline[0].Children[0].Name, u"Count");
-  EXPECT_EQ(outline[0].Children[0].Kind, TInsightKind::Property);
-  EXPECT_EQ(outline[0].Children[1].Name, u"Bump");
-  EXPECT_EQ(outline[0].Children[1].Kind, TInsightKind::Method);
-  EXPECT_EQ(outline[0].Children[1].Range, (TSourceRange{6, 20, 6, 24}));
+  std::vector<std::pair<std::u16string, TInsightKind>> declared;
+  for (const auto& m : outline[0].Children) declared.emplace_back(m.Name, m.Kind);
+  EXPECT_EQ(declared, (std::vector<std::pair<std::u16string, TInsightKind>>{
+                         {u"FCount", TInsightKind::Field}, {u"Bump", TInsightKind::Method}, {u"Count", TInsightKind::Property}}));
+  EXPECT_EQ(outline[1].Name, u"TCounter.Bump");
+  EXPECT_EQ(outline[1].Kind, TInsightKind::Method);
+  EXPECT_EQ(outline[1].Range, (TSourceRange{6, 20, 6, 24}));
   // Members after the dot, the class's own and those it inherits.
   const auto members = Names(insight.Completions(11, 3));
   for (const char16_t* name : {u"FCount", u"Bump", u"Count", u"Free", u"ClassName"})
