@@ -327,9 +327,16 @@ class SmartEditorTest final : public QObject {
     E()->setText(QStringLiteral("var i := 0;\nwhile i >= 0 do begin\n  i := i + 1;\n  Pump;\nend;\n"));
     // (The run may come before the compile has begun: its cancel holds.)
     QTRY_VERIFY(w_->Assist().Compiling());
-    QTimer::singleShot(50, this, [this] { w_->StopScript(); });
+    // Rename waits for the run to end.
+    QString renameDuringRun;
+    QTimer::singleShot(50, this, [this, &renameDuringRun] {
+      w_->ActRename()->trigger();
+      renameDuringRun = w_->statusBar()->currentMessage();
+      w_->StopScript();
+    });
     w_->RunScript();
     QCOMPARE(insight_->Cancelled.load(), cancelled + 1);
+    QCOMPARE(renameDuringRun, QStringLiteral("Rename Symbol is available once the script has stopped"));
     insight_->Hold = false;
     QTRY_VERIFY(insight_->Compiled.last().startsWith(QStringLiteral("var i := 0;")));
   }

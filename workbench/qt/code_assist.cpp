@@ -322,7 +322,13 @@ void TCodeAssist::GoForward() {
 }
 
 void TCodeAssist::RenameSymbol() {
-  if (!insight_ || running_) return;
+  if (!insight_) return;
+  if (running_) {
+    // The run's script is the text as it was; its places are the last
+    // compile's, which edits since may have moved.
+    emit Note(QStringLiteral("Rename Symbol is available once the script has stopped"));
+    return;
+  }
   CompileIfChanged();
   const auto [line, column] = editor_.CaretLineColumn();
   const QString name = NameAt(line, column);
