@@ -71,8 +71,9 @@ std::u16string Lower(std::u16string s) {
   return s;
 }
 
-// The file in `folder` whose name is `name` ignoring case (unit names are
-// not case-sensitive, file names are), or none.
+// The file `name` in `folder` (or a folder below it), or the one whose name
+// is `name` ignoring case (unit names are not case-sensitive, file names
+// are), or none.
 std::optional<std::filesystem::path> FileIn(const std::filesystem::path& folder, const std::u16string& name) {
   std::error_code ec;
   const std::filesystem::path exact = folder / std::filesystem::path(name);
@@ -97,6 +98,9 @@ TEngineInsight::TEngineInsight()
     const std::filesystem::path folder = std::filesystem::path(scriptFile_).parent_path();
     std::u16string name(request.Name.view());
     if (request.IsUnit) name += u".pas";
+    // Only files in the script's folder or below it: a script that names
+    // another place does not get its text read into the editor's answers.
+    if (name.empty() || name[0] == u'/' || name.find(u"..") != std::u16string::npos) return std::nullopt;
     const auto file = FileIn(folder.empty() ? std::filesystem::path(".") : folder, name);
     if (!file) return std::nullopt;
     try {

@@ -155,6 +155,22 @@ TEST_F(EngineInsight, AUnitBesideTheScriptIsReadAndNamed) {
   // An engine routine is no script's to rename.
   EXPECT_FALSE(insight.Rename(3, 2, u"Show").Error.empty());
 
+  // Include files come from beside the script or below it, not from
+  // elsewhere.
+  fs::create_directories(dir / "sub");
+  std::ofstream(dir / "sub" / "part.inc") << "var fromSub: Integer;\n";
+  Write("../lumarc-insight-outside.inc", "var outside: Integer;\n");
+  insight.Compile(u"{$I 'sub/part.inc'}\nfromSub := 1;\nPrintLn(fromSub);\n");
+  EXPECT_TRUE(insight.Messages().empty());
+  // (By its absolute name even a file of the folder is refused.)
+  Write("abs.inc", "var outside: Integer;\n");
+  const std::u16string absolute = (dir / "abs.inc").u16string();
+  for (const std::u16string& name : {std::u16string(u"../lumarc-insight-outside.inc"), absolute}) {
+    insight.Compile(u"{$I '" + name + u"'}\noutside := 1;\nPrintLn(outside);\n");
+    EXPECT_FALSE(insight.Messages().empty()) << std::string(name.begin(), name.end());
+  }
+  fs::remove(dir / "../lumarc-insight-outside.inc");
+
   // Without the script's file, the unit is not found: said at the uses.
   insight.SetScriptFile({});
   insight.Compile(u"uses shapes;\nvar total := Area(3, 4);\nPrintLn(total);\n");
