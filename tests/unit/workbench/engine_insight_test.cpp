@@ -154,6 +154,10 @@ TEST_F(EngineInsight, AUnitBesideTheScriptIsReadAndNamed) {
   EXPECT_FALSE(insight.Rename(2, 6, u"2x").Error.empty());
   // An engine routine is no script's to rename.
   EXPECT_FALSE(insight.Rename(3, 2, u"Show").Error.empty());
+  // Nor is anything while the script has errors: the compile stopped
+  // before some of the places.
+  insight.Compile(u"uses shapes;\nvar total := Area(3, 4);\nPrintLn(total);\noops;\n");
+  EXPECT_FALSE(insight.Rename(2, 6, u"sum").Error.empty());
 
   // Include files come from beside the script or below it, not from
   // elsewhere.
