@@ -39,7 +39,7 @@ constexpr TKindPicture kKindPictures[] = {
     {TInsightKind::Interface, 'I', 0x2E7D32}, {TInsightKind::Routine, 'F', 0x6A1B9A},
     {TInsightKind::Method, 'M', 0x6A1B9A},    {TInsightKind::Constructor, 'M', 0x6A1B9A},
     {TInsightKind::Destructor, 'M', 0x6A1B9A}, {TInsightKind::Property, 'P', 0x1565C0},
-    {TInsightKind::Field, 'F', 0x1565C0},     {TInsightKind::Constant, 'K', 0xB26A00},
+    {TInsightKind::Field, 'f', 0x1565C0},     {TInsightKind::Constant, 'K', 0xB26A00},
     {TInsightKind::Variable, 'V', 0x1565C0},  {TInsightKind::Other, '?', 0x707070},
 };
 // Picture ids start above those a lexer's API lists might use.
