@@ -523,6 +523,9 @@ class SmartEditorTest final : public QObject {
     QTreeWidgetItem* second = tree->topLevelItem(1);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(second).center());
     QCOMPARE(Caret(), (std::pair{5, 1}));
+    // Back returns from an outline jump.
+    w_->ActBack()->trigger();
+    QCOMPARE(Caret(), (std::pair{3, 3}));
     // A recompile keeps what the user folded, and follows the text.
     tree->topLevelItem(0)->setExpanded(false);
     E()->append(QStringLiteral("procedure Third;\nbegin end;\n"));

@@ -61,8 +61,12 @@ TCodeAssist::TCodeAssist(TSourceEditor& editor, TOutlinePane& outline, IWorkbenc
     if (id == kCompletionList) Insert(name);
   });
   connect(&outline_, &TOutlinePane::PlaceActivated, this, [this](int line, int column) {
+    // A jump like go to definition's: Back returns from it.
+    const auto [fromLine, fromColumn] = editor_.CaretLineColumn();
+    history_.Jumped({fromLine, fromColumn});
     editor_.GoToLineColumn(line, column);
     editor_.setFocus();
+    emit HistoryChanged();
   });
 }
 
