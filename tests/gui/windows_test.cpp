@@ -25,8 +25,8 @@
 
 #include "core/default_script.h"
 #include "core/surface.h"
-#include "qt/dialogs.h"
 #include "fake_dialogs.h"
+#include "qt/dialogs.h"
 #include "qt/editor.h"
 #include "qt/find_window.h"
 #include "qt/main_window.h"
