@@ -1,11 +1,14 @@
 // The smart editor on the offscreen platform, over a small code-insight
-// service of the test's own: the live compile waits for a pause in typing
-// and for the end of a run and underlines its messages by severity; hover
-// shows a message and a declaration; the completion popup opens after "."
-// and on Ctrl+Space and puts the chosen name in; F12 and Ctrl+click jump
-// to a definition, Alt+Left and Alt+Right go back and forward, and a
-// unit's definition is named; the outline lists and jumps; Rename Symbol
-// changes every occurrence as one undo step and refuses bad names.
+// service of the test's own (and once over the engine's): the live compile
+// waits for a pause in typing and for the end of a run, runs on its own
+// thread where a newer edit cancels it, and underlines its messages by
+// severity; hover shows a message and a declaration; the completion popup
+// opens after "." (not after a number, in a comment or a string) and on
+// Ctrl+Space and puts the chosen name in; call tips follow the arguments;
+// F12 and Ctrl+click jump to a definition, Alt+Left and Alt+Right go back
+// and forward, and a unit's definition is named and shown; the outline
+// lists and jumps; Rename Symbol changes every occurrence as one undo step
+// and refuses bad names.
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
