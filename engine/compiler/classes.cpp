@@ -190,6 +190,8 @@ TTypeSymbol* TzymCompiler::ParseClassDecl(const UnicodeString& name, const TScri
   const bool wasPartial = continued && !wasForward;
   cls->ClearForwardDeclPos();
   TTypeInScope scope(Program->CurrentTable, cls, !continued && !cls->Name().IsEmpty());
+  // A class first declared here and interrupted is released.
+  TForgetOnStop forget(Dict, continued ? nullptr : static_cast<TSymbol*>(cls));
 
   // The modifiers.
   TClassFlags written;
@@ -888,6 +890,7 @@ TTypeSymbol* TzymCompiler::ParseHelperDecl(const UnicodeString& name, TTokenType
     if (!bare->IsOfClass(TInterfaceSymbol::StaticClass())) Error(typePos, u"Interface expected");
   }
   auto* helper = static_cast<THelperSymbol*>(KeepType(MakeRef<THelperSymbol>(name, CurrentUnit, helped)));
+  TForgetOnStop forget(Dict, helper);
 
   TzymVisibility visibility = cvPublic;
   static const TTokenTypes kMemberStarts{ttCONST,  ttPROPERTY, ttFUNCTION,  ttPROCEDURE, ttMETHOD,
@@ -965,6 +968,7 @@ TTypeSymbol* TzymCompiler::ParseInterfaceDecl(const UnicodeString& name, const T
   }
   intf->ClearForwardDeclPos();
   TTypeInScope scope(Program->CurrentTable, intf, !continued && !intf->Name().IsEmpty());
+  TForgetOnStop forget(Dict, continued ? nullptr : static_cast<TSymbol*>(intf));
 
   TInterfaceSymbol* ancestor = AsInterface(Program->TypInterface);
   if (Tok->Accept(ttBLEFT)) {

@@ -19,7 +19,6 @@ TzymCompiler::TzymCompiler() : Rules(MakePascalRules()) {}
 TzymCompiler::~TzymCompiler() { ClearState(); }
 
 void TzymCompiler::ClearState() {
-  heights_.clear();
   varNodes_.clear();
   overloads_.clear();
   loops_.clear();
@@ -29,6 +28,16 @@ void TzymCompiler::ClearState() {
   pendingAttributes_.clear();
   nesting_ = 0;
   includesRead_ = 0;
+  // A unit whose implementation a stop error left unread ends its regions
+  // where its reading stopped.
+  for (TUnitContext& unit : UnitContexts) {
+    if (!ContextMap || !unit.FileRegion) continue;
+    TzymSourceContext* saved = ContextMap->DetachCurrent();
+    ContextMap->AttachCurrent(unit.Parked);
+    EndRegionsThrough(unit.FileRegion, unit.Tokenizer->ScanPos());
+    ContextMap->DetachCurrent();
+    ContextMap->AttachCurrent(saved);
+  }
   Tok = nullptr;
   MainProgram = nullptr;
   Program = nullptr;
@@ -113,8 +122,7 @@ void TzymCompiler::TNesting::Deeper() {
 
 int32_t TzymCompiler::HeightOf(const TExprBase* node) const {
   if (!node) return 0;
-  auto it = heights_.find(node);
-  if (it != heights_.end()) return it->second.Height;
+  if (const int32_t height = node->TreeHeight()) return height;
   return node->SubExprTotal() == 0 ? 1 : kSmallHeight;
 }
 
@@ -124,7 +132,8 @@ void TzymCompiler::NoteHeight(const Ref<TTypedExpr>& node, std::initializer_list
   for (const TExprBase* child : children) height = std::max(height, HeightOf(child));
   ++height;
   if (height > kMaxExprHeight) StopFmt(pos, kExpressionTooComplex, {kMaxExprHeight});
-  if (height > kSmallHeight) heights_[node.get()] = {Ref<TExprBase>(node.get()), height};
+  static_assert(kMaxExprHeight < 0xFFFF, "heights are kept in 16 bits");
+  if (height > kSmallHeight) node->SetTreeHeight(uint16_t(height));
 }
 
 TStackAllocator* TzymCompiler::CurrentAllocator() const {

@@ -31,6 +31,7 @@
 #pragma once
 
 #include <chrono>
+#include <exception>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -658,11 +659,39 @@ class TzymCompiler {
   [[gnu::noinline]] void NoteParam(TParamsSymbolTable* known, TFuncSymbol& routine, TParamSymbol* param,
                                    const TScriptPos& pos, bool typed);
   [[gnu::noinline]] void NoteCompletion(TSymbol* earlier, const TScriptPos& pos, TSymbolUseKinds kinds);
+  // A default property reached by indexing, at the "[": read or written
+  // as `access` (a value or a statement) shows.
+  [[gnu::noinline]] void NoteDefaultProperty(TSymbol* property, const TScriptPos& pos, const TProgramExpr& access);
   void HintRoutineBody(TFuncSymbol* routine);
   // After the compile: private fields and methods of the program's and the
   // source units' types that nothing references.
   void HintUnusedPrivateMembers();
   void HintUnusedPrivateMembersOf(TSymbolTable* table);
+
+  // A symbol under construction whose declaration a stop error interrupts
+  // leaves no entry in the dictionary, nor do its members and parameters;
+  // the locals of a block so interrupted neither.
+  class TForgetOnStop {
+   public:
+    TForgetOnStop(TzymSymbolDictionary* dict, TSymbol* symbol) noexcept
+        : dict_(dict), symbol_(symbol), pending_(dict ? std::uncaught_exceptions() : 0) {}
+    TForgetOnStop(TzymSymbolDictionary* dict, TSymbolTable* locals) noexcept
+        : dict_(dict), locals_(locals), pending_(dict ? std::uncaught_exceptions() : 0) {}
+    ~TForgetOnStop() {
+      if (!dict_ || std::uncaught_exceptions() <= pending_) [[likely]]
+        return;
+      if (symbol_) dict_->ForgetSymbol(symbol_);
+      for (int32_t i = 0; locals_ && i < locals_->SymbolTotal(); ++i) dict_->ForgetSymbol(locals_->Symbols(i));
+    }
+    TForgetOnStop(const TForgetOnStop&) = delete;
+    TForgetOnStop& operator=(const TForgetOnStop&) = delete;
+
+   private:
+    TzymSymbolDictionary* dict_;
+    TSymbol* symbol_ = nullptr;
+    TSymbolTable* locals_ = nullptr;
+    int pending_;
+  };
 
   // Counts reader recursion; past kMaxNesting, or when the native stack of
   // the compiling thread runs low, the compile stops.
@@ -757,11 +786,6 @@ class TzymCompiler {
   int32_t includesRead_ = 0;  // include files opened by this compilation
   Ref<TTypeSymbol> anyFunc_;  // see AnyFuncType
   Ref<IzymFileSystem> osFileSystem_;  // when the setup names none
-  struct THeightEntry {
-    Ref<TExprBase> Node;  // keeps the address from being reused
-    int32_t Height;
-  };
-  std::unordered_map<const TExprBase*, THeightEntry> heights_;
 
   // One shared variable node per (program, variable); the entry keeps the
   // symbol alive so that its address is never reused for another one.

@@ -316,7 +316,11 @@ Ref<TTypedExpr> TzymCompiler::ParseIteratorStep() {
 Ref<TProgramExpr> TzymCompiler::ParseIterator(const TScriptPos& pos, TSpecialFunction kind) {
   TzymProgram& prog = *Program;
   const bool writes = kind == sfInc || kind == sfDec;
+  const TScriptPos targetPos = CurPos();
   Ref<TTypedExpr> target = writes ? ParseOperand(akWrite, nullptr) : ParseSpecialArgument(nullptr);
+  // Inc and Dec write the variable they read, as a var parameter would.
+  if (writes && Dict) [[unlikely]]
+    Dict->AdjustKindsAt(targetPos, {ukWrite}, {});
   if (!target->ExprType() || Is<TAnyTypeSymbol>(target->ExprType())) Stop(pos, kInvalidOperands);
   bool ok = true;
   if (writes && !IsWritableData(*target)) {
@@ -357,6 +361,7 @@ Ref<TProgramExpr> TzymCompiler::ParseIterator(const TScriptPos& pos, TSpecialFun
 }
 
 Ref<TProgramExpr> TzymCompiler::ParseSwap(const TScriptPos& pos) {
+  const TScriptPos aPos = CurPos();
   Ref<TTypedExpr> a = ParseSpecialArgument(nullptr);
   bool ok = true;
   if (!IsWritableData(*a)) {
@@ -369,6 +374,11 @@ Ref<TProgramExpr> TzymCompiler::ParseSwap(const TScriptPos& pos) {
   }
   const TScriptPos bPos = CurPos();
   Ref<TTypedExpr> b = ParseSpecialArgument(a->ExprType());
+  // Both variables are written.
+  if (Dict) [[unlikely]] {
+    Dict->AdjustKindsAt(aPos, {ukWrite}, {});
+    Dict->AdjustKindsAt(bPos, {ukWrite}, {});
+  }
   if (!IsWritableData(*b)) {
     Error(bPos, u"Variable expected");
     ok = false;

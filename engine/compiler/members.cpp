@@ -451,6 +451,7 @@ Ref<TTypedExpr> TzymCompiler::ParseNewObject(const TScriptPos& pos, TClassSymbol
     UnicodeString name = Tok->CurrentToken()->TokenText;
     TSymbol* sym = LookupName(name, namePos);
     Tok->DropToken();
+    NoteSymbol(sym, namePos, {ukReference, ukRead});
     if (sym->IsOfClass(TTypeSymbol::StaticClass()) && sym->DenotesType() &&
         IsObjectType(static_cast<TTypeSymbol*>(sym))) {
       ref = ClassRefConstant(ClassOfType(static_cast<TTypeSymbol*>(sym)));
@@ -467,6 +468,8 @@ Ref<TTypedExpr> TzymCompiler::ParseNewObject(const TScriptPos& pos, TClassSymbol
   const TzymVisibility least = cls->Members()->VisibilityFromScope(current ? current->OwnerType() : nullptr);
   TMethodSymbol* ctor = cls->FindStandardConstructor(least);
   if (!ctor) StopFmt(pos, kNoAccessibleMember, {UnicodeString(u"Create")});
+  // The constructor "new" calls, at "new".
+  NoteSymbol(ctor, pos, {ukReference, ukImplicit, ukRead});
   return ParseMethodCall(ctor, std::move(ref), pos, true, false, nullptr, cls);
 }
 

@@ -306,6 +306,8 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
       for (TCompositeTypeSymbol* c = cls; c && !prop; c = c->Parent()) prop = c->DefaultProperty();
       if (!prop) StopFmt(pos, u"Class \"%s\" has no default property", {cls->Name()});
       Ref<TProgramExpr> value = ParsePropertyAccess(prop, std::move(node), pos, access, false);
+      if (Dict) [[unlikely]]
+        NoteDefaultProperty(prop, pos, *value);
       if (!value->Class().InheritsFrom(TTypedExpr::StaticClass())) return value;
       node = Ref<TTypedExpr>(static_cast<TTypedExpr*>(value.get()));
       continue;
@@ -314,6 +316,8 @@ Ref<TProgramExpr> TzymCompiler::ParseMemberChain(Ref<TTypedExpr> node, TzymAcces
         static_cast<TRecordSymbol*>(type)->DefaultProperty()) {
       Ref<TProgramExpr> value = ParsePropertyAccess(static_cast<TRecordSymbol*>(type)->DefaultProperty(),
                                                     std::move(node), pos, access, false);
+      if (Dict) [[unlikely]]
+        NoteDefaultProperty(static_cast<TRecordSymbol*>(type)->DefaultProperty(), pos, *value);
       if (!value->Class().InheritsFrom(TTypedExpr::StaticClass())) return value;
       node = Ref<TTypedExpr>(static_cast<TTypedExpr*>(value.get()));
       continue;

@@ -46,6 +46,7 @@ void TzymCompiler::ParseClassOperator(TClassSymbol* cls) {
   TSymbol* sym = cls->Members()->Lookup(name.view(), cvPrivate);
   if (!sym || !sym->IsOfClass(TMethodSymbol::StaticClass())) Stop(namePos, u"Procedure expected");
   auto* method = static_cast<TMethodSymbol*>(sym);
+  NoteSymbol(method, namePos, {ukReference});
   if (method->ParamTotal() != 1) Stop(namePos, u"Single parameter expected");
   if (!IsSameType(method->Param(0)->SymType(), type))
     ErrorFmt(namePos, u"Method \"%s\" has an incompatible parameter type", {name});
@@ -125,6 +126,7 @@ void TzymCompiler::ParseOperatorDecl() {
       return false;
     });
   }
+  NoteSymbol(routine, namePos, {ukReference});
   if (routine && valid) {
     const int32_t messages = Msgs->Count();
     if (!ResultOf(routine) || !IsSameType(ResultOf(routine), result))

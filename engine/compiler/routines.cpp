@@ -80,8 +80,16 @@ bool TzymCompiler::DeclaredForwardHere(const UnicodeString& name, TFuncSymbol* r
 }
 
 TFuncSymbol* TzymCompiler::ParseRoutineType(const UnicodeString& name, TRoutineKind kind) {
+  // Called after the keyword. The region ends with the last token the
+  // header tested, as a routine without a body does.
+  const TTokenType keyword = kind == rkFunction ? ttFUNCTION : ttPROCEDURE;
+  TzymSourceContext* region = ContextMap ? BeginRegion(Tok->LastTestPos(), nullptr, keyword) : nullptr;
   TFuncSymbol* type = ParseProcDecl(kind, CurPos(), nullptr, pfTypeMode);
   type->SetName(name);
+  if (region) {
+    region->SetSymbol(type);
+    EndRegion(region, Tok->LastTestPos(), keyword);
+  }
   return type;
 }
 

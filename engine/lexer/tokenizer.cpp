@@ -123,6 +123,15 @@ void TTokenizerRules::Seal() {
     if (!zero || zero->Move() != TTransition::mvError) zero = endOfInput_.get();
     // The scanner never checks for a missing entry.
     for (const TTransition* t : state->table_) ZYM_ASSERT(t != nullptr, "zymTokenizer");
+    for (int c = 0; c < 128; ++c) {
+      const TTransition* t = state->table_[c];
+      const bool plain = c != u'\n' && t->TargetState() == state.get() && t->Action() == actNone &&
+                         !t->StartsToken() && !t->EndsToken();
+      state->runs_[c] = !plain                                  ? TState::kRunNone
+                        : t->Move() == TTransition::mvConsume ? TState::kRunKeep
+                        : t->Move() == TTransition::mvSeek    ? TState::kRunSkip
+                                                                : TState::kRunNone;
+    }
   }
 }
 
@@ -315,7 +324,16 @@ void TTokenizer::ScanToken() {
 
   try {
     for (;;) {
-      const char16_t c = text[i];
+      char16_t c = text[i];
+      if (uint8_t run = state->runs_[c > 127 ? 127 : c]) {
+        do {
+          if (run == TState::kRunKeep) buffer_.Append(c);
+          ++i;
+          ++col;
+          c = text[i];
+          run = state->runs_[c > 127 ? 127 : c];
+        } while (run);
+      }
       const TTransition* t = state->table_[c > 127 ? 127 : c];
 
       if (t->move_ == TTransition::mvError) [[unlikely]] {
@@ -433,7 +451,8 @@ void TTokenizer::AssignWord(bool plainName) {
   }
   uint32_t code = 2166136261u;
   for (char16_t c : word) code = (code ^ c) * 16777619u;
-  code |= 1;
+  code ^= code >> 15;  // the slot comes from the low bits
+  if (code == 0) code = 1;
   if (!words_.empty()) {
     const size_t mask = words_.size() - 1;
     for (size_t i = code & mask; words_[i].code != 0; i = (i + 1) & mask) {

@@ -189,7 +189,14 @@ class TState {
  private:
   friend class TTokenizerRules;
   friend class TTokenizer;
+  // What the scanner may do for a character without looking at its
+  // transition: the transition leads back to this state and only keeps
+  // (kRunKeep) or skips (kRunSkip) the character, which is no line break.
+  // Filled when the rules are sealed; names, blanks and comments are read
+  // as such runs.
+  enum : uint8_t { kRunNone, kRunSkip, kRunKeep };
   const TTransition* table_[128] = {};
+  uint8_t runs_[128] = {};
   std::vector<Ref<TTransition>> owned_;
 };
 
