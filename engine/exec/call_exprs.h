@@ -403,7 +403,9 @@ class THelperMethodExpr : public TFuncExpr {
 // body), the parameters and the body's cells reserved in one go, Self and
 // the arguments written, and the body run on that frame. Anything else (a
 // nil or destroyed object, another body, conditions) takes the general
-// path, which raises as before.
+// path, which raises as before. Over any other base the parameters are
+// reserved first and the base evaluated into Self as on the general path;
+// the body found through the same cache runs with the steps in line.
 class TMethodExpr : public TFuncExpr {
   ZYM_CLASS(TMethodExpr, TFuncExpr)
  public:
@@ -423,11 +425,16 @@ class TMethodExpr : public TFuncExpr {
   TExprBase* GetSubExpr(int32_t index) const override;
   int32_t SubExprTotal() const override { return ArgCount() + 1; }
 
-  // Chooses the short path once the plan is built.
+  // Chooses the short path once the plan is built; another routine drops
+  // it until the node is initialised again.
   void Initialize(TzymProgram& prog) override;
+  void ReplaceRoutine(TzymProgram& prog, TFuncSymbol* routine) override;
   int64_t EvaluateInteger(TzymExecution& exec) const override;
   double EvaluateFloat(TzymExecution& exec) const override;
   bool EvaluateBoolean(TzymExecution& exec) const override;
+  void EvaluateString(TzymExecution& exec, UnicodeString& out) const override;
+  void EvaluateObject(TzymExecution& exec, Ref<TScriptObj>& out) const override;
+  void EvaluateIntoVariant(TzymExecution& exec, Variant& out) const override;
   void Execute(TzymExecution& exec) const override;
 
   static constexpr const char16_t* kClassTypeIsNil = u"ClassType is nil";
@@ -448,7 +455,9 @@ class TMethodExpr : public TFuncExpr {
   int32_t baseOffset_ = 0;
 
  private:
-  enum TShortPath : uint8_t { spNone, spStatic, spVirtual, spInterface };
+  // spIndirect: any other base (an element, a call), evaluated into Self by
+  // FindRoutine as on the general path.
+  enum TShortPath : uint8_t { spNone, spStatic, spVirtual, spInterface, spIndirect };
   // The first class dispatched at this site, with its routine and body.
   // Executions of one program may run on several threads: the entry is
   // filled once, by the thread that claims it, and published by its class.
@@ -461,15 +470,33 @@ class TMethodExpr : public TFuncExpr {
   };
 
   void NoteDirectBase() noexcept;
+  // The cell holding the object the short path calls on: the base
+  // variable's, or the field of the object its path starts from; null when
+  // that object is nil or destroyed (the general path raises for it).
+  const Variant* BaseCell(TzymExecution& exec) const noexcept;
   // The short path, or the general one where it does not apply.
   Variant* CallMethod(TzymExecution& exec, TCallFrame& frame) const;
   [[gnu::cold, gnu::noinline]] Variant* CallGeneral(TzymExecution& exec, TCallFrame& frame) const;
+  [[gnu::noinline]] Variant* CallIndirect(TzymExecution& exec, TCallFrame& frame) const;
   // The body `cls` runs at this site, or null for a routine without a
   // script body (or with conditions).
   const TzymProcedure* DispatchedBody(const TClassSymbol* cls, const TFuncSymbol* routine) const;
   [[gnu::noinline]] const TzymProcedure* DispatchMiss(const TClassSymbol* cls, const TFuncSymbol* routine) const;
 
   uint8_t shortPath_ = spNone;
+  // The base is a field of an object held by a variable (Self.FItems):
+  // the holder's cell is baseOffset_ of baseHolder_, the field baseField_
+  // cells into the holder's fields.
+  bool baseInObject_ = false;
+  // The base is the caller's own Self, whose frame holds a reference for
+  // longer than the call and which cannot be assigned: the callee's Self
+  // cell borrows it, without counting.
+  bool selfBorrowed_ = false;
+  Variant* TStackMixIn::*baseHolder_ = nullptr;
+  int32_t baseField_ = 0;
+  // Every parameter and the result are Integer, Float or Boolean cells:
+  // Self is the only counted cell of the parameter area.
+  bool scalarParams_ = false;
   mutable TDispatchCache cache_;
 };
 
@@ -658,6 +685,10 @@ class TLazyParamExpr final : public TTypedExpr {
 void InstallCallRuntime() noexcept;
 // The routine a call node calls; null for any other node.
 TSymbol* CalledRoutineOf(const TExprBase* expr);
+// A call reached a routine without a body: an abstract method (an object
+// of an abstract class made through a class reference) is a run-time
+// error at the call; anything else an internal one.
+[[noreturn, gnu::cold]] void RaiseBodilessCall(TzymExecution& exec, TFuncSymbol* routine);
 
 // The script objects of an execution, for constructors: the runtime hook
 // when the object layer installed one, else none (objects made then are

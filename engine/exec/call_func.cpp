@@ -613,9 +613,8 @@ TFuncSymbol* TFuncExpr::FindRoutine(TzymExecution&, Variant*) const { return rou
 
 void TFuncExpr::InvokeRoutine(TzymExecution& exec, TFuncSymbol* routine) {
   IExecutable* x = routine->Executable();
-  // A routine without implementation cannot be called (the compiler
-  // reports those; an abstract method has no entry to run).
-  ZYM_ASSERT(x, "zymExprs");
+  if (!x) [[unlikely]]
+    RaiseBodilessCall(exec, routine);
   x->Invoke(exec, routine);
 }
 

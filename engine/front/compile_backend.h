@@ -11,6 +11,7 @@
 // LinesRead, and always ClearCompileState.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,7 @@ struct TzymCompileRequest {
   TzymLocalizerComponent* Localizer = nullptr;
   int32_t MaxSourceSize = 0;  // characters of one source; 0 or less: no limit
   int32_t CompileTimeoutMs = 0;  // 0 or less: no limit
+  const std::atomic<bool>* Cancel = nullptr;  // set by another thread: stop the compile
 };
 
 // The engine's compiler, seen from the front door.

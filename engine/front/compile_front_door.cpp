@@ -115,6 +115,7 @@ void TZymScript::FillSetup(TzymCompileRequest& setup, TzymMainProgram& program) 
   setup.Localizer = config.Localizer();
   setup.MaxSourceSize = config.MaxSourceSize();
   setup.CompileTimeoutMs = config.CompileTimeoutMilliseconds();
+  setup.Cancel = config.CompileCancelFlag();
 }
 
 // Every unit a filter of the chain depends on must be listed.
