@@ -112,8 +112,8 @@ void TzymCompiler::TNesting::Deeper() {
     c_.StopFmt(c_.CurPos(), kNestingTooDeep, {c_.nesting_ - 1});
   // Every statement, expression and type enters a level: the time-out and
   // a cancel request are checked on every 1024th, so the clock and the
-  // flag cost nothing noticeable.
-  if ((++c_.readerSteps_ & 1023) == 0) [[unlikely]] {
+  // flag cost nothing noticeable (and without either, nothing is counted).
+  if (c_.pollsSteps_ && (++c_.readerSteps_ & 1023) == 0) [[unlikely]] {
     if (c_.CompileCancel && c_.CompileCancel->load(std::memory_order_relaxed)) c_.Stop(c_.CurPos(), kCompileCancelled);
     if (c_.CompileTimeoutMs > 0 && std::chrono::steady_clock::now() > c_.CompileDeadline)
       c_.StopFmt(c_.CurPos(), kCompileTimedOut, {c_.CompileTimeoutMs});
@@ -172,6 +172,7 @@ void TzymCompiler::BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& s
   MaxSourceSize = setup.MaxSourceSize;
   CompileTimeoutMs = setup.CompileTimeoutMs;
   CompileCancel = setup.Cancel;
+  pollsSteps_ = CompileTimeoutMs > 0 || CompileCancel;
   if (CompileTimeoutMs > 0)
     CompileDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(CompileTimeoutMs);
   OnNeedUnit = setup.OnNeedUnit;

@@ -782,6 +782,7 @@ class TzymCompiler {
   int32_t nesting_ = 0;
   // Below this address a deeper reader stops the compile (see TNesting).
   uintptr_t nativeStackLimit_ = 0;
+  bool pollsSteps_ = false;  // a time-out or a cancel flag is set
   uint32_t readerSteps_ = 0;  // reader levels entered, for the time-out's clock reads
   int32_t includesRead_ = 0;  // include files opened by this compilation
   Ref<TTypeSymbol> anyFunc_;  // see AnyFuncType
