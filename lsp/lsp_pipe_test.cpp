@@ -25,7 +25,7 @@ using nlohmann::json;
 
 class TServerProcess {
  public:
-  TServerProcess() {
+  explicit TServerProcess(std::vector<std::string> args = {}) {
     int toServer[2], fromServer[2];
     if (pipe(toServer) != 0 || pipe(fromServer) != 0) throw std::runtime_error("pipe");
     pid_ = fork();
@@ -34,7 +34,10 @@ class TServerProcess {
       dup2(fromServer[1], 1);
       close(toServer[1]);
       close(fromServer[0]);
-      execl(ZYM_LSP_PATH, ZYM_LSP_PATH, static_cast<char*>(nullptr));
+      std::vector<char*> argv{const_cast<char*>(ZYM_LSP_PATH)};
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(ZYM_LSP_PATH, argv.data());
       _exit(127);
     }
     close(toServer[0]);
@@ -95,7 +98,12 @@ class TFolder {
   }
   ~TFolder() {
     for (const std::string& f : files_) std::remove(f.c_str());
+    for (auto f = folders_.rbegin(); f != folders_.rend(); ++f) rmdir(f->c_str());
     rmdir(path_.c_str());
+  }
+  void MakeFolder(const std::string& name) {
+    std::filesystem::create_directory(path_ + "/" + name);
+    folders_.push_back(path_ + "/" + name);
   }
   void Write(const std::string& name, const std::string& text) {
     files_.push_back(path_ + "/" + name);
@@ -105,10 +113,11 @@ class TFolder {
     fclose(f);
   }
   std::string Uri(const std::string& name) const { return "file://" + path_ + "/" + name; }
+  const std::string& Path() const noexcept { return path_; }
 
  private:
   std::string path_;
-  std::vector<std::string> files_;
+  std::vector<std::string> files_, folders_;
 };
 
 json At(int line, int character) {
@@ -418,6 +427,30 @@ TEST(LanguageServer, ABurstOfChangesPublishesOnlyTheLast) {
   EXPECT_EQ(server.Wait(), 0);
 }
 
+// Units from the folders given with -I, after the script's own folder.
+TEST(LanguageServer, UnitsAreFoundInTheFoldersGivenOnTheCommandLine) {
+  TFolder folder;
+  folder.MakeFolder("lib");
+  folder.MakeFolder("more lib");
+  folder.Write("lib/Shapes.pas", "unit Shapes;\ninterface\nconst Sides = 4;\nimplementation\nend.\n");
+  folder.Write("more lib/Colours.pas", "unit Colours;\ninterface\nconst Red = 1;\nimplementation\nend.\n");
+  TServerProcess server({"-I", folder.Path() + "/lib", "-I", folder.Path() + "/more lib/"});
+  server.Request(1, "initialize", json::object());
+  server.Receive();
+  server.Notify("textDocument/didOpen", {{"textDocument", {{"uri", kUri}, {"version", 1},
+                                                           {"text", "uses Shapes, Colours;\nPrintLn(Sides + Red);\n"}}}});
+  json published = server.Receive();
+  EXPECT_EQ(published["params"]["diagnostics"].size(), 0u) << published.dump();
+  server.Request(2, "textDocument/definition", At(1, 9));
+  EXPECT_EQ(server.Receive()["result"]["uri"], folder.Uri("lib/Shapes.pas"));
+  server.Request(3, "textDocument/definition", At(1, 17));
+  EXPECT_EQ(server.Receive()["result"]["uri"], UriOfPath(folder.Path() + "/more lib/Colours.pas"));
+  server.Request(4, "shutdown", nullptr);
+  server.Receive();
+  server.Notify("exit", nullptr);
+  EXPECT_EQ(server.Wait(), 0);
+}
+
 TEST(LanguageServer, FileUrisNameTheirPaths) {
   struct TCase {
     const char* uri;
@@ -431,6 +464,12 @@ TEST(LanguageServer, FileUrisNameTheirPaths) {
       {"", ""},
   };
   for (const TCase& c : cases) EXPECT_EQ(PathOfUri(c.uri), c.path) << c.uri;
+  // A path made a URI and back is itself; what a URI may not hold is escaped.
+  for (const std::string path : {"/home/a b/c.pas", "/x/\xC3\xA9%#?.pas", "/plain/Unit_1.pas"}) {
+    EXPECT_EQ(PathOfUri(UriOfPath(path)), path);
+    EXPECT_EQ(UriOfPath(path).find_first_of(" #?"), std::string::npos);
+  }
+  EXPECT_EQ(UriOfPath("/home/a b/c.pas"), "file:///home/a%20b/c.pas");
 }
 
 TEST(LanguageServer, ExitWithoutShutdownIsAFailureExit) {

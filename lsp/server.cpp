@@ -1,6 +1,7 @@
 #include "server.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -40,6 +41,22 @@ void WriteMessage(std::ostream& out, const json& message) {
   const std::string body = message.dump();
   out << "Content-Length: " << body.size() << "\r\n\r\n" << body;
   out.flush();
+}
+
+std::string UriOfPath(const std::string& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (const char c : path) {
+    const uint8_t b = uint8_t(c);
+    if (std::isalnum(b) || std::strchr("/-._~", c)) {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[b >> 4];
+      uri += kHex[b & 15];
+    }
+  }
+  return uri;
 }
 
 std::string PathOfUri(const std::string& uri) {
@@ -166,18 +183,24 @@ void TLanguageServer::Notify(const std::string& method, json params) {
 }
 
 std::optional<TInsightSource> TLanguageServer::Read(const TInsightRequest& request) const {
-  const std::string from = request.FromDocument.ToUtf8();
-  const std::string folder = FolderOf(from);
   std::string file = request.Name.ToUtf8();
   if (request.IsUnit) file += ".pas";
-  // An open document beside the one compiled wins over the file: it holds
-  // what the user sees.
+  // Only files in a searched folder or below it.
+  if (file.empty() || file[0] == '/' || file.find("..") != std::string::npos) return std::nullopt;
+  std::vector<std::string> folders;
+  if (std::string beside = FolderOf(request.FromDocument.ToUtf8()); !beside.empty()) folders.push_back(beside);
+  for (const std::string& path : searchFolders_) folders.push_back(UriOfPath(path + "/"));
+  for (const std::string& folder : folders)
+    if (std::optional<TInsightSource> found = ReadIn(folder, file)) return found;
+  return std::nullopt;
+}
+
+std::optional<TInsightSource> TLanguageServer::ReadIn(const std::string& folder, std::string file) const {
+  // An open document wins over the file: it holds what the user sees.
   for (const auto& [uri, text] : texts_)
     if (uri.size() > folder.size() && uri.compare(0, folder.size(), folder) == 0 &&
         SameFileName(uri.substr(folder.size()), file))
       return TInsightSource{U(uri), U(text)};
-  // Only files in the script's folder or below it.
-  if (folder.empty() || file.empty() || file[0] == '/' || file.find("..") != std::string::npos) return std::nullopt;
   const std::string dir = PathOfUri(folder);
   if (dir.empty()) return std::nullopt;
   // Names in a uses clause ignore case; the file system may not.
@@ -193,8 +216,7 @@ std::optional<TInsightSource> TLanguageServer::Read(const TInsightRequest& reque
   std::ostringstream bytes;
   bytes << in.rdbuf();
   try {
-    // The name goes into the URI as written (a unit's name needs no escaping).
-    return TInsightSource{U(folder + file), DecodeSourceBytes(bytes.str())};
+    return TInsightSource{U(UriOfPath(dir + file)), DecodeSourceBytes(bytes.str())};
   } catch (const Exception&) {
     return std::nullopt;  // an encoding the engine refuses: as if there were no file
   }
