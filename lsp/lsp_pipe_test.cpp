@@ -403,7 +403,8 @@ TEST(LanguageServer, ABurstOfChangesPublishesOnlyTheLast) {
          {"params",
           {{"textDocument", {{"uri", uri}, {"version", version}}},
            {"contentChanges",
-            json::array({{{"text", "uses Big;\nvar y: Integer;\nPrintLn(missing" + std::to_string(version) + ");\n"}}})}}}});
+            json::array(
+                {{{"text", "uses Big;\nvar y: Integer;\nPrintLn(missing" + std::to_string(version) + ");\n"}}})}}}});
   // A request the client gives up on before it is handled.
   burst += framed({{"jsonrpc", "2.0"}, {"id", 7}, {"method", "textDocument/hover"}, {"params", params(1, 4)}});
   burst += framed({{"jsonrpc", "2.0"}, {"method", "$/cancelRequest"}, {"params", {{"id", 7}}}});
@@ -437,8 +438,9 @@ TEST(LanguageServer, UnitsAreFoundInTheFoldersGivenOnTheCommandLine) {
   TServerProcess server({"-I", folder.Path() + "/lib", "-I", folder.Path() + "/more lib/"});
   server.Request(1, "initialize", json::object());
   server.Receive();
-  server.Notify("textDocument/didOpen", {{"textDocument", {{"uri", kUri}, {"version", 1},
-                                                           {"text", "uses Shapes, Colours;\nPrintLn(Sides + Red);\n"}}}});
+  server.Notify("textDocument/didOpen",
+                {{"textDocument",
+                  {{"uri", kUri}, {"version", 1}, {"text", "uses Shapes, Colours;\nPrintLn(Sides + Red);\n"}}}});
   json published = server.Receive();
   EXPECT_EQ(published["params"]["diagnostics"].size(), 0u) << published.dump();
   server.Request(2, "textDocument/definition", At(1, 9));

@@ -64,7 +64,9 @@ std::string PathOfUri(const std::string& uri) {
   if (uri.compare(0, kScheme.size(), kScheme) != 0) return {};
   std::string path;
   for (size_t i = kScheme.size(); i < uri.size(); ++i) {
-    if (uri[i] == '%' && i + 2 < uri.size() && std::isxdigit(uint8_t(uri[i + 1])) && std::isxdigit(uint8_t(uri[i + 2]))) {
+    const bool escaped =
+        uri[i] == '%' && i + 2 < uri.size() && std::isxdigit(uint8_t(uri[i + 1])) && std::isxdigit(uint8_t(uri[i + 2]));
+    if (escaped) {
       path += char(std::stoi(uri.substr(i + 1, 2), nullptr, 16));
       i += 2;
     } else {

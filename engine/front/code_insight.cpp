@@ -37,7 +37,7 @@ struct TzymCodeInsight::TDocument {
   // The document a source file of the program belongs to; false when the
   // reader did not give it (the script paths found it, or it is unknown).
   bool DocumentOf(const TSourceFile* file, UnicodeString& out) const {
-    if (!file || file == Program->SourceFiles().MainScript() || file->FileName == std::u16string_view(kMainModuleName)) {
+    if (InThisDocument(file)) {
       out = Name;
       return true;
     }
@@ -86,7 +86,7 @@ std::u16string_view LineOf(std::u16string_view text, int32_t line) {
     ++start;
   }
   size_t end = text.find(u'\n', start);
-  std::u16string_view s = text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start);
+  std::u16string_view s = text.substr(start, end == std::u16string_view::npos ? end : end - start);
   if (!s.empty() && s.back() == u'\r') s.remove_suffix(1);
   return s;
 }
@@ -570,9 +570,8 @@ void Outline(const TzymSourceContext& c, const TzymSymbolDictionary* dict, TSour
     TMembersSymbolTable* members = static_cast<TCompositeTypeSymbol*>(c.Symbol())->Members();
     for (int32_t i = 0; members && i < members->SymbolTotal(); ++i) {
       TSymbol* m = members->Symbols(i);
-      if (IsMadeName(m->Name().view()) ||
-          std::any_of(children.begin(), children.end(), [&](const TInsightOutlineItem& o) { return o.Name == m->Name(); }))
-        continue;
+      const auto shown = [&](const TInsightOutlineItem& o) { return o.Name == m->Name(); };
+      if (IsMadeName(m->Name().view()) || std::any_of(children.begin(), children.end(), shown)) continue;
       TSymbolPosition at = const_cast<TzymSymbolDictionary*>(dict)->FirstPositionWith(m, ukDeclaration);
       if (!at || at->SourceFile != main || !c.Contains(at->Pos())) continue;
       TInsightOutlineItem member;
@@ -723,8 +722,9 @@ std::optional<TInsightSignatureHelp> TzymCodeInsight::SignatureHelp(const Unicod
     add(routine);
     if (static_cast<TFuncSymbol*>(routine)->Overloaded() || routine->IsOfClass(TMethodSymbol::StaticClass()))
       for (TSymbolTable* scope : scopes) scope->ForEachInScopeNamed(routine->Name().view(), add);
-  } else if (TTypeSymbol* type = routine->SymType(); type && type->WithoutAlias()->IsOfClass(TFuncSymbol::StaticClass())) {
-    overloads.push_back(static_cast<TFuncSymbol*>(type->WithoutAlias()));
+  } else if (TTypeSymbol* type = routine->SymType() ? routine->SymType()->WithoutAlias() : nullptr;
+             type && type->IsOfClass(TFuncSymbol::StaticClass())) {
+    overloads.push_back(static_cast<TFuncSymbol*>(type));
   }
   if (overloads.empty()) return std::nullopt;
 

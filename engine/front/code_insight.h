@@ -166,7 +166,8 @@ class TzymCodeInsight {
   static constexpr char16_t kRenameNothing[] = u"No symbol to rename at this place";
   static constexpr char16_t kRenameUnit[] = u"The unit \"%s\" is named after its file and cannot be renamed here";
   static constexpr char16_t kRenameTaken[] = u"\"%s\" is already declared where \"%s\" is used";
-  static constexpr char16_t kRenameErrors[] = u"The script has errors: a rename needs all of its places, fix them first";
+  static constexpr char16_t kRenameErrors[] =
+      u"The script has errors: a rename needs all of its places, fix them first";
 
   // A service with its own engine, which keeps the dictionary and the map.
   TzymCodeInsight();
