@@ -371,16 +371,20 @@ TEST(LanguageServer, DefinitionAndRenameReachTheUnitsBesideTheScript) {
 // cancels the outdated compiles, and publishes the newest text's messages
 // only, before it answers the requests that follow them (a request
 // cancelled meanwhile is answered as such).
+// A unit that takes tens of milliseconds to compile, in its interface
+// (with errors in the script, a unit's implementation is not compiled).
+std::string BigUnit() {
+  std::string big = "unit Big;\ninterface\n";
+  for (int i = 0; i < 40000; ++i) big += "const K" + std::to_string(i) + " = " + std::to_string(i) + " * 2 + 1;\n";
+  return big + "implementation\nend.\n";
+}
+
 TEST(LanguageServer, ABurstOfChangesPublishesOnlyTheLast) {
   // Each text uses a unit that takes a while to compile, and names another
   // unknown name; the changes themselves are small, so they all arrive
   // while the first compile runs.
   TFolder folder;
-  // (Its interface: with errors in the script, a unit's implementation
-  // is not compiled.)
-  std::string big = "unit Big;\ninterface\n";
-  for (int i = 0; i < 40000; ++i) big += "const K" + std::to_string(i) + " = " + std::to_string(i) + " * 2 + 1;\n";
-  folder.Write("Big.pas", big + "implementation\nend.\n");
+  folder.Write("Big.pas", BigUnit());
   const std::string uri = folder.Uri("demo.pas");
   auto params = [&](int line, int character) {
     return json{{"textDocument", {{"uri", uri}}}, {"position", {{"line", line}, {"character", character}}}};
@@ -449,6 +453,30 @@ TEST(LanguageServer, UnitsAreFoundInTheFoldersGivenOnTheCommandLine) {
   EXPECT_EQ(server.Receive()["result"]["uri"], UriOfPath(folder.Path() + "/more lib/Colours.pas"));
   server.Request(4, "shutdown", nullptr);
   server.Receive();
+  server.Notify("exit", nullptr);
+  EXPECT_EQ(server.Wait(), 0);
+}
+
+// A compile past its time-out ends with a message, and the server answers on.
+// The message stands in the unit; the script shows it where it names the unit.
+TEST(LanguageServer, ACompilePastTheTimeOutEndsWithAMessage) {
+  TFolder folder;
+  folder.Write("Big.pas", BigUnit());
+  TServerProcess server({"--timeout", "1"});
+  server.Request(1, "initialize", json::object());
+  server.Receive();
+  server.Notify("textDocument/didOpen",
+                {{"textDocument", {{"uri", folder.Uri("demo.pas")}, {"version", 1}, {"text", "uses Big;\n"}}}});
+  json published = server.Receive();
+  ASSERT_EQ(published["params"]["diagnostics"].size(), 1u) << published.dump();
+  const json& d = published["params"]["diagnostics"][0];
+  EXPECT_EQ(d["message"], "Big: Compilation stopped after its time-out of 1 ms");
+  EXPECT_EQ(d["severity"], 1);
+  EXPECT_EQ(d["range"], (json{{"start", {{"line", 0}, {"character", 5}}}, {"end", {{"line", 0}, {"character", 8}}}}));
+  EXPECT_EQ(d["relatedInformation"][0]["location"]["uri"], folder.Uri("Big.pas"));
+  EXPECT_GT(d["relatedInformation"][0]["location"]["range"]["start"]["line"], 1);
+  server.Request(2, "shutdown", nullptr);
+  EXPECT_EQ(server.Receive()["id"], 2);
   server.Notify("exit", nullptr);
   EXPECT_EQ(server.Wait(), 0);
 }

@@ -168,6 +168,7 @@ bool SameFileName(const std::string& a, const std::string& b) {
 
 TLanguageServer::TLanguageServer(std::ostream& out) : out_(out) {
   insight_.SetReader([this](const TInsightRequest& r) { return Read(r); });
+  insight_.Engine().Config().SetCompileTimeoutMilliseconds(kCompileTimeoutMs);
 }
 
 void TLanguageServer::Reply(const json& id, json result) {
@@ -308,11 +309,22 @@ bool TLanguageServer::Publish(const std::string& uri) {
   if (!insight_.Update(U(uri), U(texts_[uri])) || (stale_ && stale_(uri))) return false;
   json diagnostics = json::array();
   for (const TInsightDiagnostic& d : insight_.Diagnostics(U(uri))) {
-    // Messages of units and included files belong to other documents.
-    if (d.Document.ToUtf8() != uri) continue;
     const int severity = d.Severity == isError ? 1 : d.Severity == isWarning ? 2 : d.Severity == isHint ? 4 : 3;
-    diagnostics.push_back(
-        {{"range", Range(d.Range)}, {"severity", severity}, {"source", "zym"}, {"message", d.Text.ToUtf8()}});
+    if (d.Document.ToUtf8() == uri) {
+      diagnostics.push_back(
+          {{"range", Range(d.Range)}, {"severity", severity}, {"source", "zym"}, {"message", d.Text.ToUtf8()}});
+    } else if (d.Severity == isError && d.Reached) {
+      // An error in a unit or include file (which stops the compile) shows
+      // where the script names that source, and points at its place.
+      json item = {{"range", Range(*d.Reached)},
+                   {"severity", severity},
+                   {"source", "zym"},
+                   {"message", d.Source.ToUtf8() + ": " + d.Text.ToUtf8()}};
+      if (!d.Document.IsEmpty())
+        item["relatedInformation"] =
+            json::array({{{"location", Location({d.Document, d.Range})}, {"message", d.Text.ToUtf8()}}});
+      diagnostics.push_back(std::move(item));
+    }
   }
   Notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", std::move(diagnostics)}});
   return true;

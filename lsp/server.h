@@ -28,6 +28,11 @@ std::string UriOfPath(const std::string& path);
 
 class TLanguageServer {
  public:
+  // A compile that takes longer (a pathological script) ends with a
+  // message, so that the requests behind it are answered; --timeout sets
+  // another.
+  static constexpr int32_t kCompileTimeoutMs = 10000;
+
   explicit TLanguageServer(std::ostream& out);
   // Handles one message; false once the client asked to exit.
   bool Handle(const nlohmann::json& message);

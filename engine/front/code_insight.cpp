@@ -259,6 +259,22 @@ std::u16string_view BaseName(std::u16string_view name) {
   return name;
 }
 
+// The first place `text` writes `name` as a word of its own (ignoring
+// case): where a compile that stopped inside a unit or include file before
+// recording its name had read it.
+std::optional<TInsightRange> NamedInText(std::u16string_view text, std::u16string_view name) {
+  if (name.empty()) return std::nullopt;
+  for (size_t i = 0; i + name.size() <= text.size(); ++i) {
+    if (!SameTextFast(text.substr(i, name.size()), name)) continue;
+    const bool before = i == 0 || !IsNameChar(text[i - 1]);
+    const bool after = i + name.size() == text.size() || !IsNameChar(text[i + name.size()]);
+    if (!before || !after) continue;
+    const TInsightPos start = PosAtOffset(text, i);
+    return NameRange(start.Line, start.Column, int32_t(name.size()));
+  }
+  return std::nullopt;
+}
+
 bool ValidIdentifier(std::u16string_view name) {
   if (name.empty() || (name[0] >= u'0' && name[0] <= u'9')) return false;
   if (!std::all_of(name.begin(), name.end(), IsNameChar)) return false;
@@ -402,7 +418,12 @@ std::vector<TInsightDiagnostic> TzymCodeInsight::Diagnostics(const UnicodeString
     d.Range = NameRange(1, 1, 1);
     if (m->Class().InheritsFrom(TScriptMessage::StaticClass())) {
       const TScriptPos& p = static_cast<TScriptMessage*>(m)->Pos();
-      if (!doc->DocumentOf(p.SourceFile, d.Document)) continue;
+      if (!doc->InThisDocument(p.SourceFile)) {
+        d.Source = p.SourceFile->FileName;
+        d.Reached = ReachOf(*doc, p.SourceFile);
+        if (!doc->DocumentOf(p.SourceFile, d.Document)) d.Document = UnicodeString();
+        if (d.Document.IsEmpty() && !d.Reached) continue;
+      }
       const int32_t line = std::max(p.Line, 1), column = std::max(p.Column, 1);
       // The range covers the name (or at least the character) the message
       // stands at.
@@ -421,6 +442,41 @@ std::vector<TInsightDiagnostic> TzymCodeInsight::Diagnostics(const UnicodeString
     out.push_back(std::move(d));
   }
   return out;
+}
+
+std::optional<TInsightRange> TzymCodeInsight::ReachOf(const TDocument& doc, const TSourceFile* file) const {
+  TzymSymbolDictionary* dict = doc.Program->SymbolDictionary();
+  if (!dict) return std::nullopt;
+  // The unit or include symbol named after the file, where a source names
+  // it; a unit used by a unit leads through that one, up to the document.
+  for (int32_t depth = 0; file && depth < 64; ++depth) {
+    const TSymbolPositionRec* naming = nullptr;
+    for (int32_t i = 0; i < dict->Count() && !naming; ++i) {
+      TSymbolPositionList* list = dict->Items(i);
+      TSymbol* s = list->Symbol();
+      const bool unit = (s->IsOfClass(TUnitSymbol::StaticClass()) || s->IsOfClass(TUnitMainSymbol::StaticClass())) &&
+                        SameTextFast(s->Name().view(), file->FileName.view());
+      const bool include =
+          s->IsOfClass(TIncludeSymbol::StaticClass()) && s->Name().view().substr(3) == file->FileName.view();
+      if (!unit && !include) continue;
+      for (int32_t j = 0; j < list->Count() && !naming; ++j) {
+        const TSymbolPositionRec& rec = (*list)[j];
+        if (rec.Kinds.Has(ukReference) && !rec.Kinds.Has(ukImplicit) && rec.SourceFile != file) naming = &rec;
+      }
+    }
+    if (!naming) return NamedInText(doc.Text.view(), file->FileName.view());
+    if (doc.InThisDocument(naming->SourceFile)) {
+      // An include switch is recorded at the file's name, a unit at its own.
+      const std::u16string_view line = LineOf(naming->SourceFile->Code.view(), naming->Line);
+      int32_t end = naming->Column - 1;
+      while (size_t(end) < line.size() && line[size_t(end)] != u'}' && line[size_t(end)] != u';' &&
+             line[size_t(end)] != u',' && line[size_t(end)] != u' ')
+        ++end;
+      return NameRange(naming->Line, naming->Column, end - (naming->Column - 1));
+    }
+    file = naming->SourceFile;
+  }
+  return std::nullopt;
 }
 
 std::optional<TzymCodeInsight::TFound> TzymCodeInsight::SymbolAt(const TDocument& doc, TInsightPos at) const {

@@ -63,10 +63,16 @@ struct TInsightLocation {
 enum TInsightSeverity : uint8_t { isError, isWarning, isHint, isInfo };
 
 struct TInsightDiagnostic {
-  UnicodeString Document;  // a unit's or an include file's messages name theirs
-  TInsightRange Range;     // the name (or the one character) the message stands at
+  // A unit's or an include file's messages name its document (empty when
+  // the reader did not give it: the engine's own search found the file).
+  UnicodeString Document;
+  TInsightRange Range;  // the name (or the one character) the message stands at
   TInsightSeverity Severity = isError;
   UnicodeString Text;
+  // For a message of another source: where the compiled document names the
+  // unit or include file that leads to it (its uses clause, its switch).
+  std::optional<TInsightRange> Reached;
+  UnicodeString Source;  // that source's name, as the compiler registered it
 };
 
 // What a symbol is, for an outline's or a completion list's icons.
@@ -232,6 +238,8 @@ class TzymCodeInsight {
   struct TDocument;
   struct TFound;
   const TDocument* Find(const UnicodeString& name) const;
+  // Where the document names the unit or include file that leads to `file`.
+  std::optional<TInsightRange> ReachOf(const TDocument& doc, const TSourceFile* file) const;
   // The symbol whose written name covers `at`, with the range of that name.
   std::optional<TFound> SymbolAt(const TDocument& doc, TInsightPos at) const;
   // Relates the lines of a document with errors to its Earlier compile's.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <atomic>
 #include <map>
 
@@ -89,6 +91,31 @@ TEST_F(CodeInsight, DiagnosticsCarryTheirDocumentRangeAndSeverity) {
   EXPECT_EQ(d[0].Severity, isError);
   EXPECT_EQ(d[0].Text, u"Unknown name \"oops\"");
   EXPECT_EQ(d[0].Range, (TInsightRange{{7, 13}, {7, 17}}));
+  // ... and says where the script names the unit.
+  EXPECT_EQ(d[0].Source, u"Shapes");
+  ASSERT_TRUE(d[0].Reached);
+  EXPECT_EQ(*d[0].Reached, (TInsightRange{{1, 6}, {1, 12}}));
+
+  // A unit the reader does not give, found by the engine's own search (the
+  // script paths), has no document; the script still shows where it leads.
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zym-insight-test";
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream file(folder / "Faulty.pas");
+    file << "unit Faulty;\ninterface\nconst A = 1;\nconst B = A div 0;\nimplementation\nend.\n";
+  }
+  insight.Engine().Config().SetScriptPaths({UnicodeString::FromUtf8(folder.string())});
+  units[u"Shapes"] = {kShapes, kShapesText};
+  Open(u"uses\n  Shapes, Faulty;\nPrintLn(A);\n");
+  d = insight.Diagnostics(kMain);
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(asked.back(), u"Faulty");
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_TRUE(d[0].Document.IsEmpty());
+  EXPECT_EQ(d[0].Source, u"Faulty");
+  EXPECT_EQ(d[0].Range.Start.Line, 4);
+  ASSERT_TRUE(d[0].Reached);
+  EXPECT_EQ(*d[0].Reached, (TInsightRange{{2, 11}, {2, 17}}));
 }
 
 TEST_F(CodeInsight, AnIncludeFileIsADocumentOfItsOwn) {
