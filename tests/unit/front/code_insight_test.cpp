@@ -2,6 +2,8 @@
 // header only: documents with a unit read through the host's reader.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -98,7 +100,9 @@ TEST_F(CodeInsight, DiagnosticsCarryTheirDocumentRangeAndSeverity) {
 
   // A unit the reader does not give, found by the engine's own search (the
   // script paths), has no document; the script still shows where it leads.
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zym-insight-test";
+  // One folder per process: other builds may run this test at the same time.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("zym-insight-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   {
     std::ofstream file(folder / "Faulty.pas");
