@@ -182,7 +182,9 @@ class TzymCodeInsight {
   TzymCodeInsight& operator=(const TzymCodeInsight&) = delete;
 
   // The engine documents are compiled with: a host attaches its units and
-  // sets its options here (the dictionary and map options stay on).
+  // sets its options here (the dictionary and map options stay on). Its
+  // unit and include events and its cancel flag belong to the service
+  // (SetReader, Cancel) and are replaced for each Update.
   TZymScript& Engine() noexcept { return *engine_; }
   void SetReader(TInsightReader reader) { reader_ = std::move(reader); }
 
