@@ -349,6 +349,12 @@ TEST(LanguageServer, DefinitionAndRenameReachTheUnitsBesideTheScript) {
   server.Request(5, "textDocument/rename", rename);
   EXPECT_EQ(server.Receive()["error"]["message"], "\"end\" is not a valid identifier");
 
+  // Asked in the unit, the open script that uses it is edited too.
+  rename = {{"textDocument", {{"uri", unitUri}}}, {"position", {{"line", 4}, {"character", 10}}}, {"newName", "Surface"}};
+  server.Request(6, "textDocument/rename", rename);
+  json fromUnit = server.Receive()["result"]["changes"];
+  EXPECT_EQ(fromUnit, changes);
+
   // A change of the unit is checked in the script that uses it too.
   server.Notify("textDocument/didChange",
                 {{"textDocument", {{"uri", unitUri}, {"version", 2}}},
@@ -361,7 +367,7 @@ TEST(LanguageServer, DefinitionAndRenameReachTheUnitsBesideTheScript) {
   ASSERT_EQ(published["params"]["diagnostics"].size(), 1u) << published.dump();
   EXPECT_EQ(published["params"]["diagnostics"][0]["message"], "Unknown name \"Area\"");
 
-  server.Request(6, "shutdown", nullptr);
+  server.Request(7, "shutdown", nullptr);
   server.Receive();
   server.Notify("exit", nullptr);
   EXPECT_EQ(server.Wait(), 0);

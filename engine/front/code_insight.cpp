@@ -537,6 +537,26 @@ std::vector<TInsightLocation> TzymCodeInsight::References(const UnicodeString& n
     location.Range = NameRange(rec.Line, rec.Column, width);
     if (MapBack(*current, *doc, location.Document, location.Range)) out.push_back(std::move(location));
   }
+  // The uses in the other open documents that see the declaring one.
+  const std::optional<TInsightLocation> declared = DeclarationOf(*doc, found->Symbol);
+  if (!declared) return out;
+  for (const auto& [otherName, other] : documents_) {
+    if (otherName == name || !other->Program || !Reads(*other, declared->Document)) continue;
+    TSymbol* same = SymbolDeclaredAt(*other, *declared);
+    TSymbolPositionList* uses = same ? other->Program->SymbolDictionary()->PositionsOf(same) : nullptr;
+    for (int32_t i = 0; uses && i < uses->Count(); ++i) {
+      const TSymbolPositionRec& rec = (*uses)[i];
+      if (rec.Kinds.Has(ukImplicit)) continue;
+      if (!withDeclaration && (rec.Kinds.Has(ukDeclaration) || rec.Kinds.Has(ukForward))) continue;
+      TInsightLocation location;
+      if (!other->DocumentOf(rec.SourceFile, location.Document)) continue;
+      location.Range = NameRange(rec.Line, rec.Column, width);
+      const auto known = [&](const TInsightLocation& l) {
+        return l.Document == location.Document && l.Range == location.Range;
+      };
+      if (std::none_of(out.begin(), out.end(), known)) out.push_back(std::move(location));
+    }
+  }
   return out;
 }
 
@@ -825,31 +845,64 @@ TInsightRename TzymCodeInsight::Rename(const UnicodeString& name, TInsightPos at
     out.Error = UnicodeString(kRenameNothing);
     return out;
   }
-  if (doc->Program->Msgs().ErrorsFound()) {
-    out.Error = UnicodeString(kRenameErrors);
-    return out;
-  }
   TSymbol* s = found->Symbol;
-  TzymSymbolDictionary* dict = doc->Program->SymbolDictionary();
   // Only what a script declares can be renamed: the system's and the host's
   // units are not the user's to edit.
-  TSymbolPosition declared = dict->FirstPositionWith(s, ukDeclaration);
-  if (!declared) declared = dict->FirstPositionWith(s, ukForward);
-  if (!declared || !declared->SourceFile) {
-    out.Error = Format(kRenameNotScript, {s->Name()});
+  const std::optional<TInsightLocation> declared = DeclarationOf(*doc, s);
+  if (!declared) {
+    TSymbolPosition at = doc->Program->SymbolDictionary()->FirstPositionWith(s, ukDeclaration);
+    out.Error = at && at->SourceFile ? Format(kRenameNoDocument, {s->Name(), at->SourceFile->FileName})
+                                     : Format(kRenameNotScript, {s->Name()});
     return out;
   }
   if (KindOf(s) == ikUnit) {
     out.Error = Format(kRenameUnit, {s->Name()});
     return out;
   }
+  if (!RenameIn(*doc, s, newName, out)) return out;
+  // The other open documents that see the declaring one (a script using the
+  // unit being edited) are renamed with it.
+  for (const auto& [otherName, other] : documents_) {
+    if (otherName == name || !other->Program || !Reads(*other, declared->Document)) continue;
+    // Its compile may have stopped before it saw the symbol at all.
+    if (other->Program->Msgs().ErrorsFound()) {
+      out.Edits.clear();
+      out.Error = UnicodeString(kRenameErrors);
+      return out;
+    }
+    if (TSymbol* same = SymbolDeclaredAt(*other, *declared))
+      if (!RenameIn(*other, same, newName, out)) return out;
+  }
+  std::stable_sort(out.Edits.begin(), out.Edits.end(), [](const TInsightEdit& a, const TInsightEdit& b) {
+    return std::tie(a.Document, a.Range.Start.Line, a.Range.Start.Column) <
+           std::tie(b.Document, b.Range.Start.Line, b.Range.Start.Column);
+  });
+  // A unit's places, seen from two documents, are edited once.
+  out.Edits.erase(std::unique(out.Edits.begin(), out.Edits.end(),
+                              [](const TInsightEdit& a, const TInsightEdit& b) {
+                                return a.Document == b.Document && a.Range == b.Range;
+                              }),
+                  out.Edits.end());
+  return out;
+}
+
+bool TzymCodeInsight::RenameIn(const TDocument& doc, TSymbol* s, const UnicodeString& newName,
+                               TInsightRename& out) const {
+  auto refuse = [&out](UnicodeString why) {
+    out.Edits.clear();
+    out.Error = std::move(why);
+    return false;
+  };
+  if (doc.Program->Msgs().ErrorsFound()) return refuse(UnicodeString(kRenameErrors));
+  TzymSymbolDictionary* dict = doc.Program->SymbolDictionary();
   TSymbolPositionList* list = dict->PositionsOf(s);
+  if (!list) return true;
   // Where the new name already means another symbol, the renamed name
   // or that symbol's uses could refer to the wrong one of the two: refused
   // when that symbol is a script's, a value (a variable, a parameter,
   // Result) or is used by the compiled sources. A routine or type of the
   // system that no one uses may be shadowed.
-  IzymProgram& program = *doc->Program;
+  IzymProgram& program = *doc.Program;
   auto clashes = [&](TSymbol* other) {
     if (!other || other == s) return false;
     if (other->IsOfClass(TDataSymbol::StaticClass())) return true;
@@ -862,36 +915,47 @@ TInsightRename TzymCodeInsight::Rename(const UnicodeString& name, TInsightPos at
       if (rec.Kinds.Has(ukImplicit)) continue;
       for (TSymbolTable* scope : ScopesAt(program, rec.Pos()))
         if (TSymbol* other = scope->Lookup(newName.view())) {
-          if (clashes(other)) {
-            out.Error = Format(kRenameTaken, {newName, s->Name()});
-            return out;
-          }
+          if (clashes(other)) return refuse(Format(kRenameTaken, {newName, s->Name()}));
           break;
         }
     }
-  std::vector<std::tuple<const TSourceFile*, int32_t, int32_t>> seen;
   for (int32_t i = 0; i < list->Count(); ++i) {
     const TSymbolPositionRec& rec = (*list)[i];
     if (rec.Kinds.Has(ukImplicit)) continue;
-    const auto place = std::make_tuple(static_cast<const TSourceFile*>(rec.SourceFile), rec.Line, rec.Column);
-    if (std::find(seen.begin(), seen.end(), place) != seen.end()) continue;
-    seen.push_back(place);
     TInsightEdit edit;
     // A place in a source the host cannot edit would be left behind.
-    if (!doc->DocumentOf(rec.SourceFile, edit.Document)) {
-      out.Edits.clear();
-      out.Error = Format(kRenameNoDocument, {s->Name(), rec.SourceFile->FileName});
-      return out;
-    }
+    if (!doc.DocumentOf(rec.SourceFile, edit.Document))
+      return refuse(Format(kRenameNoDocument, {s->Name(), rec.SourceFile->FileName}));
     edit.Range = NameRange(rec.Line, rec.Column, s->Name().Length());
     edit.NewText = newName;
     out.Edits.push_back(std::move(edit));
   }
-  std::stable_sort(out.Edits.begin(), out.Edits.end(), [](const TInsightEdit& a, const TInsightEdit& b) {
-    return std::tie(a.Document, a.Range.Start.Line, a.Range.Start.Column) <
-           std::tie(b.Document, b.Range.Start.Line, b.Range.Start.Column);
-  });
-  return out;
+  return true;
+}
+
+std::optional<TInsightLocation> TzymCodeInsight::DeclarationOf(const TDocument& doc, TSymbol* s) const {
+  TzymSymbolDictionary* dict = doc.Program->SymbolDictionary();
+  TSymbolPosition to = dict->FirstPositionWith(s, ukDeclaration);
+  if (!to) to = dict->FirstPositionWith(s, ukForward);
+  TInsightLocation location;
+  if (!to || !to->SourceFile || !doc.DocumentOf(to->SourceFile, location.Document)) return std::nullopt;
+  location.Range = NameRange(to->Line, to->Column, s->Name().Length());
+  return location;
+}
+
+TSymbol* TzymCodeInsight::SymbolDeclaredAt(const TDocument& doc, const TInsightLocation& declared) const {
+  TzymSymbolDictionary* dict = doc.Program->SymbolDictionary();
+  for (int32_t i = 0; dict && i < dict->Count(); ++i) {
+    TSymbol* s = dict->Items(i)->Symbol();
+    const std::optional<TInsightLocation> here = DeclarationOf(doc, s);
+    if (here && here->Range == declared.Range && here->Document == declared.Document) return s;
+  }
+  return nullptr;
+}
+
+bool TzymCodeInsight::Reads(const TDocument& doc, const UnicodeString& document) const {
+  return doc.Name == document || std::any_of(doc.Sources.begin(), doc.Sources.end(),
+                                             [&](const auto& source) { return source.second == document; });
 }
 
 }  // namespace zym

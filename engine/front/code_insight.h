@@ -215,8 +215,9 @@ class TzymCodeInsight {
   // Where the symbol under the cursor is declared, or none (no symbol, or
   // declared by no script source).
   std::optional<TInsightLocation> Definition(const UnicodeString& name, TInsightPos at) const;
-  // Every place the symbol under the cursor is written, in the document
-  // and its units and include files, the declarations with them or not.
+  // Every place the symbol under the cursor is written, in the document,
+  // its units and include files, and the other open documents that read
+  // the one declaring it; the declarations with them or not.
   std::vector<TInsightLocation> References(const UnicodeString& name, TInsightPos at, bool withDeclaration) const;
   std::optional<TInsightHover> Hover(const UnicodeString& name, TInsightPos at) const;
   // The document's routines, types and properties with their nesting.
@@ -227,7 +228,8 @@ class TzymCodeInsight {
   // The call whose argument list holds the cursor: its routine's overloads
   // and the argument being written; none outside a call.
   std::optional<TInsightSignatureHelp> SignatureHelp(const UnicodeString& name, TInsightPos at) const;
-  // Renames the script symbol under the cursor at all its written places.
+  // Renames the script symbol under the cursor at all its written places
+  // (as References finds them).
   // Refused: a script with errors (a compile stopped by one has not seen
   // the places after it), a symbol of the system's or the host's units, a
   // unit, a new name that is no identifier or a keyword, and a new name
@@ -240,6 +242,15 @@ class TzymCodeInsight {
   struct TDocument;
   struct TFound;
   const TDocument* Find(const UnicodeString& name) const;
+  // Renames `s` at its places in `doc`'s sources; false (with the reason,
+  // and no edits) when refused.
+  bool RenameIn(const TDocument& doc, TSymbol* s, const UnicodeString& newName, TInsightRename& out) const;
+  // Where `s` is declared, in a document the service knows.
+  std::optional<TInsightLocation> DeclarationOf(const TDocument& doc, TSymbol* s) const;
+  // The symbol of `doc`'s compile declared at `declared`, or none.
+  TSymbol* SymbolDeclaredAt(const TDocument& doc, const TInsightLocation& declared) const;
+  // Whether `doc` is `document` or its compile read it.
+  bool Reads(const TDocument& doc, const UnicodeString& document) const;
   // Where the document names the unit or include file that leads to `file`.
   std::optional<TInsightRange> ReachOf(const TDocument& doc, const TSourceFile* file) const;
   // The symbol whose written name covers `at`, with the range of that name.

@@ -417,6 +417,34 @@ TEST_F(CodeInsight, RenameEditsTheDocumentAndItsUnitsOrSaysWhyNot) {
   EXPECT_EQ(r.Error, u"The script has errors: a rename needs all of its places, fix them first");
 }
 
+// The unit open as a document of its own, beside the script that uses it:
+// asked in the unit, the script's places count too.
+TEST_F(CodeInsight, FromAUnitTheOpenScriptsUsingItAreReferencedAndRenamed) {
+  ASSERT_TRUE(insight.Update(kShapes, kShapesText));
+  Open(kMainText);
+  // Area's two-parameter overload, at its implementation in the unit.
+  std::vector<TInsightLocation> refs = insight.References(kShapes, {6, 11}, false);
+  ASSERT_EQ(refs.size(), 1u);
+  EXPECT_EQ(refs[0].Document, kMain);
+  EXPECT_EQ(refs[0].Range.Start, (TInsightPos{9, 20}));
+  EXPECT_EQ(insight.References(kShapes, {6, 11}, true).size(), 3u);
+
+  TInsightRename r = insight.Rename(kShapes, {6, 11}, u"Surface");
+  ASSERT_TRUE(r.Error.IsEmpty()) << r.Error.ToUtf8();
+  std::vector<std::pair<UnicodeString, int32_t>> places;
+  for (const TInsightEdit& e : r.Edits) places.emplace_back(e.Document, e.Range.Start.Line);
+  const std::vector<std::pair<UnicodeString, int32_t>> expected = {{kShapes, 3}, {kShapes, 6}, {kMain, 9}};
+  EXPECT_EQ(places, expected);
+  // The one-parameter overload is another symbol: the script does not call it.
+  EXPECT_EQ(insight.References(kShapes, {10, 11}, true).size(), 2u);
+
+  // A script that does not compile is not edited behind its back.
+  Open(u"uses Shapes;\nPrintLn(Area(1, 2) + missing);\n");
+  r = insight.Rename(kShapes, {6, 11}, u"Surface");
+  EXPECT_TRUE(r.Edits.empty());
+  EXPECT_EQ(r.Error, u"The script has errors: a rename needs all of its places, fix them first");
+}
+
 TEST_F(CodeInsight, ACancelledUpdateKeepsThePreviousAnswers) {
   Open(kMainText);
   ASSERT_EQ(insight.Diagnostics(kMain).size(), 1u);
