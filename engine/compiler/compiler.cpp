@@ -157,6 +157,7 @@ void TzymCompiler::BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& s
   FileSystem = setup.FileSystem;
   ScriptPaths = setup.ScriptPaths;
   MaxSourceSize = setup.MaxSourceSize;
+  RegisterCode = setup.RegisterCode;
   CompileTimeoutMs = setup.CompileTimeoutMs;
   if (CompileTimeoutMs > 0)
     CompileDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(CompileTimeoutMs);

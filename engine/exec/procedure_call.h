@@ -3,12 +3,17 @@
 
 #include "zym/exec/execution.h"
 #include "zym/exec/program.h"
+#include "zym/exec/reg_code.h"
 
 namespace zym {
 
 // The body on a frame whose local cells are already reserved; the flow
 // status of the caller is kept across the body.
 [[gnu::always_inline]] inline void TzymProcedure::RunBodyInFrame(TzymExecution& exec) const {
+  if (RegCode && !exec.Debugging) [[likely]] {
+    RunRegisterBody(exec, *this);
+    return;
+  }
   exec.ActiveProgram = this;
   const TFlowStatus saved = exec.FlowStatus;
   exec.FlowStatus = fsNone;

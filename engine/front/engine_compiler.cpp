@@ -62,6 +62,7 @@ void TzymCompilerBackend::BeginCompile(TzymCompileRequest& request) {
   }
   setup_.ScriptPaths = request.ScriptPaths;
   setup_.MaxSourceSize = request.MaxSourceSize;
+  setup_.RegisterCode = !request.ForceTree;
   setup_.CompileTimeoutMs = request.CompileTimeoutMs;
   fileSystem_ = request.FileSystem;
   if (fileSystem_ && fileSystem_->Class().InheritsFrom(IzymFileSystem::StaticClass()))

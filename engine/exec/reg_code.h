@@ -1,0 +1,129 @@
+// Typed register code: a routine body lowered from its simplified tree into
+// a flat list of three-address instructions that the register interpreter
+// (exec/reg_interp.cpp) runs.
+//
+// Slots are cells of the routine's own frame, named by their offset from the
+// frame base: parameters (negative offsets), the result, locals, and the
+// temporaries the lowering adds after the locals. An instruction reads and
+// writes a slot's 8-byte payload only; the tree's invariant that an Integer,
+// Float or Boolean variable's cell always holds its own kind makes the tag
+// word known, so the data stack stays what the tree, the program info and
+// the debugger read. Globals are reached by their absolute cell.
+//
+// Whatever the lowering does not cover stays a tree node that an
+// instruction evaluates or executes in place (the frame is the tree's), so
+// a body is lowered whole; a call between two lowered bodies runs in the
+// interpreter's own loop, without native recursion.
+//
+// Positions: each instruction records the statement the tree would name as
+// the failure point of an exception raised there (the innermost statement
+// of a statement list, none outside of any list) and the node it came from.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace zym {
+
+class TExprBase;
+class TFuncExpr;
+class TFuncSymbol;
+class IExecutable;
+class TzymProcedure;
+class TzymExecution;
+
+enum TRegOp : uint16_t {
+  roMov,       // A := B
+  roLoadK,     // A := K
+  roLoadG,     // A := global cell B
+  roStoreGI,   // global Integer cell A := B
+  roStoreGF,   // global Float cell A := B
+  roStoreGB,   // global Boolean cell A := B
+  roAddI, roSubI, roMulI, roDivI, roModI,  // A := B op C (wrapping; div and mod checked)
+  roAddIK, roSubIK, roMulIK,               // A := B op K
+  roNegI,
+  roAddF, roSubF, roMulF, roDivF,          // A := B op C with the float checks
+  roNegF,
+  roIntToFloat,                            // A := Float(B)
+  // A := B cmp C as a Boolean (0 or 1); K forms compare with K.
+  roEqI, roNeI, roLtI, roLeI, roGtI, roGeI,
+  roEqIK, roNeIK, roLtIK, roLeIK, roGtIK, roGeIK,
+  roEqF, roNeF, roLtF, roLeF, roGtF, roGeF,
+  roNotB,
+  // Jump to A when B cmp C (K forms: B cmp K).
+  roJEqI, roJNeI, roJLtI, roJLeI, roJGtI, roJGeI,
+  roJEqIK, roJNeIK, roJLtIK, roJLeIK, roJGtIK, roJGeIK,
+  roJmp,        // to A
+  roJTrue,      // to A when B
+  roJFalse,     // to A when not B
+  // Counting loop step: B := B + 1 (roIncJLe) or B - 1 (roDecJGe) and
+  // jump to A while it stays within C; a step that would leave the Integer
+  // range ends the loop with B unchanged.
+  roIncJLe, roDecJGe,
+  // Tree nodes (K.P) run in place on the current frame.
+  roTreeI, roTreeF, roTreeB,  // A := the node's typed evaluation
+  roTreeExec,                 // runs the statement; a flow status it leaves
+                              // jumps: exit to the end, break to B, continue to C
+  roStep,                     // the step hook with the node K.P
+  roCallCheck,  // call site B: to A unless its target runs as register code here
+  roCall,       // call site B; the result into A when C is 1; to K (when not
+                // negative) unless its target runs as register code here
+  roRet,
+  roCount
+};
+
+struct TRegInsn {
+  uint16_t Op = 0;
+  int32_t A = 0, B = 0, C = 0;
+  union {
+    int64_t I;
+    double F;
+    const void* P;
+  } K{0};
+};
+
+// A call between two lowered bodies: the arguments' slots and the
+// parameter cells they go to.
+struct TRegCallSite {
+  const TFuncExpr* Node = nullptr;
+  const TFuncSymbol* Routine = nullptr;
+  const IExecutable* Exec = nullptr;  // the routine's executable when lowered
+  const TzymProcedure* Body = nullptr;
+  int32_t ParamCells = 0;
+  int32_t ResultOffset = 0;
+  uint16_t ResultTag = 0;  // 0: a procedure
+  int16_t Level = 0;       // the caller's nesting level
+  int32_t FirstArg = 0;
+  int32_t ArgCount = 0;
+};
+
+struct TRegArg {
+  int32_t Slot;    // in the caller's frame
+  int32_t Offset;  // parameter cell, from the callee's frame base
+  uint16_t Tag;    // the parameter cell's kind
+};
+
+class TRegCode {
+ public:
+  std::vector<TRegInsn> Insns;
+  std::vector<const TExprBase*> FailureStatements;  // per instruction, may be null
+  std::vector<const TExprBase*> Nodes;              // per instruction
+  std::vector<TRegCallSite> Calls;
+  std::vector<TRegArg> Args;
+  int32_t FirstTemp = 0;
+  int32_t TempCount = 0;
+  // Tree nodes the code evaluates or executes in place (roTree*).
+  int32_t TreeNodes = 0;
+};
+
+// The register code of `body`, or null when the body cannot be lowered (a
+// body with conditions, or a frame shape the interpreter does not know).
+// The temporaries are added to the body's frame.
+std::unique_ptr<TRegCode> LowerRoutineBody(TzymProcedure& body);
+
+// Runs the body's register code on the current frame, whose locals the
+// caller reserved; the caller's flow status is kept.
+void RunRegisterBody(TzymExecution& exec, const TzymProcedure& body);
+
+}  // namespace zym

@@ -1,0 +1,402 @@
+// The register interpreter: runs a body's register code with computed-goto
+// dispatch. A call between two lowered bodies pushes a record on the
+// interpreter's own control stack and goes on in the same loop; the data
+// stack, the frame bases and the call stack change exactly as the tree's
+// call nodes change them, so limits, call stacks and the program info see
+// the same run.
+#include <cstring>
+#include <vector>
+
+#include "zym/exec/call_exprs.h"
+#include "zym/exec/execution.h"
+#include "zym/exec/program.h"
+#include "zym/exec/reg_code.h"
+#include "zym/util/variant_arith.h"
+
+namespace zym {
+
+namespace {
+
+// The tag word of a scalar cell: aux 0, the kind, unmanaged.
+[[gnu::always_inline]] inline void PutTag(Variant& c, uint16_t kind) noexcept {
+  const uint64_t tag = uint64_t(kind) << 32;
+  std::memcpy(reinterpret_cast<char*>(&c) + 8, &tag, sizeof tag);
+}
+
+// One register call in progress. The stages follow the tree's frame guard:
+// what a record has done is undone when an exception passes it.
+struct TCallRecord {
+  const TRegCode* Code;      // the caller's
+  const TRegInsn* At;        // the caller's call instruction
+  Variant* Base;             // the caller's frame base
+  const TRegCallSite* Site;
+  int32_t Area;              // first reserved cell (absolute)
+  int32_t OldBase;
+  uint8_t Stage;
+};
+enum : uint8_t { kIdle, kReserved, kFramed, kCalled };
+
+// Shared by the nested runs of one thread (tree code between register
+// bodies), each working above the records it found. Plain data, so a
+// thread reaches it without an initialisation test.
+struct TCallRecords {
+  TCallRecord* Items;
+  size_t Count;
+  size_t Capacity;
+
+  size_t size() const noexcept { return Count; }
+  TCallRecord& back() noexcept { return Items[Count - 1]; }
+  void pop_back() noexcept { --Count; }
+  [[gnu::always_inline]] TCallRecord& push(const TCallRecord& r) {
+    if (Count == Capacity) [[unlikely]] Grow();
+    Items[Count] = r;
+    return Items[Count++];
+  }
+  [[gnu::cold, gnu::noinline]] void Grow() {
+    const size_t capacity = Capacity * 2 + 64;
+    auto* items = new TCallRecord[capacity];
+    if (Count) std::memcpy(static_cast<void*>(items), Items, Count * sizeof(TCallRecord));
+    delete[] Items;
+    Items = items;
+    Capacity = capacity;
+  }
+};
+constinit thread_local TCallRecords tRecords{nullptr, 0, 0};
+
+// Undoes the register calls above `entry` after an exception, recording the
+// failure points the tree would record on its way out.
+[[gnu::cold, gnu::noinline]] void Unwind(TzymExecution& exec, size_t entry, const TRegCode* code,
+                                         const TRegInsn* at, bool entering) noexcept {
+  for (;;) {
+    try {
+      const TExprBase* s = code->FailureStatements[size_t(at - code->Insns.data())];
+      if (s && !entering) exec.NoteFailurePoint(s);
+    } catch (...) {
+      // Out of memory recording the place: the error itself goes on.
+    }
+    entering = false;
+    if (tRecords.size() <= entry) return;
+    const TCallRecord r = tRecords.back();
+    tRecords.pop_back();
+    if (r.Stage >= kReserved) {
+      try {
+        exec.NoteFailurePoint(r.Site->Node);
+      } catch (...) {
+      }
+      if (r.Stage == kCalled) {
+        try {
+          exec.LeaveCall();
+        } catch (...) {
+          // A debugger failing on the way out does not stop the unwinding.
+        }
+      }
+      if (r.Stage >= kFramed) exec.Stack.LeaveFrameKeepingTop(r.Site->Level, r.OldBase);
+      const int32_t top = exec.Stack.TopIndex;
+      if (top > r.Area) exec.Stack.Drop(top - r.Area);
+    }
+    code = r.Code;
+    at = r.At;
+  }
+}
+
+void Interpret(TzymExecution& exec, const TRegCode* code) {
+  static void* const kLabels[roCount] = {
+      &&L_roMov, &&L_roLoadK, &&L_roLoadG, &&L_roStoreGI, &&L_roStoreGF, &&L_roStoreGB,
+      &&L_roAddI, &&L_roSubI, &&L_roMulI, &&L_roDivI, &&L_roModI,
+      &&L_roAddIK, &&L_roSubIK, &&L_roMulIK, &&L_roNegI,
+      &&L_roAddF, &&L_roSubF, &&L_roMulF, &&L_roDivF, &&L_roNegF, &&L_roIntToFloat,
+      &&L_roEqI, &&L_roNeI, &&L_roLtI, &&L_roLeI, &&L_roGtI, &&L_roGeI,
+      &&L_roEqIK, &&L_roNeIK, &&L_roLtIK, &&L_roLeIK, &&L_roGtIK, &&L_roGeIK,
+      &&L_roEqF, &&L_roNeF, &&L_roLtF, &&L_roLeF, &&L_roGtF, &&L_roGeF, &&L_roNotB,
+      &&L_roJEqI, &&L_roJNeI, &&L_roJLtI, &&L_roJLeI, &&L_roJGtI, &&L_roJGeI,
+      &&L_roJEqIK, &&L_roJNeIK, &&L_roJLtIK, &&L_roJLeIK, &&L_roJGtIK, &&L_roJGeIK,
+      &&L_roJmp, &&L_roJTrue, &&L_roJFalse, &&L_roIncJLe, &&L_roDecJGe,
+      &&L_roTreeI, &&L_roTreeF, &&L_roTreeB, &&L_roTreeExec, &&L_roStep,
+      &&L_roCallCheck, &&L_roCall, &&L_roRet,
+  };
+  const size_t entry = tRecords.size();
+  Variant* base = exec.Stack.FrameBaseRef;
+  const TRegInsn* ip = code->Insns.data();
+  // Set while a register call enters its callee: nothing of the callee's
+  // code has run, so its first instruction names no failure point.
+  bool entering = false;
+
+#define ZYM_NEXT()          \
+  do {                      \
+    ++ip;                   \
+    goto* kLabels[ip->Op];  \
+  } while (0)
+  // A jump backwards is a loop's back-edge, where a stop request is seen.
+#define ZYM_JUMP(target)                                                                           \
+  do {                                                                                             \
+    const TRegInsn* to_ = code->Insns.data() + (target);                                           \
+    if (to_ <= ip) exec.StepHook(code->Nodes[size_t(ip - code->Insns.data())]);                    \
+    ip = to_;                                                                                      \
+    goto* kLabels[ip->Op];                                                                         \
+  } while (0)
+#define I(x) base[x].u.i
+#define F(x) base[x].u.d
+#define B(x) base[x].u.b
+
+  try {
+    goto* kLabels[ip->Op];
+
+  L_roMov:
+    B(ip->A) = B(ip->B);
+    ZYM_NEXT();
+  L_roLoadK:
+    I(ip->A) = ip->K.I;
+    ZYM_NEXT();
+  L_roLoadG:
+    B(ip->A) = exec.Stack.Cells[ip->B].u.b;
+    ZYM_NEXT();
+  L_roStoreGI:
+    exec.Stack.Cells[ip->A].SetInt(I(ip->B));
+    ZYM_NEXT();
+  L_roStoreGF:
+    exec.Stack.Cells[ip->A].SetDouble(F(ip->B));
+    ZYM_NEXT();
+  L_roStoreGB:
+    exec.Stack.Cells[ip->A].SetBool(B(ip->B) != 0);
+    ZYM_NEXT();
+
+  L_roAddI:
+    I(ip->A) = int64_t(uint64_t(I(ip->B)) + uint64_t(I(ip->C)));
+    ZYM_NEXT();
+  L_roSubI:
+    I(ip->A) = int64_t(uint64_t(I(ip->B)) - uint64_t(I(ip->C)));
+    ZYM_NEXT();
+  L_roMulI:
+    I(ip->A) = int64_t(uint64_t(I(ip->B)) * uint64_t(I(ip->C)));
+    ZYM_NEXT();
+  L_roDivI: {
+    const int64_t r = I(ip->C);
+    if (r == 0) [[unlikely]] RaiseIntDivByZero();
+    I(ip->A) = r == -1 ? int64_t(0 - uint64_t(I(ip->B))) : I(ip->B) / r;
+    ZYM_NEXT();
+  }
+  L_roModI: {
+    const int64_t r = I(ip->C);
+    if (r == 0) [[unlikely]] RaiseIntDivByZero();
+    I(ip->A) = r == -1 ? 0 : I(ip->B) % r;
+    ZYM_NEXT();
+  }
+  L_roAddIK:
+    I(ip->A) = int64_t(uint64_t(I(ip->B)) + uint64_t(ip->K.I));
+    ZYM_NEXT();
+  L_roSubIK:
+    I(ip->A) = int64_t(uint64_t(I(ip->B)) - uint64_t(ip->K.I));
+    ZYM_NEXT();
+  L_roMulIK:
+    I(ip->A) = int64_t(uint64_t(I(ip->B)) * uint64_t(ip->K.I));
+    ZYM_NEXT();
+  L_roNegI:
+    I(ip->A) = int64_t(0 - uint64_t(I(ip->B)));
+    ZYM_NEXT();
+
+  L_roAddF: {
+    const double l = F(ip->B), r = F(ip->C);
+    F(ip->A) = CheckedFloat(l + r, l, r);
+    ZYM_NEXT();
+  }
+  L_roSubF: {
+    const double l = F(ip->B), r = F(ip->C);
+    F(ip->A) = CheckedFloat(l - r, l, r);
+    ZYM_NEXT();
+  }
+  L_roMulF: {
+    const double l = F(ip->B), r = F(ip->C);
+    F(ip->A) = CheckedFloat(l * r, l, r);
+    ZYM_NEXT();
+  }
+  L_roDivF:
+    F(ip->A) = CheckedQuotient(F(ip->B), F(ip->C));
+    ZYM_NEXT();
+  L_roNegF:
+    F(ip->A) = -F(ip->B);
+    ZYM_NEXT();
+  L_roIntToFloat:
+    F(ip->A) = double(I(ip->B));
+    ZYM_NEXT();
+
+#define ZYM_CMP(name, T, op, rhs) \
+  L_##name:                       \
+    B(ip->A) = T(ip->B) op rhs;   \
+    ZYM_NEXT();
+    ZYM_CMP(roEqI, I, ==, I(ip->C))
+    ZYM_CMP(roNeI, I, !=, I(ip->C))
+    ZYM_CMP(roLtI, I, <, I(ip->C))
+    ZYM_CMP(roLeI, I, <=, I(ip->C))
+    ZYM_CMP(roGtI, I, >, I(ip->C))
+    ZYM_CMP(roGeI, I, >=, I(ip->C))
+    ZYM_CMP(roEqIK, I, ==, ip->K.I)
+    ZYM_CMP(roNeIK, I, !=, ip->K.I)
+    ZYM_CMP(roLtIK, I, <, ip->K.I)
+    ZYM_CMP(roLeIK, I, <=, ip->K.I)
+    ZYM_CMP(roGtIK, I, >, ip->K.I)
+    ZYM_CMP(roGeIK, I, >=, ip->K.I)
+    ZYM_CMP(roEqF, F, ==, F(ip->C))
+    ZYM_CMP(roNeF, F, !=, F(ip->C))
+    ZYM_CMP(roLtF, F, <, F(ip->C))
+    ZYM_CMP(roLeF, F, <=, F(ip->C))
+    ZYM_CMP(roGtF, F, >, F(ip->C))
+    ZYM_CMP(roGeF, F, >=, F(ip->C))
+#undef ZYM_CMP
+  L_roNotB:
+    B(ip->A) = B(ip->B) ? 0 : 1;
+    ZYM_NEXT();
+
+#define ZYM_JCMP(name, op, rhs)               \
+  L_##name:                                   \
+    if (I(ip->B) op rhs) ZYM_JUMP(ip->A);     \
+    ZYM_NEXT();
+    ZYM_JCMP(roJEqI, ==, I(ip->C))
+    ZYM_JCMP(roJNeI, !=, I(ip->C))
+    ZYM_JCMP(roJLtI, <, I(ip->C))
+    ZYM_JCMP(roJLeI, <=, I(ip->C))
+    ZYM_JCMP(roJGtI, >, I(ip->C))
+    ZYM_JCMP(roJGeI, >=, I(ip->C))
+    ZYM_JCMP(roJEqIK, ==, ip->K.I)
+    ZYM_JCMP(roJNeIK, !=, ip->K.I)
+    ZYM_JCMP(roJLtIK, <, ip->K.I)
+    ZYM_JCMP(roJLeIK, <=, ip->K.I)
+    ZYM_JCMP(roJGtIK, >, ip->K.I)
+    ZYM_JCMP(roJGeIK, >=, ip->K.I)
+#undef ZYM_JCMP
+  L_roJmp:
+    ZYM_JUMP(ip->A);
+  L_roJTrue:
+    if (B(ip->B)) ZYM_JUMP(ip->A);
+    ZYM_NEXT();
+  L_roJFalse:
+    if (!B(ip->B)) ZYM_JUMP(ip->A);
+    ZYM_NEXT();
+  L_roIncJLe: {
+    int64_t i = I(ip->B);
+    if (__builtin_add_overflow(i, int64_t(1), &i)) ZYM_NEXT();
+    I(ip->B) = i;
+    if (i <= I(ip->C)) ZYM_JUMP(ip->A);
+    ZYM_NEXT();
+  }
+  L_roDecJGe: {
+    int64_t i = I(ip->B);
+    if (__builtin_sub_overflow(i, int64_t(1), &i)) ZYM_NEXT();
+    I(ip->B) = i;
+    if (i >= I(ip->C)) ZYM_JUMP(ip->A);
+    ZYM_NEXT();
+  }
+
+  L_roTreeI:
+    I(ip->A) = static_cast<const TTypedExpr*>(ip->K.P)->EvaluateInteger(exec);
+    ZYM_NEXT();
+  L_roTreeF:
+    F(ip->A) = static_cast<const TTypedExpr*>(ip->K.P)->EvaluateFloat(exec);
+    ZYM_NEXT();
+  L_roTreeB:
+    B(ip->A) = static_cast<const TTypedExpr*>(ip->K.P)->EvaluateBoolean(exec) ? 1 : 0;
+    ZYM_NEXT();
+  L_roTreeExec:
+    static_cast<const TProgramExpr*>(ip->K.P)->Execute(exec);
+    if (exec.FlowStatus != fsNone) [[unlikely]] {
+      const TFlowStatus status = exec.FlowStatus;
+      exec.FlowStatus = fsNone;
+      // Break and continue reach the innermost loop; exit, or either of
+      // them outside every loop, ends the body.
+      if (status == fsBreak && ip->B >= 0) ZYM_JUMP(ip->B);
+      if (status == fsContinue && ip->C >= 0) ZYM_JUMP(ip->C);
+      ip = code->Insns.data() + code->Insns.size() - 1;
+      goto* kLabels[ip->Op];
+    }
+    ZYM_NEXT();
+  L_roStep:
+    exec.StepHook(static_cast<const TExprBase*>(ip->K.P));
+    ZYM_NEXT();
+
+  L_roCallCheck: {
+    // With a debugger attached the callee runs on the tree, as does a
+    // routine given another executable since the code was made.
+    const TRegCallSite& s = code->Calls[size_t(ip->B)];
+    if (exec.Debugging || s.Routine->Executable() != s.Exec || !s.Body->RegCode) [[unlikely]] {
+      ip = code->Insns.data() + ip->A;
+      goto* kLabels[ip->Op];
+    }
+    ZYM_NEXT();
+  }
+  L_roCall: {
+    const TRegCallSite& s = code->Calls[size_t(ip->B)];
+    const TzymProcedure* callee = s.Body;
+    if (ip->K.I >= 0 && (exec.Debugging || s.Routine->Executable() != s.Exec || !callee->RegCode)) [[unlikely]] {
+      ip = code->Insns.data() + ip->K.I;
+      goto* kLabels[ip->Op];
+    }
+    TCallRecord& r = tRecords.push(TCallRecord{code, ip, base, &s, exec.Stack.TopIndex, 0, kIdle});
+    Variant* area = exec.Stack.Reserve(s.ParamCells + callee->CellCount());
+    Variant* frame = area + s.ParamCells;
+    r.Stage = kReserved;
+    // The cells above the stack's top are empty: a scalar argument is
+    // written as its payload and its tag word.
+    const TRegArg* a = code->Args.data() + s.FirstArg;
+    for (int32_t i = 0; i < s.ArgCount; ++i, ++a) {
+      frame[a->Offset].u.b = B(a->Slot);
+      PutTag(frame[a->Offset], a->Tag);
+    }
+    if (s.ResultTag) {
+      frame[s.ResultOffset].u.b = 0;
+      PutTag(frame[s.ResultOffset], s.ResultTag);
+    }
+    entering = true;
+    code = callee->RegCode.get();
+    ip = code->Insns.data();
+    base = frame;
+    r.OldBase = exec.Stack.EnterFrameAt(s.Level, int32_t(frame - exec.Stack.Cells));
+    r.Stage = kFramed;
+    exec.EnterCall(s.Node);
+    r.Stage = kCalled;
+    exec.ActiveProgram = callee;
+    exec.StepHook(callee->InitBlock.get());
+    entering = false;
+    goto* kLabels[ip->Op];
+  }
+  L_roRet: {
+    if (tRecords.size() == entry) return;
+    const TCallRecord& r = tRecords.back();
+    const TRegCallSite& s = *r.Site;
+    const uint64_t result = B(s.ResultOffset);
+    exec.LeaveCall();
+    exec.Stack.LeaveFrameKeepingTop(s.Level, r.OldBase);
+    exec.Stack.Drop(exec.Stack.TopIndex - r.Area);
+    code = r.Code;
+    ip = r.At;
+    base = r.Base;
+    tRecords.pop_back();
+    if (ip->C) B(ip->A) = result;
+    ZYM_NEXT();
+  }
+  } catch (...) {
+    Unwind(exec, entry, code, ip, entering);
+    throw;
+  }
+#undef ZYM_NEXT
+#undef ZYM_JUMP
+#undef I
+#undef F
+#undef B
+}
+
+}  // namespace
+
+void RunRegisterBody(TzymExecution& exec, const TzymProcedure& body) {
+  exec.ActiveProgram = &body;
+  const TFlowStatus saved = exec.FlowStatus;
+  exec.FlowStatus = fsNone;
+  try {
+    exec.StepHook(body.InitBlock.get());
+    Interpret(exec, body.RegCode.get());
+  } catch (...) {
+    exec.FlowStatus = saved;
+    throw;
+  }
+  exec.FlowStatus = saved;
+}
+
+}  // namespace zym

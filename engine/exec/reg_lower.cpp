@@ -1,0 +1,701 @@
+// Lowering a routine body's simplified tree into register code. The node
+// classes below are translated; every other expression or statement stays
+// a tree node that one instruction evaluates or executes in place.
+#include <algorithm>
+#include <cstring>
+
+#include "zym/exec/assign_exprs.h"
+#include "zym/exec/call_exprs.h"
+#include "zym/exec/constants.h"
+#include "zym/exec/data_exprs.h"
+#include "zym/exec/flow_exprs.h"
+#include "zym/exec/op_exprs.h"
+#include "zym/exec/program.h"
+#include "zym/exec/reg_code.h"
+#include "zym/exec/var_op_exprs.h"
+
+namespace zym {
+
+namespace {
+
+enum TValueKind : uint8_t { vkInt, vkFloat, vkBool, vkOtherKind };
+
+TValueKind KindOf(const TTypedExpr* e) {
+  switch (CellKindOf(e->ExprType())) {
+    case ckInteger: return vkInt;
+    case ckFloat: return vkFloat;
+    case ckBoolean: return vkBool;
+    default: return vkOtherKind;
+  }
+}
+
+uint16_t TagOf(TValueKind k) { return k == vkInt ? varInt64 : k == vkFloat ? varDouble : varBoolean; }
+
+template <class T>
+const T* As(const TExprBase* e) {
+  return e && IsExactly<T>(*e) ? static_cast<const T*>(e) : nullptr;
+}
+
+// A variable of the current frame (not a global, not a parent's).
+bool IsFrameVar(const TVarExpr& v) { return v.Frame() == &TStackMixIn::FrameBaseRef; }
+
+// The variable node of one of the three scalar kinds, or null.
+const TVarExpr* ScalarVar(const TExprBase* e, TValueKind& kind) {
+  if (auto* v = As<TIntVarExpr>(e)) { kind = vkInt; return v; }
+  if (auto* v = As<TFloatVarExpr>(e)) { kind = vkFloat; return v; }
+  if (auto* v = As<TBoolVarExpr>(e)) { kind = vkBool; return v; }
+  return nullptr;
+}
+
+class TLowering {
+ public:
+  explicit TLowering(TzymProcedure& body) : body_(body), code_(std::make_unique<TRegCode>()) {
+    code_->FirstTemp = body.CellCount();
+    nextTemp_ = code_->FirstTemp;
+    maxTemp_ = code_->FirstTemp;
+  }
+
+  std::unique_ptr<TRegCode> Run() {
+    if (body_.HasConditions() || !body_.MainBlock) return nullptr;
+    if (body_.InitBlock && body_.InitBlock->Count()) {
+      node_ = body_.InitBlock.get();
+      for (int32_t i = 0; i < body_.InitBlock->Count(); ++i) LowerStatement(body_.InitBlock->Statement(i));
+    }
+    LowerStatement(body_.MainBlock.get());
+    if (!ok_) return nullptr;
+    node_ = body_.MainBlock.get();
+    stmt_ = nullptr;
+    const int32_t end = Emit(roRet);
+    for (int32_t j : exits_) code_->Insns[size_t(j)].A = end;
+    code_->TempCount = maxTemp_ - code_->FirstTemp;
+
+    if (code_->TempCount > 0) body_.ReserveFrameCells(code_->TempCount);
+    return std::move(code_);
+  }
+
+ private:
+  struct TLoop {
+    std::vector<int32_t> breaks, continues;
+  };
+
+  // ---------------------------------------------------------------- emitting
+
+  int32_t Here() const { return int32_t(code_->Insns.size()); }
+
+  int32_t Emit(TRegOp op, int32_t a = 0, int32_t b = 0, int32_t c = 0) {
+    TRegInsn insn;
+    insn.Op = op;
+    insn.A = a;
+    insn.B = b;
+    insn.C = c;
+    code_->Insns.push_back(insn);
+    code_->FailureStatements.push_back(stmt_);
+    code_->Nodes.push_back(node_);
+    return Here() - 1;
+  }
+  int32_t EmitK(TRegOp op, int32_t a, int32_t b, int64_t k) {
+    const int32_t at = Emit(op, a, b);
+    code_->Insns[size_t(at)].K.I = k;
+    return at;
+  }
+  int32_t EmitP(TRegOp op, int32_t a, const void* p, int32_t b = -1, int32_t c = -1) {
+    const int32_t at = Emit(op, a, b, c);
+    code_->Insns[size_t(at)].K.P = p;
+    return at;
+  }
+  void Patch(int32_t at, int32_t target) { code_->Insns[size_t(at)].A = target; }
+
+  int32_t Temp() {
+    const int32_t t = nextTemp_++;
+    maxTemp_ = std::max(maxTemp_, nextTemp_);
+    return t;
+  }
+  bool IsTemp(int32_t slot) const { return slot >= code_->FirstTemp; }
+  // A variable's slot as a value of its own: copied when the operand
+  // evaluated after it may change the variable first.
+  int32_t Snapshot(int32_t slot) {
+    if (IsTemp(slot)) return slot;
+    const int32_t t = Temp();
+    Emit(roMov, t, slot);
+    return t;
+  }
+
+  // ---------------------------------------------------------------- expressions
+
+  // True when evaluating `e` reads and computes only: no call, no store, no
+  // tree node that might do either.
+  static bool IsPure(const TExprBase* e) {
+    if (!e) return true;
+    TValueKind k;
+    if (ScalarVar(e, k)) return true;
+    if (As<TConstIntExpr>(e) || As<TConstFloatExpr>(e) || As<TConstBooleanExpr>(e)) return true;
+    if (IsBinaryOp(e)) {
+      auto* b = static_cast<const TBinaryOpExpr*>(e);
+      return IsPure(b->Left.get()) && IsPure(b->Right.get());
+    }
+    if (As<TNegIntExpr>(e) || As<TNegFloatExpr>(e) || As<TNotBoolExpr>(e))
+      return IsPure(static_cast<const TUnaryOpExpr*>(e)->Operand.get());
+    return false;
+  }
+
+  static bool IsBinaryOp(const TExprBase* e) {
+    return As<TAddIntExpr>(e) || As<TSubIntExpr>(e) || As<TMultIntExpr>(e) || As<TDivExpr>(e) || As<TModExpr>(e) ||
+           As<TAddIntVarConstExpr>(e) || As<TSubIntVarConstExpr>(e) || As<TAddIntVarVarExpr>(e) ||
+           As<TSubIntVarVarExpr>(e) || As<TAddFloatExpr>(e) || As<TSubFloatExpr>(e) || As<TMultFloatExpr>(e) ||
+           As<TDivideExpr>(e) || IntCompareOp(e) != roCount || FloatCompareOp(e) != roCount ||
+           As<TBoolAndExpr>(e) || As<TBoolOrExpr>(e);
+  }
+
+  // The Boolean-valued comparison op of an Integer comparison node.
+  static TRegOp IntCompareOp(const TExprBase* e) {
+    if (As<TRelEqualIntExpr>(e) || As<TRelEqualIntVarConstExpr>(e) || As<TRelEqualIntVarVarExpr>(e)) return roEqI;
+    if (As<TRelNotEqualIntExpr>(e) || As<TRelNotEqualIntVarConstExpr>(e) || As<TRelNotEqualIntVarVarExpr>(e))
+      return roNeI;
+    if (As<TRelLessIntExpr>(e) || As<TRelLessIntVarConstExpr>(e) || As<TRelLessIntVarVarExpr>(e)) return roLtI;
+    if (As<TRelLessEqualIntExpr>(e) || As<TRelLessEqualIntVarConstExpr>(e) || As<TRelLessEqualIntVarVarExpr>(e))
+      return roLeI;
+    if (As<TRelGreaterIntExpr>(e) || As<TRelGreaterIntVarConstExpr>(e) || As<TRelGreaterIntVarVarExpr>(e))
+      return roGtI;
+    if (As<TRelGreaterEqualIntExpr>(e) || As<TRelGreaterEqualIntVarConstExpr>(e) ||
+        As<TRelGreaterEqualIntVarVarExpr>(e))
+      return roGeI;
+    return roCount;
+  }
+  static TRegOp FloatCompareOp(const TExprBase* e) {
+    if (As<TRelEqualFloatExpr>(e)) return roEqF;
+    if (As<TRelNotEqualFloatExpr>(e)) return roNeF;
+    if (As<TRelLessFloatExpr>(e)) return roLtF;
+    if (As<TRelLessEqualFloatExpr>(e)) return roLeF;
+    if (As<TRelGreaterFloatExpr>(e)) return roGtF;
+    if (As<TRelGreaterEqualFloatExpr>(e)) return roGeF;
+    return roCount;
+  }
+
+  // Lowers the two operands of a binary node in the order its tree node
+  // evaluates them; answers their slots as (left, right).
+  std::pair<int32_t, int32_t> Operands(const TBinaryOpExpr& b, TValueKind kind, bool rightFirst) {
+    const TTypedExpr* first = rightFirst ? b.Right.get() : b.Left.get();
+    const TTypedExpr* second = rightFirst ? b.Left.get() : b.Right.get();
+    int32_t s1 = Lower(first, kind);
+    if (!IsPure(second)) s1 = Snapshot(s1);
+    const int32_t s2 = Lower(second, kind);
+    return rightFirst ? std::pair{s2, s1} : std::pair{s1, s2};
+  }
+
+  // The temporaries from `mark` on are dead once the instruction that reads
+  // them is emitted; its result may reuse the first (every instruction reads
+  // its operands before it writes).
+  int32_t ResultTemp(int32_t mark) {
+    nextTemp_ = mark;
+    return Temp();
+  }
+
+  int32_t Binary(TRegOp op, const TBinaryOpExpr& b, TValueKind kind, bool rightFirst = false) {
+    const int32_t mark = nextTemp_;
+    auto [l, r] = Operands(b, kind, rightFirst);
+    const int32_t t = ResultTemp(mark);
+    Emit(op, t, l, r);
+    return t;
+  }
+
+  // The slot that holds `e` evaluated as `want`.
+  int32_t Lower(const TTypedExpr* e, TValueKind want) {
+    const TExprBase* savedNode = node_;
+    const int32_t slot = LowerNode(e, want);
+    node_ = savedNode;
+    return slot;
+  }
+
+  int32_t LowerNode(const TTypedExpr* e, TValueKind want) {
+    const TValueKind own = KindOf(e);
+    if (want == vkFloat && own == vkInt) {
+      const int32_t i = LowerNode(e, vkInt);
+      const int32_t t = Temp();
+      Emit(roIntToFloat, t, i);
+      return t;
+    }
+    if (own == want) {
+      const int32_t s = LowerTyped(e, want);
+      if (s != kNoSlot) return s;
+    }
+    return Tree(e, want);
+  }
+
+  static constexpr int32_t kNoSlot = INT32_MIN;
+
+  int32_t Tree(const TTypedExpr* e, TValueKind want) {
+    const int32_t t = Temp();
+    ++code_->TreeNodes;
+
+    EmitP(want == vkInt ? roTreeI : want == vkFloat ? roTreeF : roTreeB, t, e);
+    return t;
+  }
+
+  int32_t Const(int64_t bits) {
+    const int32_t t = Temp();
+    EmitK(roLoadK, t, 0, bits);
+    return t;
+  }
+
+  int32_t Var(const TVarExpr& v) {
+    if (IsFrameVar(v)) return v.FrameOffset();
+    const int32_t t = Temp();
+    Emit(roLoadG, t, v.FrameOffset());
+    return t;
+  }
+
+  int32_t LowerTyped(const TTypedExpr* e, TValueKind kind) {
+    node_ = e;
+    TValueKind vk;
+    if (const TVarExpr* v = ScalarVar(e, vk)) {
+      if (!v->IsGlobal() && !IsFrameVar(*v)) return kNoSlot;
+      return Var(*v);
+    }
+    if (auto* c = As<TConstIntExpr>(e)) return Const(c->Value);
+    if (auto* c = As<TConstFloatExpr>(e)) {
+      int64_t bits;
+      std::memcpy(&bits, &c->Value, sizeof bits);
+      return Const(bits);
+    }
+    if (auto* c = As<TConstBooleanExpr>(e)) return Const(c->Value ? 1 : 0);
+    if (auto* f = As<TFuncExpr>(e)) return Call(*f, kind);
+    switch (kind) {
+      case vkInt: return LowerInt(e);
+      case vkFloat: return LowerFloat(e);
+      case vkBool: return LowerBool(e);
+      default: return kNoSlot;
+    }
+  }
+
+  int32_t LowerInt(const TTypedExpr* e) {
+    if (auto* b = As<TAddIntExpr>(e)) return Binary(roAddI, *b, vkInt);
+    if (auto* b = As<TSubIntExpr>(e)) return Binary(roSubI, *b, vkInt);
+    if (auto* b = As<TMultIntExpr>(e)) return Binary(roMulI, *b, vkInt, true);
+    if (auto* b = As<TDivExpr>(e)) return Binary(roDivI, *b, vkInt, true);
+    if (auto* b = As<TModExpr>(e)) return Binary(roModI, *b, vkInt, true);
+    if (auto* b = As<TAddIntVarVarExpr>(e)) return Binary(roAddI, *b, vkInt);
+    if (auto* b = As<TSubIntVarVarExpr>(e)) return Binary(roSubI, *b, vkInt);
+    if (auto* b = As<TAddIntVarConstExpr>(e)) return VarConst(roAddIK, *b, b->Constant);
+    if (auto* b = As<TSubIntVarConstExpr>(e)) return VarConst(roSubIK, *b, b->Constant);
+    if (auto* u = As<TNegIntExpr>(e)) {
+      const int32_t s = Lower(u->Operand.get(), vkInt);
+      const int32_t t = Temp();
+      Emit(roNegI, t, s);
+      return t;
+    }
+    return kNoSlot;
+  }
+
+  int32_t VarConst(TRegOp op, const TBinaryOpExpr& b, int64_t k) {
+    const int32_t mark = nextTemp_;
+    const int32_t s = Lower(b.Left.get(), vkInt);
+    const int32_t t = ResultTemp(mark);
+    EmitK(op, t, s, k);
+    return t;
+  }
+
+  int32_t LowerFloat(const TTypedExpr* e) {
+    if (auto* b = As<TAddFloatExpr>(e)) return Binary(roAddF, *b, vkFloat);
+    if (auto* b = As<TSubFloatExpr>(e)) return Binary(roSubF, *b, vkFloat);
+    if (auto* b = As<TMultFloatExpr>(e)) return Binary(roMulF, *b, vkFloat);
+    if (auto* b = As<TDivideExpr>(e)) return Binary(roDivF, *b, vkFloat);
+    if (auto* u = As<TNegFloatExpr>(e)) {
+      const int32_t s = Lower(u->Operand.get(), vkFloat);
+      const int32_t t = Temp();
+      Emit(roNegF, t, s);
+      return t;
+    }
+    return kNoSlot;
+  }
+
+  int32_t LowerBool(const TTypedExpr* e) {
+    TRegOp op = IntCompareOp(e);
+    if (op != roCount) return Binary(op, *static_cast<const TBinaryOpExpr*>(e), vkInt);
+    op = FloatCompareOp(e);
+    if (op != roCount) return Binary(op, *static_cast<const TBinaryOpExpr*>(e), vkFloat);
+    if (auto* u = As<TNotBoolExpr>(e)) {
+      const int32_t s = Lower(u->Operand.get(), vkBool);
+      const int32_t t = Temp();
+      Emit(roNotB, t, s);
+      return t;
+    }
+    const bool isAnd = As<TBoolAndExpr>(e) != nullptr;
+    if (isAnd || As<TBoolOrExpr>(e)) {
+      // The left operand decides alone when it is False (and) or True (or).
+      auto* b = static_cast<const TBinaryOpExpr*>(e);
+      const int32_t t = Temp();
+      const int32_t l = Lower(b->Left.get(), vkBool);
+      Emit(roMov, t, l);
+      const int32_t skip = Emit(isAnd ? roJFalse : roJTrue, 0, t);
+      const int32_t r = Lower(b->Right.get(), vkBool);
+      Emit(roMov, t, r);
+      Patch(skip, Here());
+      return t;
+    }
+    return kNoSlot;
+  }
+
+  // ---------------------------------------------------------------- calls
+
+  // A call of a script routine whose parameters are all scalars by value.
+  // The register call runs when the target's body has register code at run
+  // time; otherwise the call node itself runs.
+  int32_t Call(const TFuncExpr& f, TValueKind want) {
+    const int32_t siteIndex = PrepareSite(f, want);
+    if (siteIndex < 0) return kNoSlot;
+    const TPushPlan& plan = f.Plan();
+    // Pure arguments may be evaluated before the test and again by the
+    // fallback; otherwise the test comes first.
+    bool pure = true;
+    for (const TPushStep& s : plan.Steps)
+      if (s.Arg && !IsPure(s.Arg)) pure = false;
+    const int32_t check = pure ? -1 : Emit(roCallCheck, 0, siteIndex);
+    const int32_t first = int32_t(code_->Args.size());
+    const int32_t mark = nextTemp_;
+    for (size_t i = 0; i < plan.Steps.size(); ++i) {
+      const TPushStep& s = plan.Steps[i];
+      if (!s.Arg) continue;
+      const TValueKind k = s.Kind == pkInteger ? vkInt : s.Kind == pkFloat ? vkFloat : vkBool;
+      int32_t slot = Lower(s.Arg, k);
+      // A later argument may change this one's variable before the call.
+      bool laterPure = true;
+      for (size_t j = i + 1; j < plan.Steps.size(); ++j)
+        if (plan.Steps[j].Arg && !IsPure(plan.Steps[j].Arg)) laterPure = false;
+      if (!laterPure) slot = Snapshot(slot);
+      code_->Args.push_back(TRegArg{slot, s.Offset, TagOf(k)});
+    }
+    TRegCallSite& s = code_->Calls[size_t(siteIndex)];
+    s.FirstArg = first;
+    s.ArgCount = int32_t(code_->Args.size()) - first;
+    const int32_t t = want == vkOtherKind ? 0 : ResultTemp(mark);
+    const int32_t call = Emit(roCall, t, siteIndex, want == vkOtherKind ? 0 : 1);
+    const int32_t skip = Emit(roJmp);
+    if (check >= 0) {
+      Patch(check, Here());
+      code_->Insns[size_t(call)].K.I = -1;
+    } else {
+      code_->Insns[size_t(call)].K.I = Here();
+    }
+    ++code_->TreeNodes;
+    if (want == vkOtherKind)
+      EmitP(roTreeExec, 0, &f);
+    else
+      EmitP(want == vkInt ? roTreeI : want == vkFloat ? roTreeF : roTreeB, t, &f);
+    Patch(skip, Here());
+    return t;
+  }
+
+  int32_t PrepareSite(const TFuncExpr& f, TValueKind want) {
+    if (f.ParamCells() < 0 || f.Plan().TempCells != 0 || f.ResultSize() > 1) return -1;
+    TFuncSymbol* routine = f.TargetRoutine();
+    if (!routine) return -1;
+    IExecutable* x = routine->Executable();
+    if (!x || !IsExactly<TzymProcedureExecutable>(*x)) return -1;
+    TRegCallSite site;
+    site.Node = &f;
+    site.Routine = routine;
+    site.Exec = x;
+    site.Body = static_cast<TzymProcedureExecutable*>(x)->Body();
+    site.ParamCells = f.ParamCells();
+    site.ResultOffset = f.ResultOffset();
+    site.Level = f.CallerLevel();
+    bool hasResult = false;
+    for (const TPushStep& s : f.Plan().Steps) {
+      switch (s.Kind) {
+        case pkInteger:
+        case pkFloat:
+        case pkBoolean: break;
+        case pkResultInteger: hasResult = true; site.ResultTag = varInt64; break;
+        case pkResultFloat: hasResult = true; site.ResultTag = varDouble; break;
+        case pkResultBoolean: hasResult = true; site.ResultTag = varBoolean; break;
+        default: return -1;
+      }
+    }
+    if (want == vkOtherKind ? false : !hasResult) return -1;
+    if (hasResult && want != vkOtherKind && TagOf(want) != site.ResultTag) return -1;
+    code_->Calls.push_back(site);
+    return int32_t(code_->Calls.size()) - 1;
+  }
+
+  // ---------------------------------------------------------------- conditions
+
+  // Jumps to a place patched later when `cond` is `when`; answers the jumps.
+  void CondJump(const TTypedExpr* cond, bool when, std::vector<int32_t>& jumps) {
+    const TExprBase* savedNode = node_;
+    node_ = cond;
+    TRegOp op = IntCompareOp(cond);
+    if (op != roCount) {
+      // Integer comparisons negate exactly, so a jump on False is the
+      // jump of the opposite comparison.
+      static constexpr TRegOp kJump[] = {roJEqI, roJNeI, roJLtI, roJLeI, roJGtI, roJGeI};
+      static constexpr TRegOp kOpposite[] = {roJNeI, roJEqI, roJGeI, roJGtI, roJLeI, roJLtI};
+      const int index = op - roEqI;
+      TRegOp jump = when ? kJump[index] : kOpposite[index];
+      auto* b = static_cast<const TBinaryOpExpr*>(cond);
+      if (auto* k = As<TConstIntExpr>(b->Right.get())) {
+        const int32_t l = Lower(b->Left.get(), vkInt);
+        jumps.push_back(EmitK(TRegOp(jump + (roJEqIK - roJEqI)), 0, l, k->Value));
+      } else {
+        auto [l, r] = Operands(*b, vkInt, false);
+        jumps.push_back(Emit(jump, 0, l, r));
+      }
+      node_ = savedNode;
+      return;
+    }
+    const int32_t s = Lower(cond, vkBool);
+    jumps.push_back(Emit(when ? roJTrue : roJFalse, 0, s));
+    node_ = savedNode;
+  }
+
+  void PatchAll(const std::vector<int32_t>& jumps, int32_t target) {
+    for (int32_t j : jumps) Patch(j, target);
+  }
+
+  // ---------------------------------------------------------------- statements
+
+  struct TTempScope {
+    explicit TTempScope(TLowering& l) : l(l), saved(l.nextTemp_) {}
+    ~TTempScope() { l.nextTemp_ = saved; }
+    TLowering& l;
+    int32_t saved;
+  };
+
+  void TreeStatement(const TProgramExpr* s) {
+    ++code_->TreeNodes;
+
+    const int32_t at = EmitP(roTreeExec, 0, s);
+    if (!loops_.empty()) {
+      loops_.back()->breaks.push_back(-at - 1);
+      loops_.back()->continues.push_back(-at - 1);
+    } else {
+      code_->Insns[size_t(at)].B = -1;
+      code_->Insns[size_t(at)].C = -1;
+    }
+  }
+
+  void LowerStatement(const TProgramExpr* s) {
+    TTempScope scope(*this);
+    const TExprBase* savedNode = node_;
+    node_ = s;
+    LowerStatementNode(s);
+    node_ = savedNode;
+  }
+
+  void Block(const TBlockExprBase& b) {
+    const TExprBase* saved = stmt_;
+    for (int32_t i = 0; i < b.Count(); ++i) {
+      stmt_ = b.Statement(i);
+      LowerStatement(b.Statement(i));
+    }
+    stmt_ = saved;
+  }
+
+  void LowerStatementNode(const TProgramExpr* s) {
+    if (As<TNullExpr>(s)) return;
+    if (As<TBlockExprNoTable>(s) || As<TBlockExprNoTable2>(s) || As<TBlockExprNoTable3>(s) ||
+        As<TBlockExprNoTable4>(s)) {
+      Block(*static_cast<const TBlockExprBase*>(s));
+      return;
+    }
+    if (auto* i = As<TIfThenExpr>(s)) {
+      std::vector<int32_t> skip;
+      CondJump(i->CondExpr.get(), false, skip);
+      LowerStatement(i->ThenExpr.get());
+      PatchAll(skip, Here());
+      return;
+    }
+    if (auto* i = As<TIfThenElseExpr>(s)) {
+      std::vector<int32_t> toElse;
+      CondJump(i->CondExpr.get(), false, toElse);
+      LowerStatement(i->ThenExpr.get());
+      const int32_t toEnd = Emit(roJmp);
+      PatchAll(toElse, Here());
+      LowerStatement(i->ElseExpr.get());
+      Patch(toEnd, Here());
+      return;
+    }
+    if (auto* w = As<TWhileExpr>(s)) {
+      TLoop loop;
+      const int32_t top = Here();
+      std::vector<int32_t> exit;
+      CondJump(w->CondExpr.get(), false, exit);
+      Loop(loop, w->LoopExpr.get());
+      node_ = w->LoopExpr.get();
+      Emit(roJmp, top);
+      node_ = s;
+      CloseLoop(loop, Here(), top);
+      PatchAll(exit, Here());
+      return;
+    }
+    if (auto* r = As<TRepeatExpr>(s)) {
+      TLoop loop;
+      const int32_t top = Here();
+      Loop(loop, r->LoopExpr.get());
+      const int32_t cond = Here();
+      std::vector<int32_t> back;
+      node_ = r;
+      CondJump(r->CondExpr.get(), false, back);
+      PatchAll(back, top);
+      CloseLoop(loop, Here(), cond);
+      return;
+    }
+    if (As<TForUpwardExpr>(s) || As<TForDownwardExpr>(s)) {
+      if (For(*static_cast<const TForExpr*>(s), As<TForUpwardExpr>(s) != nullptr)) return;
+      TreeStatement(s);
+      return;
+    }
+    if (As<TExitExpr>(s)) {
+      exits_.push_back(Emit(roJmp));
+      return;
+    }
+    if (auto* x = As<TExitValueExpr>(s)) {
+      LowerStatement(x->AssignExpr.get());
+      exits_.push_back(Emit(roJmp));
+      return;
+    }
+    if (As<TBreakExpr>(s) || As<TContinueExpr>(s)) {
+      if (loops_.empty()) {
+        // Outside a loop the status ends the body.
+        exits_.push_back(Emit(roJmp));
+        return;
+      }
+      (As<TBreakExpr>(s) ? loops_.back()->breaks : loops_.back()->continues).push_back(Emit(roJmp));
+      return;
+    }
+    if (Assignment(s)) return;
+    if (auto* f = As<TFuncExpr>(s)) {
+      if (Call(*f, vkOtherKind) != kNoSlot) return;
+    }
+    TreeStatement(s);
+  }
+
+  void Loop(TLoop& loop, const TProgramExpr* body) {
+    loops_.push_back(&loop);
+    LowerStatement(body);
+    loops_.pop_back();
+  }
+
+  // Break jumps go to `exit`, continue jumps to `next`; tree statements in
+  // the loop jump there on the flow status they leave.
+  void CloseLoop(TLoop& loop, int32_t exit, int32_t next) {
+    for (int32_t j : loop.breaks) {
+      if (j < 0)
+        code_->Insns[size_t(-j - 1)].B = exit;
+      else
+        Patch(j, exit);
+    }
+    for (int32_t j : loop.continues) {
+      if (j < 0)
+        code_->Insns[size_t(-j - 1)].C = next;
+      else
+        Patch(j, next);
+    }
+  }
+
+  // for v := a to b: the variable takes the start, the end is evaluated
+  // once, and the step is tested against the Integer range.
+  bool For(const TForExpr& f, bool up) {
+    auto* v = As<TIntVarExpr>(f.VarExpr.get());
+    if (!v || !IsFrameVar(*v)) return false;
+    const int32_t var = v->FrameOffset();
+    const int32_t start = Lower(f.FromExpr.get(), vkInt);
+    Emit(roMov, var, start);
+    int32_t last = Lower(f.ToExpr.get(), vkInt);
+    last = Snapshot(last);
+    // The temporaries of the bounds live for the whole loop.
+    const int32_t skip = Emit(up ? roJGtI : roJLtI, 0, var, last);
+    TLoop loop;
+    const int32_t top = Here();
+    Loop(loop, f.DoExpr.get());
+    const int32_t next = Here();
+    node_ = f.DoExpr.get();
+    Emit(up ? roIncJLe : roDecJGe, top, var, last);
+    node_ = &f;
+    CloseLoop(loop, Here(), next);
+    Patch(skip, Here());
+    return true;
+  }
+
+  // Stores into Integer, Float and Boolean variables of the frame or the
+  // globals.
+  bool Assignment(const TProgramExpr* s) {
+    if (auto* a = As<TAssignConstToIntegerVarExpr>(s)) return StoreConst(*a, a->Constant, vkInt);
+    if (auto* a = As<TAssignConstToFloatVarExpr>(s)) {
+      int64_t bits;
+      std::memcpy(&bits, &a->Constant, sizeof bits);
+      return StoreConst(*a, bits, vkFloat);
+    }
+    if (auto* a = As<TAssignConstToBoolVarExpr>(s)) return StoreConst(*a, a->Constant ? 1 : 0, vkBool);
+    if (auto* a = As<TIncIntVarExpr>(s)) return Update(*a, roAddI);
+    if (auto* a = As<TDecIntVarExpr>(s)) return Update(*a, roSubI);
+    if (auto* a = As<TAssignExpr>(s)) {
+      TValueKind k;
+      const TVarExpr* v = ScalarVar(a->Target.get(), k);
+      if (!v || k == vkBool || !a->Value) return false;
+      if (!IsFrameVar(*v) && !v->IsGlobal()) return false;
+      const int32_t before = Here();
+      const int32_t value = Lower(a->Value.get(), k);
+      Store(*v, k, value, before);
+      return true;
+    }
+    return false;
+  }
+
+  // The value computed into a fresh temporary by the last instruction goes
+  // straight to a frame variable instead.
+  void Store(const TVarExpr& v, TValueKind k, int32_t value, int32_t firstOfValue) {
+    if (IsFrameVar(v)) {
+      const int32_t var = v.FrameOffset();
+      if (value == var) return;
+      if (IsTemp(value) && Here() > firstOfValue && code_->Insns.back().A == value && Retargetable(code_->Insns.back().Op)) {
+        code_->Insns.back().A = var;
+        return;
+      }
+      Emit(roMov, var, value);
+      return;
+    }
+    Emit(k == vkInt ? roStoreGI : k == vkFloat ? roStoreGF : roStoreGB, v.FrameOffset(), value);
+  }
+
+  static bool Retargetable(uint16_t op) {
+    // Not roMov: the Boolean operators write their temporary twice, around
+    // a jump.
+    return (op >= roAddI && op <= roIntToFloat) || (op >= roEqI && op <= roNotB) || op == roLoadG;
+  }
+
+  bool StoreConst(const TAssignExpr& a, int64_t bits, TValueKind k) {
+    TValueKind vk;
+    const TVarExpr* v = ScalarVar(a.Target.get(), vk);
+    if (!v || vk != k || (!IsFrameVar(*v) && !v->IsGlobal())) return false;
+    if (IsFrameVar(*v)) {
+      EmitK(roLoadK, v->FrameOffset(), 0, bits);
+      return true;
+    }
+    Store(*v, k, Const(bits), Here());
+    return true;
+  }
+
+  bool Update(const TAssignExpr& a, TRegOp op) {
+    auto* v = As<TIntVarExpr>(a.Target.get());
+    if (!v || !IsFrameVar(*v)) return false;
+    const int32_t n = Lower(a.Value.get(), vkInt);
+    Emit(op, v->FrameOffset(), v->FrameOffset(), n);
+    return true;
+  }
+
+  TzymProcedure& body_;
+  std::unique_ptr<TRegCode> code_;
+  const TExprBase* stmt_ = nullptr;  // the failure statement of what is emitted
+  const TExprBase* node_ = nullptr;  // the node it comes from
+  int32_t nextTemp_ = 0;
+  int32_t maxTemp_ = 0;
+  std::vector<TLoop*> loops_;
+  std::vector<int32_t> exits_;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+std::unique_ptr<TRegCode> LowerRoutineBody(TzymProcedure& body) { return TLowering(body).Run(); }
+
+}  // namespace zym
