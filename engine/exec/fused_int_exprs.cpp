@@ -11,14 +11,17 @@ using namespace fused;
 // Integer arithmetic wraps; add and subtract read the left operand first,
 // multiply the right one (as TMultIntExpr does).
 struct OpIntAdd {
+  static constexpr char16_t kSymbol = u'+';
   static constexpr bool kRightFirst = false;
   static int64_t Apply(int64_t l, int64_t r) { return WrappingAdd(l, r); }
 };
 struct OpIntSub {
+  static constexpr char16_t kSymbol = u'-';
   static constexpr bool kRightFirst = false;
   static int64_t Apply(int64_t l, int64_t r) { return WrappingSub(l, r); }
 };
 struct OpIntMult {
+  static constexpr char16_t kSymbol = u'*';
   static constexpr bool kRightFirst = true;
   static int64_t Apply(int64_t l, int64_t r) { return WrappingMul(l, r); }
 };
@@ -41,6 +44,7 @@ class TFusedIntExpr final : public TIntegerBinOpExpr {
     }
   }
   Ref<TProgramExpr> Simplify(TzymProgram&, TzymExecution&) override { return Ref<TProgramExpr>(this); }
+  char16_t FusedOperator() const override { return Op::kSymbol; }
 
  private:
   L l_;

@@ -28,6 +28,7 @@ namespace zym {
 
 class TExprBase;
 class TFuncExpr;
+class TStaticArrayExpr;
 class TFuncSymbol;
 class IExecutable;
 class TzymProcedure;
@@ -35,17 +36,25 @@ class TzymExecution;
 
 enum TRegOp : uint16_t {
   roMov,       // A := B
-  roLoadK,     // A := K
+  roLoadK,     // A := K, with the tag word of kind C
   roLoadG,     // A := global cell B
   roStoreGI,   // global Integer cell A := B
   roStoreGF,   // global Float cell A := B
   roStoreGB,   // global Boolean cell A := B
   roAddI, roSubI, roMulI, roDivI, roModI,  // A := B op C (wrapping; div and mod checked)
   roAddIK, roSubIK, roMulIK,               // A := B op K
+  roKSubI,                                 // A := K - B
   roNegI,
   roAddF, roSubF, roMulF, roDivF,          // A := B op C with the float checks
+  roAddFK, roSubFK, roMulFK, roDivFK,      // A := B op K
+  roKSubF, roKDivF,                        // A := K op B
   roNegF,
   roIntToFloat,                            // A := Float(B)
+  // Cells on a direct path (path B, its element index in slot C): A := the
+  // cell's payload, or the cell := slot A as an Integer or a Float.
+  roLoadPath, roStorePathI, roStorePathF,
+  // The same through the reference in the frame's cell B, at offset C.
+  roLoadRef, roStoreRefI, roStoreRefF,
   // A := B cmp C as a Boolean (0 or 1); K forms compare with K.
   roEqI, roNeI, roLtI, roLeI, roGtI, roGeI,
   roEqIK, roNeIK, roLtIK, roLeIK, roGtIK, roGeIK,
@@ -98,6 +107,20 @@ struct TRegCallSite {
   int32_t ArgCount = 0;
 };
 
+// A field or element reached from a variable or a by-reference parameter
+// of the frame, or from a global: the root cell, at most one bound-checked
+// element step, then a fixed offset.
+struct TRegPath {
+  const TStaticArrayExpr* Step = nullptr;  // raises the bound error; none: no step
+  int32_t Cell = 0;
+  int32_t Offset = 0;
+  int32_t Low = 0;
+  int32_t Count = 0;
+  int32_t ElementSize = 0;
+  bool Global = false;  // the root is an absolute cell
+  bool Ref = false;     // the root is a by-reference parameter's cell
+};
+
 struct TRegArg {
   int32_t Slot;    // in the caller's frame
   int32_t Offset;  // parameter cell, from the callee's frame base
@@ -111,6 +134,7 @@ class TRegCode {
   std::vector<const TExprBase*> Nodes;              // per instruction
   std::vector<TRegCallSite> Calls;
   std::vector<TRegArg> Args;
+  std::vector<TRegPath> Paths;
   int32_t FirstTemp = 0;
   int32_t TempCount = 0;
   // Tree nodes the code evaluates or executes in place (roTree*).

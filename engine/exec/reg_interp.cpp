@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "zym/exec/call_exprs.h"
+#include "zym/exec/data_exprs.h"
 #include "zym/exec/execution.h"
 #include "zym/exec/program.h"
 #include "zym/exec/reg_code.h"
@@ -23,6 +24,13 @@ namespace {
   std::memcpy(reinterpret_cast<char*>(&c) + 8, &tag, sizeof tag);
 }
 
+// A scalar cell copied whole, payload and tag word (neither is managed).
+[[gnu::always_inline]] inline void CopyScalar(Variant& to, const Variant& from) noexcept {
+  uint64_t halves[2];
+  std::memcpy(halves, &from, sizeof halves);
+  std::memcpy(static_cast<void*>(&to), halves, sizeof halves);
+}
+
 // One register call in progress. The stages follow the tree's frame guard:
 // what a record has done is undone when an exception passes it.
 struct TCallRecord {
@@ -35,6 +43,9 @@ struct TCallRecord {
   uint8_t Stage;
 };
 enum : uint8_t { kIdle, kReserved, kFramed, kCalled };
+
+// About what one tree call of a small body takes of the native stack.
+constexpr uintptr_t kNativeBytesPerCall = 384;
 
 // Shared by the nested runs of one thread (tree code between register
 // bodies), each working above the records it found. Plain data, so a
@@ -99,12 +110,31 @@ constinit thread_local TCallRecords tRecords{nullptr, 0, 0};
   }
 }
 
+// The cell at the end of a path, after the element's bound check; a miss is
+// raised by the element node, whose index is pure and gives `index` again.
+[[gnu::always_inline]] inline Variant& PathCell(TzymExecution& exec, Variant* base, const TRegPath& p,
+                                                int64_t index) {
+  int32_t at = p.Offset;
+  if (p.Step) {
+    const uint64_t d = uint64_t(index) - uint64_t(int64_t(p.Low));
+    if (d >= uint64_t(p.Count)) [[unlikely]] p.Step->ElementOffset(exec);
+    at += int32_t(d) * p.ElementSize;
+  }
+  Variant* root = p.Global ? exec.Stack.Cells + p.Cell : base + p.Cell;
+  if (p.Ref) root = cells::RefTarget(*root).p;
+  return root[at];
+}
+
 void Interpret(TzymExecution& exec, const TRegCode* code) {
   static void* const kLabels[roCount] = {
       &&L_roMov, &&L_roLoadK, &&L_roLoadG, &&L_roStoreGI, &&L_roStoreGF, &&L_roStoreGB,
       &&L_roAddI, &&L_roSubI, &&L_roMulI, &&L_roDivI, &&L_roModI,
-      &&L_roAddIK, &&L_roSubIK, &&L_roMulIK, &&L_roNegI,
-      &&L_roAddF, &&L_roSubF, &&L_roMulF, &&L_roDivF, &&L_roNegF, &&L_roIntToFloat,
+      &&L_roAddIK, &&L_roSubIK, &&L_roMulIK, &&L_roKSubI, &&L_roNegI,
+      &&L_roAddF, &&L_roSubF, &&L_roMulF, &&L_roDivF,
+      &&L_roAddFK, &&L_roSubFK, &&L_roMulFK, &&L_roDivFK, &&L_roKSubF, &&L_roKDivF,
+      &&L_roNegF, &&L_roIntToFloat,
+      &&L_roLoadPath, &&L_roStorePathI, &&L_roStorePathF,
+      &&L_roLoadRef, &&L_roStoreRefI, &&L_roStoreRefF,
       &&L_roEqI, &&L_roNeI, &&L_roLtI, &&L_roLeI, &&L_roGtI, &&L_roGeI,
       &&L_roEqIK, &&L_roNeIK, &&L_roLtIK, &&L_roLeIK, &&L_roGtIK, &&L_roGeIK,
       &&L_roEqF, &&L_roNeF, &&L_roLtF, &&L_roLeF, &&L_roGtF, &&L_roGeF, &&L_roNotB,
@@ -137,18 +167,40 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
 #define I(x) base[x].u.i
 #define F(x) base[x].u.d
 #define B(x) base[x].u.b
+  // A slot written takes its kind's tag word as well: a variable's cell may
+  // still be empty when its first store comes (declared in the body), and
+  // the tree reads the cells it shares with the code.
+#define SET_I(x, v)                  \
+  do {                               \
+    const int64_t v_ = (v);          \
+    base[x].u.i = v_;                \
+    PutTag(base[x], varInt64);       \
+  } while (0)
+#define SET_F(x, v)                  \
+  do {                               \
+    const double v_ = (v);           \
+    base[x].u.d = v_;                \
+    PutTag(base[x], varDouble);      \
+  } while (0)
+#define SET_B(x, v)                  \
+  do {                               \
+    const bool v_ = (v);             \
+    base[x].u.b = v_ ? 1 : 0;        \
+    PutTag(base[x], varBoolean);     \
+  } while (0)
 
   try {
     goto* kLabels[ip->Op];
 
   L_roMov:
-    B(ip->A) = B(ip->B);
+    CopyScalar(base[ip->A], base[ip->B]);
     ZYM_NEXT();
   L_roLoadK:
-    I(ip->A) = ip->K.I;
+    base[ip->A].u.i = ip->K.I;
+    PutTag(base[ip->A], uint16_t(ip->C));
     ZYM_NEXT();
   L_roLoadG:
-    B(ip->A) = exec.Stack.Cells[ip->B].u.b;
+    CopyScalar(base[ip->A], exec.Stack.Cells[ip->B]);
     ZYM_NEXT();
   L_roStoreGI:
     exec.Stack.Cells[ip->A].SetInt(I(ip->B));
@@ -161,67 +213,115 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
     ZYM_NEXT();
 
   L_roAddI:
-    I(ip->A) = int64_t(uint64_t(I(ip->B)) + uint64_t(I(ip->C)));
+    SET_I(ip->A, int64_t(uint64_t(I(ip->B)) + uint64_t(I(ip->C))));
     ZYM_NEXT();
   L_roSubI:
-    I(ip->A) = int64_t(uint64_t(I(ip->B)) - uint64_t(I(ip->C)));
+    SET_I(ip->A, int64_t(uint64_t(I(ip->B)) - uint64_t(I(ip->C))));
     ZYM_NEXT();
   L_roMulI:
-    I(ip->A) = int64_t(uint64_t(I(ip->B)) * uint64_t(I(ip->C)));
+    SET_I(ip->A, int64_t(uint64_t(I(ip->B)) * uint64_t(I(ip->C))));
     ZYM_NEXT();
   L_roDivI: {
     const int64_t r = I(ip->C);
     if (r == 0) [[unlikely]] RaiseIntDivByZero();
-    I(ip->A) = r == -1 ? int64_t(0 - uint64_t(I(ip->B))) : I(ip->B) / r;
+    SET_I(ip->A, r == -1 ? int64_t(0 - uint64_t(I(ip->B))) : I(ip->B) / r);
     ZYM_NEXT();
   }
   L_roModI: {
     const int64_t r = I(ip->C);
     if (r == 0) [[unlikely]] RaiseIntDivByZero();
-    I(ip->A) = r == -1 ? 0 : I(ip->B) % r;
+    SET_I(ip->A, r == -1 ? 0 : I(ip->B) % r);
     ZYM_NEXT();
   }
   L_roAddIK:
-    I(ip->A) = int64_t(uint64_t(I(ip->B)) + uint64_t(ip->K.I));
+    SET_I(ip->A, int64_t(uint64_t(I(ip->B)) + uint64_t(ip->K.I)));
     ZYM_NEXT();
   L_roSubIK:
-    I(ip->A) = int64_t(uint64_t(I(ip->B)) - uint64_t(ip->K.I));
+    SET_I(ip->A, int64_t(uint64_t(I(ip->B)) - uint64_t(ip->K.I)));
     ZYM_NEXT();
   L_roMulIK:
-    I(ip->A) = int64_t(uint64_t(I(ip->B)) * uint64_t(ip->K.I));
+    SET_I(ip->A, int64_t(uint64_t(I(ip->B)) * uint64_t(ip->K.I)));
+    ZYM_NEXT();
+  L_roKSubI:
+    SET_I(ip->A, int64_t(uint64_t(ip->K.I) - uint64_t(I(ip->B))));
     ZYM_NEXT();
   L_roNegI:
-    I(ip->A) = int64_t(0 - uint64_t(I(ip->B)));
+    SET_I(ip->A, int64_t(0 - uint64_t(I(ip->B))));
     ZYM_NEXT();
 
   L_roAddF: {
     const double l = F(ip->B), r = F(ip->C);
-    F(ip->A) = CheckedFloat(l + r, l, r);
+    SET_F(ip->A, CheckedFloat(l + r, l, r));
     ZYM_NEXT();
   }
   L_roSubF: {
     const double l = F(ip->B), r = F(ip->C);
-    F(ip->A) = CheckedFloat(l - r, l, r);
+    SET_F(ip->A, CheckedFloat(l - r, l, r));
     ZYM_NEXT();
   }
   L_roMulF: {
     const double l = F(ip->B), r = F(ip->C);
-    F(ip->A) = CheckedFloat(l * r, l, r);
+    SET_F(ip->A, CheckedFloat(l * r, l, r));
     ZYM_NEXT();
   }
   L_roDivF:
-    F(ip->A) = CheckedQuotient(F(ip->B), F(ip->C));
+    SET_F(ip->A, CheckedQuotient(F(ip->B), F(ip->C)));
+    ZYM_NEXT();
+  L_roAddFK: {
+    const double l = F(ip->B), r = ip->K.F;
+    SET_F(ip->A, CheckedFloat(l + r, l, r));
+    ZYM_NEXT();
+  }
+  L_roSubFK: {
+    const double l = F(ip->B), r = ip->K.F;
+    SET_F(ip->A, CheckedFloat(l - r, l, r));
+    ZYM_NEXT();
+  }
+  L_roMulFK: {
+    const double l = F(ip->B), r = ip->K.F;
+    SET_F(ip->A, CheckedFloat(l * r, l, r));
+    ZYM_NEXT();
+  }
+  L_roDivFK:
+    SET_F(ip->A, CheckedQuotient(F(ip->B), ip->K.F));
+    ZYM_NEXT();
+  L_roKSubF: {
+    const double l = ip->K.F, r = F(ip->B);
+    SET_F(ip->A, CheckedFloat(l - r, l, r));
+    ZYM_NEXT();
+  }
+  L_roKDivF:
+    SET_F(ip->A, CheckedQuotient(ip->K.F, F(ip->B)));
     ZYM_NEXT();
   L_roNegF:
-    F(ip->A) = -F(ip->B);
+    SET_F(ip->A, -F(ip->B));
     ZYM_NEXT();
   L_roIntToFloat:
-    F(ip->A) = double(I(ip->B));
+    SET_F(ip->A, double(I(ip->B)));
+    ZYM_NEXT();
+
+  L_roLoadPath:
+    CopyScalar(base[ip->A], PathCell(exec, base, code->Paths[size_t(ip->B)], I(ip->C)));
+    ZYM_NEXT();
+  L_roStorePathI:
+    PathCell(exec, base, code->Paths[size_t(ip->B)], I(ip->C)).SetInt(I(ip->A));
+    ZYM_NEXT();
+  L_roStorePathF:
+    PathCell(exec, base, code->Paths[size_t(ip->B)], I(ip->C)).SetDouble(F(ip->A));
+    ZYM_NEXT();
+  L_roLoadRef:
+    CopyScalar(base[ip->A], cells::RefTarget(base[ip->B]).p[ip->C]);
+    ZYM_NEXT();
+  L_roStoreRefI:
+    cells::RefTarget(base[ip->B]).p[ip->C].SetInt(I(ip->A));
+    ZYM_NEXT();
+  L_roStoreRefF:
+    cells::RefTarget(base[ip->B]).p[ip->C].SetDouble(F(ip->A));
     ZYM_NEXT();
 
 #define ZYM_CMP(name, T, op, rhs) \
   L_##name:                       \
-    B(ip->A) = T(ip->B) op rhs;   \
+    SET_B(ip->A, T(ip->B) op rhs);  \
     ZYM_NEXT();
     ZYM_CMP(roEqI, I, ==, I(ip->C))
     ZYM_CMP(roNeI, I, !=, I(ip->C))
@@ -243,7 +343,7 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
     ZYM_CMP(roGeF, F, >=, F(ip->C))
 #undef ZYM_CMP
   L_roNotB:
-    B(ip->A) = B(ip->B) ? 0 : 1;
+    SET_B(ip->A, !B(ip->B));
     ZYM_NEXT();
 
 #define ZYM_JCMP(name, op, rhs)               \
@@ -287,13 +387,13 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
   }
 
   L_roTreeI:
-    I(ip->A) = static_cast<const TTypedExpr*>(ip->K.P)->EvaluateInteger(exec);
+    SET_I(ip->A, static_cast<const TTypedExpr*>(ip->K.P)->EvaluateInteger(exec));
     ZYM_NEXT();
   L_roTreeF:
-    F(ip->A) = static_cast<const TTypedExpr*>(ip->K.P)->EvaluateFloat(exec);
+    SET_F(ip->A, static_cast<const TTypedExpr*>(ip->K.P)->EvaluateFloat(exec));
     ZYM_NEXT();
   L_roTreeB:
-    B(ip->A) = static_cast<const TTypedExpr*>(ip->K.P)->EvaluateBoolean(exec) ? 1 : 0;
+    SET_B(ip->A, static_cast<const TTypedExpr*>(ip->K.P)->EvaluateBoolean(exec));
     ZYM_NEXT();
   L_roTreeExec:
     static_cast<const TProgramExpr*>(ip->K.P)->Execute(exec);
@@ -350,7 +450,11 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
     base = frame;
     r.OldBase = exec.Stack.EnterFrameAt(s.Level, int32_t(frame - exec.Stack.Cells));
     r.Stage = kFramed;
-    exec.EnterCall(s.Node);
+    // A register call takes no native stack; it counts against the
+    // native-stack budget as much as a tree call of a plain body does, so
+    // the budget bounds deep recursion on both paths alike.
+    exec.EnterCallAt(s.Node, reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) -
+                                 uintptr_t(tRecords.Count) * kNativeBytesPerCall);
     r.Stage = kCalled;
     exec.ActiveProgram = callee;
     exec.StepHook(callee->InitBlock.get());
@@ -361,7 +465,9 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
     if (tRecords.size() == entry) return;
     const TCallRecord& r = tRecords.back();
     const TRegCallSite& s = *r.Site;
-    const uint64_t result = B(s.ResultOffset);
+    const Variant* result = &base[s.ResultOffset];
+    uint64_t halves[2];
+    std::memcpy(halves, result, sizeof halves);
     exec.LeaveCall();
     exec.Stack.LeaveFrameKeepingTop(s.Level, r.OldBase);
     exec.Stack.Drop(exec.Stack.TopIndex - r.Area);
@@ -369,7 +475,7 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
     ip = r.At;
     base = r.Base;
     tRecords.pop_back();
-    if (ip->C) B(ip->A) = result;
+    if (ip->C) std::memcpy(static_cast<void*>(&base[ip->A]), halves, sizeof halves);
     ZYM_NEXT();
   }
   } catch (...) {
@@ -381,6 +487,9 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
 #undef I
 #undef F
 #undef B
+#undef SET_I
+#undef SET_F
+#undef SET_B
 }
 
 }  // namespace

@@ -133,13 +133,95 @@ class TLowering {
       auto* b = static_cast<const TBinaryOpExpr*>(e);
       return IsPure(b->Left.get()) && IsPure(b->Right.get());
     }
-    if (As<TNegIntExpr>(e) || As<TNegFloatExpr>(e) || As<TNotBoolExpr>(e))
+    if (As<TNegIntExpr>(e) || As<TNegFloatExpr>(e) || As<TNotBoolExpr>(e) || As<TSqrIntExpr>(e) ||
+        As<TSqrFloatExpr>(e) || As<TConvFloatExpr>(e))
       return IsPure(static_cast<const TUnaryOpExpr*>(e)->Operand.get());
-    return false;
+    TCellPath path;
+    return PathOf(e, path);
+  }
+
+  // The direct path of a field or element of a scalar kind whose index (if
+  // any) is pure: the bound error is then raised by the element node
+  // itself, evaluating the same index again.
+  static bool PathOf(const TExprBase* e, TCellPath& path) {
+    if (!e->Class().InheritsFrom(TDataExpr::StaticClass())) return false;
+    if (KindOf(static_cast<const TTypedExpr*>(e)) == vkOtherKind) return false;
+    if (!CellPathOf(*static_cast<const TDataExpr*>(e), path) || path.root == TCellPath::cpNone) return false;
+    if (path.frame != &TStackMixIn::FrameBaseRef && path.frame != &TStackMixIn::Cells) return false;
+    if (path.root == TCellPath::cpRef && path.frame != &TStackMixIn::FrameBaseRef) return false;
+    if (path.step) {
+      const TTypedExpr* index = path.step->IndexNode();
+      if (KindOf(index) != vkInt || !IsPure(index)) return false;
+    }
+    return true;
+  }
+
+  int32_t AddPath(const TCellPath& p) {
+    TRegPath r;
+    r.Step = p.step;
+    r.Cell = p.cell;
+    r.Offset = p.offset;
+    if (p.step) {
+      r.Low = p.step->LowBound();
+      r.Count = p.step->ElementCount();
+      r.ElementSize = p.step->ElementSize();
+    }
+    r.Global = p.frame == &TStackMixIn::Cells;
+    r.Ref = p.root == TCellPath::cpRef;
+    code_->Paths.push_back(r);
+    return int32_t(code_->Paths.size()) - 1;
+  }
+
+  // The slot of a path's element index (0 when it has no step).
+  int32_t PathIndex(const TCellPath& p) { return p.step ? Lower(p.step->IndexNode(), vkInt) : 0; }
+
+  // A field of a record in the frame is a slot of its own; a global's is an
+  // absolute cell; a by-reference parameter's is read through its cell.
+  int32_t LoadPath(const TCellPath& path) {
+    const int32_t mark = nextTemp_;
+    if (!path.step) {
+      if (path.frame == &TStackMixIn::FrameBaseRef && path.root == TCellPath::cpFrame) return path.cell + path.offset;
+      const int32_t t = Temp();
+      if (path.root == TCellPath::cpRef)
+        Emit(roLoadRef, t, path.cell, path.offset);
+      else
+        Emit(roLoadG, t, path.cell + path.offset);
+      return t;
+    }
+    const int32_t index = PathIndex(path);
+    const int32_t t = ResultTemp(mark);
+    Emit(roLoadPath, t, AddPath(path), index);
+    return t;
+  }
+
+  // The value (lowered by the caller from `firstOfValue` on) into the path's
+  // cell; an element's index is evaluated after the value, as the tree does.
+  void StorePath(const TCellPath& path, TValueKind k, int32_t value, int32_t firstOfValue) {
+    if (!path.step) {
+      if (path.frame == &TStackMixIn::FrameBaseRef && path.root == TCellPath::cpFrame) {
+        StoreSlot(path.cell + path.offset, value, firstOfValue);
+        return;
+      }
+      if (path.root == TCellPath::cpRef)
+        Emit(k == vkInt ? roStoreRefI : roStoreRefF, value, path.cell, path.offset);
+      else
+        Emit(k == vkInt ? roStoreGI : roStoreGF, path.cell + path.offset, value);
+      return;
+    }
+    if (!IsTemp(value)) value = Snapshot(value);
+    const int32_t index = PathIndex(path);
+    Emit(k == vkInt ? roStorePathI : roStorePathF, value, AddPath(path), index);
+  }
+
+  // The operator of an in-place operand form of `Base` (which such forms
+  // report as their class), or 0.
+  template <class Base>
+  static char16_t Fused(const TExprBase* e) {
+    return As<Base>(e) ? static_cast<const TBinaryOpExpr*>(e)->FusedOperator() : 0;
   }
 
   static bool IsBinaryOp(const TExprBase* e) {
-    return As<TAddIntExpr>(e) || As<TSubIntExpr>(e) || As<TMultIntExpr>(e) || As<TDivExpr>(e) || As<TModExpr>(e) ||
+    return Fused<TIntegerBinOpExpr>(e) || Fused<TFloatBinOpExpr>(e) || As<TAddIntExpr>(e) || As<TSubIntExpr>(e) || As<TMultIntExpr>(e) || As<TDivExpr>(e) || As<TModExpr>(e) ||
            As<TAddIntVarConstExpr>(e) || As<TSubIntVarConstExpr>(e) || As<TAddIntVarVarExpr>(e) ||
            As<TSubIntVarVarExpr>(e) || As<TAddFloatExpr>(e) || As<TSubFloatExpr>(e) || As<TMultFloatExpr>(e) ||
            As<TDivideExpr>(e) || IntCompareOp(e) != roCount || FloatCompareOp(e) != roCount ||
@@ -162,6 +244,15 @@ class TLowering {
     return roCount;
   }
   static TRegOp FloatCompareOp(const TExprBase* e) {
+    switch (Fused<TBooleanBinOpExpr>(e)) {
+      case u'=': return roEqF;
+      case u'#': return roNeF;
+      case u'<': return roLtF;
+      case u'l': return roLeF;
+      case u'>': return roGtF;
+      case u'g': return roGeF;
+      default: break;
+    }
     if (As<TRelEqualFloatExpr>(e)) return roEqF;
     if (As<TRelNotEqualFloatExpr>(e)) return roNeF;
     if (As<TRelLessFloatExpr>(e)) return roLtF;
@@ -190,21 +281,74 @@ class TLowering {
     return Temp();
   }
 
+  // The constant payload of `e` when it is a constant of `kind`.
+  static bool ConstBits(const TTypedExpr* e, TValueKind kind, int64_t& bits) {
+    if (kind == vkInt) {
+      if (auto* c = As<TConstIntExpr>(e)) {
+        bits = c->Value;
+        return true;
+      }
+    } else if (kind == vkFloat) {
+      if (auto* c = As<TConstFloatExpr>(e)) {
+        std::memcpy(&bits, &c->Value, sizeof bits);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The form of `op` with a constant right operand (`left` false) or left
+  // operand; roCount when there is none.
+  static TRegOp ConstForm(TRegOp op, bool left) {
+    switch (op) {
+      case roAddI: return roAddIK;
+      case roSubI: return left ? roKSubI : roSubIK;
+      case roMulI: return roMulIK;
+      case roAddF: return roAddFK;
+      case roSubF: return left ? roKSubF : roSubFK;
+      case roMulF: return roMulFK;
+      case roDivF: return left ? roKDivF : roDivFK;
+      default: return roCount;
+    }
+  }
+
   int32_t Binary(TRegOp op, const TBinaryOpExpr& b, TValueKind kind, bool rightFirst = false) {
     const int32_t mark = nextTemp_;
+    // A constant operand is part of the instruction; the order of
+    // evaluation does not matter then.
+    int64_t bits;
+    const bool rightConst = ConstBits(b.Right.get(), kind, bits);
+    if (rightConst || ConstBits(b.Left.get(), kind, bits)) {
+      const TRegOp k = ConstForm(op, !rightConst);
+      if (k != roCount) {
+        const int32_t s = Lower(rightConst ? b.Left.get() : b.Right.get(), kind);
+        const int32_t t = ResultTemp(mark);
+        EmitK(k, t, s, bits);
+        return t;
+      }
+    }
     auto [l, r] = Operands(b, kind, rightFirst);
     const int32_t t = ResultTemp(mark);
     Emit(op, t, l, r);
     return t;
   }
 
-  // The slot that holds `e` evaluated as `want`.
+  // The slot that holds `e` evaluated as `want`. A body with expressions
+  // nested deeper than kMaxDepth stays on the tree, whose calls then take
+  // the native stack such expressions need (and its limit applies).
   int32_t Lower(const TTypedExpr* e, TValueKind want) {
+    if (depth_ >= kMaxDepth) {
+      ok_ = false;
+      return Tree(e, want);
+    }
+    ++depth_;
     const TExprBase* savedNode = node_;
     const int32_t slot = LowerNode(e, want);
     node_ = savedNode;
+    --depth_;
     return slot;
   }
+  static constexpr int32_t kMaxDepth = 64;
 
   int32_t LowerNode(const TTypedExpr* e, TValueKind want) {
     const TValueKind own = KindOf(e);
@@ -231,9 +375,10 @@ class TLowering {
     return t;
   }
 
-  int32_t Const(int64_t bits) {
+  int32_t Const(int64_t bits, TValueKind k) {
     const int32_t t = Temp();
     EmitK(roLoadK, t, 0, bits);
+    code_->Insns.back().C = TagOf(k);
     return t;
   }
 
@@ -251,14 +396,16 @@ class TLowering {
       if (!v->IsGlobal() && !IsFrameVar(*v)) return kNoSlot;
       return Var(*v);
     }
-    if (auto* c = As<TConstIntExpr>(e)) return Const(c->Value);
+    if (auto* c = As<TConstIntExpr>(e)) return Const(c->Value, vkInt);
     if (auto* c = As<TConstFloatExpr>(e)) {
       int64_t bits;
       std::memcpy(&bits, &c->Value, sizeof bits);
-      return Const(bits);
+      return Const(bits, vkFloat);
     }
-    if (auto* c = As<TConstBooleanExpr>(e)) return Const(c->Value ? 1 : 0);
+    if (auto* c = As<TConstBooleanExpr>(e)) return Const(c->Value ? 1 : 0, vkBool);
     if (auto* f = As<TFuncExpr>(e)) return Call(*f, kind);
+    TCellPath path;
+    if (PathOf(e, path)) return LoadPath(path);
     switch (kind) {
       case vkInt: return LowerInt(e);
       case vkFloat: return LowerFloat(e);
@@ -268,6 +415,12 @@ class TLowering {
   }
 
   int32_t LowerInt(const TTypedExpr* e) {
+    switch (Fused<TIntegerBinOpExpr>(e)) {
+      case u'+': return Binary(roAddI, *static_cast<const TBinaryOpExpr*>(e), vkInt);
+      case u'-': return Binary(roSubI, *static_cast<const TBinaryOpExpr*>(e), vkInt);
+      case u'*': return Binary(roMulI, *static_cast<const TBinaryOpExpr*>(e), vkInt, true);
+      default: break;
+    }
     if (auto* b = As<TAddIntExpr>(e)) return Binary(roAddI, *b, vkInt);
     if (auto* b = As<TSubIntExpr>(e)) return Binary(roSubI, *b, vkInt);
     if (auto* b = As<TMultIntExpr>(e)) return Binary(roMulI, *b, vkInt, true);
@@ -277,6 +430,13 @@ class TLowering {
     if (auto* b = As<TSubIntVarVarExpr>(e)) return Binary(roSubI, *b, vkInt);
     if (auto* b = As<TAddIntVarConstExpr>(e)) return VarConst(roAddIK, *b, b->Constant);
     if (auto* b = As<TSubIntVarConstExpr>(e)) return VarConst(roSubIK, *b, b->Constant);
+    if (auto* u = As<TSqrIntExpr>(e)) {
+      const int32_t mark = nextTemp_;
+      const int32_t s = Lower(u->Operand.get(), vkInt);
+      const int32_t t = ResultTemp(mark);
+      Emit(roMulI, t, s, s);
+      return t;
+    }
     if (auto* u = As<TNegIntExpr>(e)) {
       const int32_t s = Lower(u->Operand.get(), vkInt);
       const int32_t t = Temp();
@@ -295,10 +455,25 @@ class TLowering {
   }
 
   int32_t LowerFloat(const TTypedExpr* e) {
+    switch (Fused<TFloatBinOpExpr>(e)) {
+      case u'+': return Binary(roAddF, *static_cast<const TBinaryOpExpr*>(e), vkFloat);
+      case u'-': return Binary(roSubF, *static_cast<const TBinaryOpExpr*>(e), vkFloat);
+      case u'*': return Binary(roMulF, *static_cast<const TBinaryOpExpr*>(e), vkFloat);
+      case u'/': return Binary(roDivF, *static_cast<const TBinaryOpExpr*>(e), vkFloat);
+      default: break;
+    }
     if (auto* b = As<TAddFloatExpr>(e)) return Binary(roAddF, *b, vkFloat);
     if (auto* b = As<TSubFloatExpr>(e)) return Binary(roSubF, *b, vkFloat);
     if (auto* b = As<TMultFloatExpr>(e)) return Binary(roMulF, *b, vkFloat);
     if (auto* b = As<TDivideExpr>(e)) return Binary(roDivF, *b, vkFloat);
+    if (auto* u = As<TSqrFloatExpr>(e)) {
+      const int32_t mark = nextTemp_;
+      const int32_t s = Lower(u->Operand.get(), vkFloat);
+      const int32_t t = ResultTemp(mark);
+      Emit(roMulF, t, s, s);
+      return t;
+    }
+    if (auto* u = As<TConvFloatExpr>(e)) return Lower(u->Operand.get(), vkFloat);
     if (auto* u = As<TNegFloatExpr>(e)) {
       const int32_t s = Lower(u->Operand.get(), vkFloat);
       const int32_t t = Temp();
@@ -474,11 +649,17 @@ class TLowering {
   }
 
   void LowerStatement(const TProgramExpr* s) {
+    if (depth_ >= kMaxDepth) {
+      ok_ = false;
+      return;
+    }
+    ++depth_;
     TTempScope scope(*this);
     const TExprBase* savedNode = node_;
     node_ = s;
     LowerStatementNode(s);
     node_ = savedNode;
+    --depth_;
   }
 
   void Block(const TBlockExprBase& b) {
@@ -492,6 +673,10 @@ class TLowering {
 
   void LowerStatementNode(const TProgramExpr* s) {
     if (As<TNullExpr>(s)) return;
+    if (auto* w = As<TNoResultWrapperExpr>(s)) {
+      LowerStatementNode(w->Expr.get());
+      return;
+    }
     if (As<TBlockExprNoTable>(s) || As<TBlockExprNoTable2>(s) || As<TBlockExprNoTable3>(s) ||
         As<TBlockExprNoTable4>(s)) {
       Block(*static_cast<const TBlockExprBase*>(s));
@@ -619,6 +804,18 @@ class TLowering {
   // Stores into Integer, Float and Boolean variables of the frame or the
   // globals.
   bool Assignment(const TProgramExpr* s) {
+    if (auto* d = As<TInitDataExpr>(s)) {
+      // A scalar variable of the frame starts as its type's zero.
+      TValueKind k;
+      const TVarExpr* v = ScalarVar(d->Expr.get(), k);
+      TTypeSymbol* type = d->Expr ? d->Expr->ExprType() : nullptr;
+      if (!v || !IsFrameVar(*v) || !type ||
+          (type != body_.TypInteger && type != body_.TypFloat && type != body_.TypBoolean))
+        return false;
+      EmitK(roLoadK, v->FrameOffset(), 0, 0);
+      code_->Insns.back().C = TagOf(k);
+      return true;
+    }
     if (auto* a = As<TAssignConstToIntegerVarExpr>(s)) return StoreConst(*a, a->Constant, vkInt);
     if (auto* a = As<TAssignConstToFloatVarExpr>(s)) {
       int64_t bits;
@@ -630,6 +827,14 @@ class TLowering {
     if (auto* a = As<TDecIntVarExpr>(s)) return Update(*a, roSubI);
     if (auto* a = As<TAssignExpr>(s)) {
       TValueKind k;
+      TCellPath path;
+      if (a->Value && PathOf(a->Target.get(), path)) {
+        k = KindOf(a->Target.get());
+        if (k == vkBool) return false;
+        const int32_t before = Here();
+        StorePath(path, k, Lower(a->Value.get(), k), before);
+        return true;
+      }
       const TVarExpr* v = ScalarVar(a->Target.get(), k);
       if (!v || k == vkBool || !a->Value) return false;
       if (!IsFrameVar(*v) && !v->IsGlobal()) return false;
@@ -643,15 +848,19 @@ class TLowering {
 
   // The value computed into a fresh temporary by the last instruction goes
   // straight to a frame variable instead.
+  void StoreSlot(int32_t var, int32_t value, int32_t firstOfValue) {
+    if (value == var) return;
+    if (IsTemp(value) && Here() > firstOfValue && code_->Insns.back().A == value &&
+        Retargetable(code_->Insns.back().Op)) {
+      code_->Insns.back().A = var;
+      return;
+    }
+    Emit(roMov, var, value);
+  }
+
   void Store(const TVarExpr& v, TValueKind k, int32_t value, int32_t firstOfValue) {
     if (IsFrameVar(v)) {
-      const int32_t var = v.FrameOffset();
-      if (value == var) return;
-      if (IsTemp(value) && Here() > firstOfValue && code_->Insns.back().A == value && Retargetable(code_->Insns.back().Op)) {
-        code_->Insns.back().A = var;
-        return;
-      }
-      Emit(roMov, var, value);
+      StoreSlot(v.FrameOffset(), value, firstOfValue);
       return;
     }
     Emit(k == vkInt ? roStoreGI : k == vkFloat ? roStoreGF : roStoreGB, v.FrameOffset(), value);
@@ -660,18 +869,26 @@ class TLowering {
   static bool Retargetable(uint16_t op) {
     // Not roMov: the Boolean operators write their temporary twice, around
     // a jump.
-    return (op >= roAddI && op <= roIntToFloat) || (op >= roEqI && op <= roNotB) || op == roLoadG;
+    return (op >= roAddI && op <= roIntToFloat) || (op >= roEqI && op <= roNotB) || op == roLoadG ||
+           op == roLoadPath || op == roLoadRef || op == roLoadK;
   }
 
   bool StoreConst(const TAssignExpr& a, int64_t bits, TValueKind k) {
+    TCellPath path;
+    if (k != vkBool && KindOf(a.Target.get()) == k && PathOf(a.Target.get(), path)) {
+      const int32_t before = Here();
+      StorePath(path, k, Const(bits, k), before);
+      return true;
+    }
     TValueKind vk;
     const TVarExpr* v = ScalarVar(a.Target.get(), vk);
     if (!v || vk != k || (!IsFrameVar(*v) && !v->IsGlobal())) return false;
     if (IsFrameVar(*v)) {
       EmitK(roLoadK, v->FrameOffset(), 0, bits);
+      code_->Insns.back().C = TagOf(k);
       return true;
     }
-    Store(*v, k, Const(bits), Here());
+    Store(*v, k, Const(bits, k), Here());
     return true;
   }
 
@@ -692,6 +909,7 @@ class TLowering {
   std::vector<TLoop*> loops_;
   std::vector<int32_t> exits_;
   bool ok_ = true;
+  int32_t depth_ = 0;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "zym/exec/execution.h"
 #include "zym/exec/program.h"
 #include "zym/exec/reg_code.h"
 #include "zym/symbols/func_symbols.h"
@@ -68,6 +69,113 @@ TEST(RegisterCode, LowersIntegerRecursionWithoutTreeNodes) {
   EXPECT_EQ(CountOps(code, zym::roTreeExec), 0);
   EXPECT_EQ(code.Insns.back().Op, zym::roRet);
   EXPECT_EQ(RunText(c), u"6765\r\n");
+}
+
+// Bodies the lowering leaves to the tree: conditions, nesting beyond its
+// depth, and every body when the configuration forces the tree.
+TEST(RegisterCode, LeavesSomeBodiesToTheTree) {
+  struct {
+    const char16_t* source;
+    bool forceTree;
+    bool lowered;
+  } cases[] = {
+      {u"function F(n: Integer): Integer; begin Result := n + 1; end; PrintLn(F(1));", false, true},
+      {u"function F(n: Integer): Integer; begin Result := n + 1; end; PrintLn(F(1));", true, false},
+      {u"function F(n: Integer): Integer; require n > 0; begin Result := n + 1; end; PrintLn(F(1));", false, false},
+      {u"function F(n: Integer): Integer; begin Result := n + 1; ensure Result > 0; end; PrintLn(F(1));", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(UnicodeString(c.source).ToUtf8() + (c.forceTree ? " (tree forced)" : ""));
+    TCompiled compiled = Compile(c.source, c.forceTree);
+    const zym::TzymProcedure* f = Body(compiled, u"F");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->RegCode != nullptr, c.lowered);
+    EXPECT_EQ(RunText(compiled), u"2\r\n");
+  }
+  // Expressions nested deeper than the lowering goes.
+  std::u16string deep = u"var x := 1; function F(n: Integer): Integer; begin Result := n";
+  for (int i = 0; i < 100; ++i) deep += u" + x";
+  deep += u"; end; PrintLn(F(1));";
+  TCompiled compiled = Compile(deep.c_str());
+  const zym::TzymProcedure* f = Body(compiled, u"F");
+  ASSERT_TRUE(f);
+  EXPECT_FALSE(f->RegCode);
+  EXPECT_EQ(RunText(compiled), u"101\r\n");
+}
+
+// Each instruction names the statement the tree records as the failure
+// point of an exception raised there: the statement of the innermost
+// statement list, none for code outside of any list.
+TEST(RegisterCode, InstructionsNameTheirStatements) {
+  TCompiled c = Compile(
+      u"function F(a, b: Integer): Integer;\n"
+      u"begin\n"
+      u"  Result := a + 1;\n"
+      u"  Result := Result div b;\n"
+      u"end;\n"
+      u"function G(a: Integer): Integer;\n"
+      u"begin\n"
+      u"  if a > 0 then Result := a div (a - a) else Result := 0;\n"
+      u"end;\n"
+      u"PrintLn(F(1, 1) + G(0));");
+  const zym::TzymProcedure* f = Body(c, u"F");
+  const zym::TzymProcedure* g = Body(c, u"G");
+  ASSERT_TRUE(f && f->RegCode && g && g->RegCode);
+  const zym::TRegCode& fc = *f->RegCode;
+  bool sawDiv = false;
+  for (size_t i = 0; i < fc.Insns.size(); ++i) {
+    if (fc.Insns[i].Op != zym::roDivI) continue;
+    sawDiv = true;
+    ASSERT_TRUE(fc.FailureStatements[i]);
+    EXPECT_EQ(fc.FailureStatements[i]->Position().Line, 4);
+  }
+  EXPECT_TRUE(sawDiv);
+  // G's body is its if statement alone: no list, so no statement of its own.
+  for (const zym::TExprBase* s : g->RegCode->FailureStatements) EXPECT_EQ(s, nullptr);
+  EXPECT_EQ(RunText(c), u"2\r\n");
+}
+
+// A debugger sees the statements of every body: with one attached, bodies
+// run on the tree.
+class TLineDebugger final : public zym::IDebugger {
+ public:
+  void DebugBegin(zym::TzymExecution&) override {}
+  void DebugStep(zym::TzymExecution&, const zym::TExprBase* x) override {
+    if (x) Lines += std::to_string(x->Position().Line) + " ";
+    last_ = x;
+  }
+  void DebugEnd(zym::TzymExecution&) override {}
+  void DebugEnterCall(zym::TzymExecution&, const zym::TExprBase*) override { ++Calls; }
+  void DebugLeaveCall(zym::TzymExecution&, const zym::TzymExprLocation&) override {}
+  const zym::TExprBase* DebugLastStep() override { return last_; }
+  std::string Lines;
+  int Calls = 0;
+
+ private:
+  const zym::TExprBase* last_ = nullptr;
+};
+
+TEST(RegisterCode, ADebuggedRunStepsThroughTheTree) {
+  TCompiled c = Compile(
+      u"function Twice(n: Integer): Integer;\n"
+      u"begin\n"
+      u"  if n > 0 then\n"
+      u"    Result := Twice(n - 1) + 2\n"
+      u"  else\n"
+      u"    Result := 0;\n"
+      u"end;\n"
+      u"PrintLn(Twice(2));");
+  ASSERT_TRUE(Body(c, u"Twice")->RegCode);
+  auto dbg = zym::MakeRef<TLineDebugger>();
+  Ref<zym::IzymProgramExecution> run = c.program->NewExecution();
+  run->SetDebugger(dbg.get());
+  run->RunWhole();
+  EXPECT_EQ(run->Msgs().Count(), 0);
+  EXPECT_EQ(run->Output()->ToString(), u"4\r\n");
+  // Three calls of Twice and PrintLn; each call of Twice steps through its
+  // body, its if statement and the branch taken.
+  EXPECT_EQ(dbg->Calls, 4);
+  EXPECT_EQ(dbg->Lines, "8 2 3 4 2 3 4 2 3 6 ");
 }
 
 }  // namespace

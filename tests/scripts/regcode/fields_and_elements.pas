@@ -1,0 +1,89 @@
+// Fields and elements of scalar kinds in routine bodies: local records and
+// arrays, by-reference parameters, globals, and bound checks.
+type TVec = record x, y, z: Float; end;
+type TInts = array[1..5] of Integer;
+
+var Global: array[0..3] of TVec;
+var Counts: TInts;
+
+function Dot(const a, b: TVec): Float;
+begin
+  Result := a.x * b.x + a.y * b.y + a.z * b.z;
+end;
+
+procedure Scale(var v: TVec; k: Float);
+begin
+  v.x := v.x * k;
+  v.y := v.y * k;
+  v.z := 2.0 - v.z / k;
+end;
+
+function LocalRecord(n: Integer): Float;
+var v: TVec;
+    i: Integer;
+begin
+  v.x := 1;
+  v.y := 0.5;
+  v.z := n;
+  for i := 1 to n do Scale(v, 2);
+  Result := Dot(v, v);
+end;
+
+function SumCounts(var c: TInts): Integer;
+var i: Integer;
+begin
+  Result := 0;
+  for i := Low(c) to High(c) do begin
+    c[i] := c[i] + i * i;
+    Result := Result + c[i];
+  end;
+end;
+
+function Squares(n: Integer): Integer;
+var a: array[0..9] of Integer;
+    i: Integer;
+begin
+  for i := 0 to 9 do a[i] := i * i;
+  Result := 0;
+  for i := n downto 0 do Result := Result * 3 + a[i];
+end;
+
+procedure Fill;
+var i: Integer;
+begin
+  for i := 0 to 3 do begin
+    Global[i].x := i;
+    Global[i].y := i * 0.5;
+    Global[i].z := 1 / (i + 1);
+  end;
+end;
+
+function Element(i: Integer): Integer;
+var a: array[2..4] of Integer;
+begin
+  a[2] := 20;
+  a[3] := 30;
+  a[4] := 40;
+  Result := a[i];
+end;
+
+PrintLn(LocalRecord(3));
+PrintLn(SumCounts(Counts));
+PrintLn(SumCounts(Counts));
+PrintLn(Squares(9));
+Fill;
+PrintLn(Dot(Global[1], Global[3]));
+PrintLn(Global[2].z);
+PrintLn(Element(3));
+try
+  PrintLn(Element(5));
+except
+  on E: Exception do PrintLn(E.Message);
+end;
+try
+  PrintLn(Element(1));
+except
+  on E: Exception do PrintLn(E.Message);
+end;
+PrintLn(Element(2) + Element(4));
+Element(1000);
