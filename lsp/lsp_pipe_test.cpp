@@ -1,6 +1,6 @@
 // zym-lsp as an editor sees it: the server runs as its own process and is
-// spoken to through pipes (initialize, didOpen, didChange, definition,
-// hover, shutdown, exit).
+// spoken to through pipes (initialize, didOpen, didChange, each request,
+// shutdown, exit).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -9,8 +9,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <ext/stdio_filebuf.h>
+#include <filesystem>
 #include <istream>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "server.h"
 
@@ -49,6 +53,9 @@ class TServerProcess {
     const std::string framed = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     ASSERT_EQ(write(in_, framed.data(), framed.size()), ssize_t(framed.size()));
   }
+  void SendRaw(const std::string& bytes) {
+    ASSERT_EQ(write(in_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
   void Request(int id, const std::string& method, json params) {
     Send({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}});
   }
@@ -77,6 +84,32 @@ class TServerProcess {
 };
 
 const char* kUri = "file:///home/user/demo.pas";
+
+// A scratch folder for the files a script's units are read from.
+class TFolder {
+ public:
+  TFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zym-lsp-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+    path_ = pattern;
+  }
+  ~TFolder() {
+    for (const std::string& f : files_) std::remove(f.c_str());
+    rmdir(path_.c_str());
+  }
+  void Write(const std::string& name, const std::string& text) {
+    files_.push_back(path_ + "/" + name);
+    FILE* f = fopen(files_.back().c_str(), "w");
+    if (!f) throw std::runtime_error("fopen");
+    fputs(text.c_str(), f);
+    fclose(f);
+  }
+  std::string Uri(const std::string& name) const { return "file://" + path_ + "/" + name; }
+
+ private:
+  std::string path_;
+  std::vector<std::string> files_;
+};
 
 json At(int line, int character) {
   return {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", line}, {"character", character}}}};
@@ -114,7 +147,7 @@ TEST(LanguageServer, ASessionOverPipes) {
                                          "total := Twice(total);\n"}}})}});
   published = server.Receive();
   ASSERT_EQ(published["params"]["diagnostics"].size(), 1u) << published.dump();
-  EXPECT_EQ(published["params"]["diagnostics"][0]["severity"], 4);
+  EXPECT_EQ(published["params"]["diagnostics"][0]["severity"], 4) << published.dump();
   EXPECT_EQ(published["params"]["diagnostics"][0]["message"], "Variable \"spare\" declared but not used");
   EXPECT_EQ(published["params"]["diagnostics"][0]["range"]["start"]["line"], 1);
 
@@ -133,6 +166,16 @@ TEST(LanguageServer, ASessionOverPipes) {
   EXPECT_EQ(def["result"]["range"]["start"]["character"], 15);
   // Nothing stands between names.
   server.Request(4, "textDocument/definition", At(6, 6));
+  EXPECT_TRUE(server.Receive()["result"].is_null());
+
+  // Inside the call's brackets: the routine's signature, its one parameter.
+  server.Request(13, "textDocument/signatureHelp", At(6, 15));
+  json help = server.Receive()["result"];
+  ASSERT_EQ(help["signatures"].size(), 1u) << help.dump();
+  EXPECT_EQ(help["signatures"][0]["label"], "function Twice(n: Integer): Integer");
+  EXPECT_EQ(help["signatures"][0]["parameters"][0]["label"], json::array({15, 25}));
+  EXPECT_EQ(help["activeParameter"], 0);
+  server.Request(14, "textDocument/signatureHelp", At(6, 3));
   EXPECT_TRUE(server.Receive()["result"].is_null());
 
   // Hover shows the declaration.
@@ -181,7 +224,9 @@ TEST(LanguageServer, ASessionOverPipes) {
   rename = At(0, 10);
   rename["newName"] = "x";
   server.Request(10, "textDocument/rename", rename);
-  EXPECT_TRUE(server.Receive()["result"].is_null());
+  json refused = server.Receive();
+  EXPECT_FALSE(refused.contains("result"));
+  EXPECT_EQ(refused["error"]["message"], "\"IntToStr\" is not declared by a script and cannot be renamed");
 
   server.Request(11, "textDocument/formatting", {{"textDocument", {{"uri", kUri}}}});
   EXPECT_EQ(server.Receive()["error"]["code"], -32601);
@@ -239,6 +284,112 @@ TEST(LanguageServer, CompletionOffersTheNamesInScopeAndMembersAfterADot) {
   EXPECT_FALSE(Has(labels, "rec"));
   server.Request(6, "shutdown", nullptr);
   server.Receive();
+  server.Notify("exit", nullptr);
+  EXPECT_EQ(server.Wait(), 0);
+}
+
+// A unit beside the script: one open in the editor, one only on disk.
+TEST(LanguageServer, DefinitionAndRenameReachTheUnitsBesideTheScript) {
+  TFolder folder;
+  const std::string mainUri = folder.Uri("demo.pas"), unitUri = folder.Uri("Shapes.pas");
+  folder.Write("Colours.pas", "unit Colours;\ninterface\nconst Red = 1;\nimplementation\nend.\n");
+  TServerProcess server;
+  server.Request(1, "initialize", json::object());
+  server.Receive();
+  server.Notify("textDocument/didOpen",
+                {{"textDocument", {{"uri", unitUri}, {"version", 1},
+                                   {"text", "unit Shapes;\ninterface\nfunction Area(w, h: Integer): Integer;\n"
+                                            "implementation\nfunction Area(w, h: Integer): Integer;\n"
+                                            "begin\n  Result := w * h;\nend;\nend.\n"}}}});
+  EXPECT_EQ(server.Receive()["params"]["uri"], unitUri);
+  server.Notify("textDocument/didOpen",
+                {{"textDocument", {{"uri", mainUri}, {"version", 1},
+                                   {"text", "uses Shapes, Colours;\nPrintLn(Area(Red, 2));\n"}}}});
+  json published = server.Receive();
+  EXPECT_EQ(published["params"]["uri"], mainUri);
+  EXPECT_EQ(published["params"]["diagnostics"].size(), 0u) << published.dump();
+
+  auto at = [&](int line, int character) {
+    return json{{"textDocument", {{"uri", mainUri}}}, {"position", {{"line", line}, {"character", character}}}};
+  };
+  server.Request(2, "textDocument/definition", at(1, 9));
+  json def = server.Receive()["result"];
+  EXPECT_EQ(def["uri"], unitUri);
+  EXPECT_EQ(def["range"]["start"], (json{{"line", 4}, {"character", 9}}));
+  server.Request(3, "textDocument/definition", at(1, 14));
+  def = server.Receive()["result"];
+  EXPECT_EQ(def["uri"], folder.Uri("Colours.pas"));
+  EXPECT_EQ(def["range"]["start"], (json{{"line", 2}, {"character", 6}}));
+
+  json rename = at(1, 9);
+  rename["newName"] = "Surface";
+  server.Request(4, "textDocument/rename", rename);
+  json changes = server.Receive()["result"]["changes"];
+  ASSERT_EQ(changes.size(), 2u) << changes.dump();
+  ASSERT_EQ(changes[mainUri].size(), 1u);
+  EXPECT_EQ(changes[mainUri][0]["range"]["start"], (json{{"line", 1}, {"character", 8}}));
+  ASSERT_EQ(changes[unitUri].size(), 2u);
+  EXPECT_EQ(changes[unitUri][0]["range"]["start"], (json{{"line", 2}, {"character", 9}}));
+  EXPECT_EQ(changes[unitUri][1]["range"]["start"], (json{{"line", 4}, {"character", 9}}));
+  EXPECT_EQ(changes[unitUri][1]["newText"], "Surface");
+  // Not a name a script can declare.
+  rename["newName"] = "end";
+  server.Request(5, "textDocument/rename", rename);
+  EXPECT_EQ(server.Receive()["error"]["message"], "\"end\" is not a valid identifier");
+
+  server.Request(6, "shutdown", nullptr);
+  server.Receive();
+  server.Notify("exit", nullptr);
+  EXPECT_EQ(server.Wait(), 0);
+}
+
+// Changes that come faster than a compile: the server goes on reading,
+// cancels the outdated compiles, and publishes the newest text's messages
+// only, before it answers the request that follows them.
+TEST(LanguageServer, ABurstOfChangesPublishesOnlyTheLast) {
+  // Each text uses a unit that takes a while to compile, and names another
+  // unknown name; the changes themselves are small, so they all arrive
+  // while the first compile runs.
+  TFolder folder;
+  std::string big = "unit Big;\ninterface\nprocedure Work;\nimplementation\nprocedure Work;\nvar x: Integer;\nbegin\n";
+  for (int i = 0; i < 20000; ++i) big += "  x := x + " + std::to_string(i) + ";\n";
+  folder.Write("Big.pas", big + "end;\nend.\n");
+  const std::string uri = folder.Uri("demo.pas");
+  auto params = [&](int line, int character) {
+    return json{{"textDocument", {{"uri", uri}}}, {"position", {{"line", line}, {"character", character}}}};
+  };
+
+  TServerProcess server;
+  server.Request(1, "initialize", json::object());
+  server.Receive();
+  server.Notify("textDocument/didOpen", {{"textDocument", {{"uri", uri}, {"version", 1}, {"text", "PrintLn(1);\n"}}}});
+  EXPECT_EQ(server.Receive()["params"]["diagnostics"].size(), 0u);
+  std::string burst;
+  auto framed = [](const json& m) {
+    const std::string b = m.dump();
+    return "Content-Length: " + std::to_string(b.size()) + "\r\n\r\n" + b;
+  };
+  for (int version = 2; version <= 6; ++version)
+    burst += framed(
+        {{"jsonrpc", "2.0"},
+         {"method", "textDocument/didChange"},
+         {"params",
+          {{"textDocument", {{"uri", uri}, {"version", version}}},
+           {"contentChanges",
+            json::array({{{"text", "uses Big;\nvar y: Integer;\nPrintLn(missing" + std::to_string(version) + ");\n"}}})}}}});
+  burst += framed({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "textDocument/hover"}, {"params", params(1, 4)}});
+  server.SendRaw(burst);
+  json first = server.Receive();
+  ASSERT_EQ(first["method"], "textDocument/publishDiagnostics") << first.dump();
+  ASSERT_EQ(first["params"]["diagnostics"].size(), 1u) << first.dump();
+  EXPECT_EQ(first["params"]["diagnostics"][0]["message"], "Unknown name \"missing6\"");
+  EXPECT_EQ(first["params"]["diagnostics"][0]["range"]["start"]["line"], 2);
+  // The hover that followed is answered from the newest text.
+  json hover = server.Receive();
+  EXPECT_EQ(hover["id"], 2);
+  EXPECT_EQ(hover["result"]["contents"]["value"], "```pascal\ny: Integer\n```\n\nType: `Integer`") << hover.dump();
+  server.Request(3, "shutdown", nullptr);
+  EXPECT_EQ(server.Receive()["id"], 3);
   server.Notify("exit", nullptr);
   EXPECT_EQ(server.Wait(), 0);
 }

@@ -1,16 +1,9 @@
 #include "server.h"
 
-#include <algorithm>
+#include <fstream>
 #include <istream>
 #include <ostream>
-
-#include "zym/lexer/messages.h"
-#include "zym/symbols/class_symbols.h"
-#include "zym/symbols/context_map.h"
-#include "zym/symbols/symbol_dictionary.h"
-#include "zym/symbols/func_symbols.h"
-#include "zym/symbols/types.h"
-#include "zym/util/textcompare.h"
+#include <sstream>
 
 namespace zym::lsp {
 
@@ -47,41 +40,112 @@ void WriteMessage(std::ostream& out, const json& message) {
   out.flush();
 }
 
+std::string PathOfUri(const std::string& uri) {
+  static const std::string kScheme = "file://";
+  if (uri.compare(0, kScheme.size(), kScheme) != 0) return {};
+  std::string path;
+  for (size_t i = kScheme.size(); i < uri.size(); ++i) {
+    if (uri[i] == '%' && i + 2 < uri.size() && std::isxdigit(uint8_t(uri[i + 1])) && std::isxdigit(uint8_t(uri[i + 2]))) {
+      path += char(std::stoi(uri.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      path += uri[i];
+    }
+  }
+  return path;
+}
+
 namespace {
 
 constexpr int kMethodNotFound = -32601;
 constexpr int kInvalidRequest = -32600;
 constexpr int kInternalError = -32603;
+constexpr int kRequestFailed = -32803;
 
-bool IsNameChar(char16_t c) {
-  return c == u'_' || (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c > 127;
+UnicodeString U(const std::string& s) { return UnicodeString::FromUtf8(s); }
+
+// The protocol counts from 0, the engine from 1.
+TInsightPos PosOf(const json& params) {
+  return {int32_t(params["position"]["line"]) + 1, int32_t(params["position"]["character"]) + 1};
 }
 
-// The lines of a text as UTF-16, the unit the protocol's columns count.
-std::u16string LineOf(const std::u16string& text, int32_t line) {
-  size_t start = 0;
-  for (int32_t i = 0; i < line; ++i) {
-    start = text.find(u'\n', start);
-    if (start == std::u16string::npos) return {};
-    ++start;
+json Position(TInsightPos p) { return {{"line", std::max(p.Line - 1, 0)}, {"character", std::max(p.Column - 1, 0)}}; }
+
+json Range(const TInsightRange& r) { return {{"start", Position(r.Start)}, {"end", Position(r.End)}}; }
+
+json Location(const TInsightLocation& l) { return {{"uri", l.Document.ToUtf8()}, {"range", Range(l.Range)}}; }
+
+UnicodeString DocumentOf(const json& params) { return U(params["textDocument"]["uri"]); }
+
+// The protocol's SymbolKind.
+int SymbolKind(TInsightKind k) {
+  switch (k) {
+    case ikVariable: return 13;
+    case ikConstant: return 14;
+    case ikParameter: return 13;
+    case ikField: return 8;
+    case ikProperty: return 7;
+    case ikType: return 26;  // TypeParameter: the nearest to a type alias
+    case ikClass: return 5;
+    case ikRecord: return 23;  // Struct
+    case ikInterface: return 11;
+    case ikEnumeration: return 10;
+    case ikFunction: return 12;
+    case ikMethod: return 6;
+    case ikConstructor: return 9;
+    case ikDestructor: return 6;
+    case ikUnit: return 2;  // Module
   }
-  size_t end = text.find(u'\n', start);
-  std::u16string s = text.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start);
-  if (!s.empty() && s.back() == u'\r') s.pop_back();
-  return s;
+  return 13;
 }
 
-json Range(int32_t line, int32_t start, int32_t end) {
-  return {{"start", {{"line", line}, {"character", start}}}, {"end", {{"line", line}, {"character", end}}}};
+// The protocol's CompletionItemKind.
+int CompletionKind(TInsightKind k) {
+  switch (k) {
+    case ikVariable:
+    case ikParameter: return 6;
+    case ikConstant: return 21;
+    case ikField: return 5;
+    case ikProperty: return 10;
+    case ikType: return 22;  // Struct
+    case ikRecord: return 22;
+    case ikClass: return 7;
+    case ikInterface: return 8;
+    case ikEnumeration: return 13;
+    case ikFunction: return 3;
+    case ikMethod:
+    case ikDestructor: return 2;
+    case ikConstructor: return 4;
+    case ikUnit: return 9;
+  }
+  return 6;
+}
+
+json OutlineItems(const std::vector<TInsightOutlineItem>& items) {
+  json out = json::array();
+  for (const TInsightOutlineItem& item : items)
+    out.push_back({{"name", item.Name.ToUtf8()},
+                   {"kind", SymbolKind(item.Kind)},
+                   {"range", Range(item.Range)},
+                   {"selectionRange", Range(item.NameRange)},
+                   {"children", OutlineItems(item.Children)}});
+  return out;
+}
+
+// The folder part of a URI, with its final "/".
+std::string FolderOf(const std::string& uri) {
+  const size_t slash = uri.rfind('/');
+  return slash == std::string::npos ? std::string() : uri.substr(0, slash + 1);
+}
+
+bool SameFileName(const std::string& a, const std::string& b) {
+  return SameTextFast(UnicodeString::FromUtf8(a).view(), UnicodeString::FromUtf8(b).view());
 }
 
 }  // namespace
 
-TLanguageServer::TLanguageServer(std::ostream& out) : out_(out), engine_(MakeRef<TZymScript>()) {
-  TCompilerOptions options = engine_->Config().CompilerOptions();
-  options.Include(coSymbolDictionary);
-  options.Include(coContextMap);
-  engine_->Config().SetCompilerOptions(options);
+TLanguageServer::TLanguageServer(std::ostream& out) : out_(out) {
+  insight_.SetReader([this](const TInsightRequest& r) { return Read(r); });
 }
 
 void TLanguageServer::Reply(const json& id, json result) {
@@ -94,6 +158,26 @@ void TLanguageServer::ReplyError(const json& id, int code, const std::string& te
 
 void TLanguageServer::Notify(const std::string& method, json params) {
   WriteMessage(out_, {{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
+}
+
+std::optional<TInsightSource> TLanguageServer::Read(const TInsightRequest& request) const {
+  const std::string from = request.FromDocument.ToUtf8();
+  const std::string folder = FolderOf(from);
+  std::string file = request.Name.ToUtf8();
+  if (request.IsUnit) file += ".pas";
+  // An open document beside the one compiled wins over the file: it holds
+  // what the user sees.
+  for (const auto& [uri, text] : texts_)
+    if (FolderOf(uri) == folder && SameFileName(uri.substr(folder.size()), file)) return TInsightSource{U(uri), U(text)};
+  if (folder.empty() || file.find('/') != std::string::npos || file.find("..") != std::string::npos)
+    return std::nullopt;
+  const std::string path = PathOfUri(folder + file);
+  std::ifstream in(path, std::ios::binary);
+  if (path.empty() || !in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  const std::string text = bytes.str();
+  return TInsightSource{U(folder + file), DecodeSourceBytes(text)};
 }
 
 bool TLanguageServer::Handle(const json& message) {
@@ -114,7 +198,8 @@ bool TLanguageServer::Handle(const json& message) {
                    {"referencesProvider", true},
                    {"documentSymbolProvider", true},
                    {"renameProvider", true},
-                   {"completionProvider", {{"triggerCharacters", json::array({"."})}}}}},
+                   {"completionProvider", {{"triggerCharacters", json::array({"."})}}},
+                   {"signatureHelpProvider", {{"triggerCharacters", json::array({"(", ","})}}}}},
                  {"serverInfo", {{"name", "zym-lsp"}}}});
     } else if (method == "shutdown") {
       shutdown_ = true;
@@ -129,7 +214,8 @@ bool TLanguageServer::Handle(const json& message) {
       if (!changes.empty()) Update(params["textDocument"]["uri"], changes.back()["text"]);
     } else if (method == "textDocument/didClose") {
       const std::string uri = params["textDocument"]["uri"];
-      documents_.erase(uri);
+      texts_.erase(uri);
+      insight_.Close(U(uri));
       Notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}});
     } else if (method == "textDocument/definition") {
       Reply(id, Definition(params));
@@ -140,9 +226,12 @@ bool TLanguageServer::Handle(const json& message) {
     } else if (method == "textDocument/documentSymbol") {
       Reply(id, DocumentSymbols(params));
     } else if (method == "textDocument/rename") {
-      Reply(id, Rename(params));
+      json result = Rename(id, params);
+      if (!result.is_discarded()) Reply(id, std::move(result));
     } else if (method == "textDocument/completion") {
       Reply(id, Completion(params));
+    } else if (method == "textDocument/signatureHelp") {
+      Reply(id, SignatureHelp(params));
     } else if (request) {
       ReplyError(id, kMethodNotFound, "method not supported: " + method);
     }
@@ -157,262 +246,84 @@ bool TLanguageServer::Handle(const json& message) {
   return true;
 }
 
-void TLanguageServer::Update(const std::string& uri, std::string text) {
-  TDocument& doc = documents_[uri];
-  if (doc.program) doc.program->Close();
-  doc.text = std::move(text);
-  doc.program = engine_->Compile(UnicodeString::FromUtf8(doc.text));
-
-  const std::u16string code(UnicodeString::FromUtf8(doc.text).view());
+bool TLanguageServer::Update(const std::string& uri, std::string text) {
+  texts_[uri] = text;
+  if (!insight_.Update(U(uri), U(text)) || (stale_ && stale_(uri))) return false;
   json diagnostics = json::array();
-  TzymCompileMessageList& msgs = doc.program->Msgs();
-  for (int32_t i = 0; i < msgs.Count(); ++i) {
-    TzymMessage* m = msgs.GetMsg(i);
-    int severity = 1;
-    if (m->Class().InheritsFrom(THintMessage::StaticClass()))
-      severity = 4;
-    else if (m->Class().InheritsFrom(TWarningMessage::StaticClass()))
-      severity = 2;
-    int32_t line = 0, start = 0, end = 1;
-    if (m->Class().InheritsFrom(TScriptMessage::StaticClass())) {
-      const TScriptPos& p = static_cast<TScriptMessage*>(m)->Pos();
-      // Messages of units and included files belong to other documents.
-      if (p.SourceFile && !p.InMainScript()) continue;
-      line = p.Line > 0 ? p.Line - 1 : 0;
-      start = p.Column > 0 ? p.Column - 1 : 0;
-      // The range covers the name (or at least the character) the message
-      // stands at.
-      const std::u16string lineText = LineOf(code, line);
-      end = start;
-      while (size_t(end) < lineText.size() && IsNameChar(lineText[size_t(end)])) ++end;
-      if (end == start) end = start + 1;
-    }
-    diagnostics.push_back({{"range", Range(line, start, end)},
-                           {"severity", severity},
-                           {"source", "zym"},
-                           {"message", m->Text().ToUtf8()}});
+  for (const TInsightDiagnostic& d : insight_.Diagnostics(U(uri))) {
+    // Messages of units and included files belong to other documents.
+    if (d.Document.ToUtf8() != uri) continue;
+    const int severity = d.Severity == isError ? 1 : d.Severity == isWarning ? 2 : d.Severity == isHint ? 4 : 3;
+    diagnostics.push_back(
+        {{"range", Range(d.Range)}, {"severity", severity}, {"source", "zym"}, {"message", d.Text.ToUtf8()}});
   }
   Notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", std::move(diagnostics)}});
-}
-
-TSymbol* TLanguageServer::SymbolAt(const TDocument& doc, int32_t line, int32_t character) const {
-  TzymSymbolDictionary* dict = doc.program ? doc.program->SymbolDictionary() : nullptr;
-  if (!dict) return nullptr;
-  for (int32_t i = 0; i < dict->Count(); ++i) {
-    TSymbolPositionList* list = dict->Items(i);
-    const int32_t width = list->Symbol()->Name().Length();
-    for (int32_t j = 0; j < list->Count(); ++j) {
-      const TSymbolPositionRec& rec = (*list)[j];
-      if (rec.Kinds.Has(ukImplicit) || !rec.Pos().InMainScript()) continue;
-      if (rec.Line - 1 == line && character >= rec.Column - 1 && character < rec.Column - 1 + width)
-        return list->Symbol();
-    }
-  }
-  return nullptr;
+  return true;
 }
 
 json TLanguageServer::Definition(const json& params) {
-  auto it = documents_.find(params["textDocument"]["uri"]);
-  if (it == documents_.end()) return nullptr;
-  TSymbol* sym = SymbolAt(it->second, params["position"]["line"], params["position"]["character"]);
-  if (!sym) return nullptr;
-  TzymSymbolDictionary* dict = it->second.program->SymbolDictionary();
-  TSymbolPosition at = dict->FirstPositionWith(sym, ukDeclaration);
-  if (!at) at = dict->FirstPositionWith(sym, ukForward);
-  if (!at || !at->Pos().InMainScript()) return nullptr;
-  const int32_t start = at->Column - 1;
-  return {{"uri", it->first}, {"range", Range(at->Line - 1, start, start + sym->Name().Length())}};
+  std::optional<TInsightLocation> to = insight_.Definition(DocumentOf(params), PosOf(params));
+  return to ? Location(*to) : json();
 }
 
 json TLanguageServer::Hover(const json& params) {
-  auto it = documents_.find(params["textDocument"]["uri"]);
-  if (it == documents_.end()) return nullptr;
-  TSymbol* sym = SymbolAt(it->second, params["position"]["line"], params["position"]["character"]);
-  if (!sym) return nullptr;
-  std::string text;
-  try {
-    text = sym->DeclarationText().ToUtf8();
-  } catch (const Exception&) {
-  }
-  if (text.empty()) text = sym->DisplayText().ToUtf8();
-  return {{"contents", {{"kind", "markdown"}, {"value", "```pascal\n" + text + "\n```"}}}};
-}
-
-json TLanguageServer::Occurrences(const std::string& uri, const TDocument& doc, TSymbol* sym,
-                                  bool withDeclaration) const {
-  json out = json::array();
-  TSymbolPositionList* list = doc.program->SymbolDictionary()->PositionsOf(sym);
-  if (!list) return out;
-  const int32_t width = sym->Name().Length();
-  std::vector<std::pair<int32_t, int32_t>> seen;
-  for (int32_t i = 0; i < list->Count(); ++i) {
-    const TSymbolPositionRec& rec = (*list)[i];
-    if (rec.Kinds.Has(ukImplicit) || !rec.Pos().InMainScript()) continue;
-    const bool declaration = rec.Kinds.Has(ukDeclaration) || rec.Kinds.Has(ukForward);
-    if (declaration && !withDeclaration) continue;
-    // A place recorded twice (a use moved between overloads) is one place.
-    if (std::find(seen.begin(), seen.end(), std::pair(rec.Line, rec.Column)) != seen.end()) continue;
-    seen.emplace_back(rec.Line, rec.Column);
-    out.push_back({{"uri", uri}, {"range", Range(rec.Line - 1, rec.Column - 1, rec.Column - 1 + width)}});
-  }
-  return out;
+  std::optional<TInsightHover> hover = insight_.Hover(DocumentOf(params), PosOf(params));
+  if (!hover) return nullptr;
+  std::string shown = "```pascal\n" + hover->Declaration.ToUtf8() + "\n```";
+  if (!hover->Type.IsEmpty()) shown += "\n\nType: `" + hover->Type.ToUtf8() + "`";
+  return {{"contents", {{"kind", "markdown"}, {"value", shown}}}, {"range", Range(hover->Range)}};
 }
 
 json TLanguageServer::References(const json& params) {
-  auto it = documents_.find(params["textDocument"]["uri"]);
-  if (it == documents_.end()) return nullptr;
-  TSymbol* sym = SymbolAt(it->second, params["position"]["line"], params["position"]["character"]);
-  if (!sym) return nullptr;
   const bool withDeclaration = params.value("context", json::object()).value("includeDeclaration", true);
-  return Occurrences(it->first, it->second, sym, withDeclaration);
-}
-
-namespace {
-// The protocol's SymbolKind of a context's symbol, or 0 for none to show.
-int OutlineKind(const TzymSourceContext& c) {
-  TSymbol* s = c.Symbol();
-  if (!s) return 0;
-  switch (c.Token) {
-    case ttPROCEDURE:
-    case ttFUNCTION:
-    case ttMETHOD:
-      return 12;  // Function
-    case ttCONSTRUCTOR:
-      return 9;  // Constructor
-    case ttDESTRUCTOR:
-      return 6;  // Method
-    case ttNAME:
-      return s->IsOfClass(TClassSymbol::StaticClass()) ? 5 : s->IsOfClass(TRecordSymbol::StaticClass()) ? 23 : 26;
-    case ttPROPERTY:
-      return 7;
-    case ttUNIT:
-      return 2;  // Module
-    default:
-      return 0;
-  }
-}
-
-json Position(const TScriptPos& p) {
-  return {{"line", p.Line > 0 ? p.Line - 1 : 0}, {"character", p.Column > 0 ? p.Column - 1 : 0}};
-}
-
-void Outline(const TzymSourceContext& c, json& into) {
-  json children = json::array();
-  for (int32_t i = 0; i < c.SubContextCount(); ++i) Outline(*c.SubContext(i), children);
-  const int kind = OutlineKind(c);
-  if (!kind || !c.StartPos.InMainScript()) {
-    // Regions without a symbol of their own pass their entries up.
-    for (auto& child : children) into.push_back(std::move(child));
-    return;
-  }
-  const TScriptPos end = c.EndPos.Line > 0 ? c.EndPos : c.StartPos;
-  json range = {{"start", Position(c.StartPos)}, {"end", Position(end)}};
-  into.push_back({{"name", c.Symbol()->Name().ToUtf8()},
-                  {"kind", kind},
-                  {"range", range},
-                  {"selectionRange", range},
-                  {"children", std::move(children)}});
-}
-}  // namespace
-
-json TLanguageServer::DocumentSymbols(const json& params) {
-  auto it = documents_.find(params["textDocument"]["uri"]);
   json out = json::array();
-  if (it == documents_.end() || !it->second.program->ContextMap()) return out;
-  TzymSourceContextMap& map = *it->second.program->ContextMap();
-  for (int32_t i = 0; i < map.Count(); ++i) Outline(*map.Context(i), out);
+  for (const TInsightLocation& l : insight_.References(DocumentOf(params), PosOf(params), withDeclaration))
+    out.push_back(Location(l));
   return out;
 }
 
-json TLanguageServer::Rename(const json& params) {
-  auto it = documents_.find(params["textDocument"]["uri"]);
-  if (it == documents_.end()) return nullptr;
-  TSymbol* sym = SymbolAt(it->second, params["position"]["line"], params["position"]["character"]);
-  if (!sym) return nullptr;
-  // Only what the script declares itself can be renamed.
-  TSymbolPosition declared = it->second.program->SymbolDictionary()->FirstPositionWith(sym, ukDeclaration);
-  if (!declared || !declared->Pos().InMainScript()) return nullptr;
-  const std::string newName = params["newName"];
-  json edits = json::array();
-  for (json& location : Occurrences(it->first, it->second, sym, true))
-    edits.push_back({{"range", std::move(location["range"])}, {"newText", newName}});
-  return {{"changes", {{it->first, std::move(edits)}}}};
-}
+json TLanguageServer::DocumentSymbols(const json& params) { return OutlineItems(insight_.Outline(DocumentOf(params))); }
 
-namespace {
-// The protocol's CompletionItemKind of a symbol.
-int CompletionKind(TSymbol* s) {
-  if (s->IsOfClass(TMethodSymbol::StaticClass())) return 2;
-  if (s->IsOfClass(TFuncSymbol::StaticClass()) && !s->DenotesType()) return 3;
-  if (s->IsOfClass(TFieldSymbol::StaticClass())) return 5;
-  if (s->IsOfClass(TPropertySymbol::StaticClass())) return 10;
-  if (s->IsOfClass(TConstSymbol::StaticClass())) return 21;
-  if (s->DenotesType()) return s->IsOfClass(TClassSymbol::StaticClass()) ? 7 : 22;
-  return 6;  // Variable
-}
-
-// Adds the names of `table` and, unless `own`, of its parents, each name
-// once (the nearest wins), those starting with `prefix` (ignoring case).
-void CollectNames(TSymbolTable* table, const std::u16string& prefix, bool own, std::vector<TSymbol*>& into,
-                  std::vector<TSymbolTable*>& visited) {
-  if (!table || std::find(visited.begin(), visited.end(), table) != visited.end()) return;
-  visited.push_back(table);
-  for (int32_t i = 0; i < table->SymbolTotal(); ++i) {
-    TSymbol* s = table->Symbols(i);
-    const std::u16string_view name = s->Name().view();
-    if (name.empty() || name.size() < prefix.size() || !SameTextFast(name.substr(0, prefix.size()), prefix)) continue;
-    // Names the compiler makes for itself ("$i file", "_implicit_x") are not written by users.
-    if (name[0] == u'$' || name.substr(0, 10) == u"_implicit_") continue;
-    const bool known = std::any_of(into.begin(), into.end(), [&](TSymbol* o) { return SameTextFast(o->Name().view(), name); });
-    if (!known) into.push_back(s);
+json TLanguageServer::Rename(const json& id, const json& params) {
+  const TInsightRename rename = insight_.Rename(DocumentOf(params), PosOf(params), U(params["newName"]));
+  if (!rename.Error.IsEmpty()) {
+    ReplyError(id, kRequestFailed, rename.Error.ToUtf8());
+    return json::value_t::discarded;
   }
-  if (own) return;
-  for (int32_t i = 0; i < table->ParentTotal(); ++i) CollectNames(table->Parents(i), prefix, false, into, visited);
+  json changes = json::object();
+  for (const TInsightEdit& e : rename.Edits)
+    changes[e.Document.ToUtf8()].push_back({{"range", Range(e.Range)}, {"newText", e.NewText.ToUtf8()}});
+  return {{"changes", std::move(changes)}};
 }
-}  // namespace
 
 json TLanguageServer::Completion(const json& params) {
   json items = json::array();
-  auto it = documents_.find(params["textDocument"]["uri"]);
-  if (it == documents_.end() || !it->second.program) return items;
-  const TDocument& doc = it->second;
-  const int32_t line = params["position"]["line"];
-  const int32_t character = params["position"]["character"];
-  const std::u16string code(UnicodeString::FromUtf8(doc.text).view());
-  const std::u16string text = LineOf(code, line);
-  int32_t start = std::min<int32_t>(character, int32_t(text.size()));
-  while (start > 0 && IsNameChar(text[size_t(start - 1)])) --start;
-  const std::u16string prefix = text.substr(size_t(start), size_t(std::min<int32_t>(character, int32_t(text.size())) - start));
-
-  std::vector<TSymbol*> found;
-  std::vector<TSymbolTable*> visited;
-  if (start > 0 && text[size_t(start - 1)] == u'.') {
-    // Members of what stands before the dot: a value's type, or a type.
-    TSymbol* base = start > 1 ? SymbolAt(doc, line, start - 2) : nullptr;
-    TTypeSymbol* type = nullptr;
-    if (base) type = base->DenotesType() ? static_cast<TTypeSymbol*>(base) : base->SymType();
-    if (type) type = type->WithoutAlias();
-    if (type && type->IsOfClass(TCompositeTypeSymbol::StaticClass()))
-      CollectNames(static_cast<TCompositeTypeSymbol*>(type)->Members(), prefix, false, found, visited);
-  } else {
-    // The innermost region's table, then the program's.
-    TSourceFile* main = doc.program->SourceFiles().MainScript();
-    TzymSourceContextMap* map = doc.program->ContextMap();
-    for (TzymSourceContext* c = map ? map->FindContext(TScriptPos(main, line + 1, character + 1)) : nullptr; c;
-         c = c->Parent)
-      if (c->LocalTable()) CollectNames(c->LocalTable(), prefix, false, found, visited);
-    CollectNames(doc.program->MainTable(), prefix, false, found, visited);
-  }
-  for (TSymbol* s : found) {
-    json item = {{"label", s->Name().ToUtf8()}, {"kind", CompletionKind(s)}};
-    // Some host symbols cannot describe themselves; they go without.
-    try {
-      item["detail"] = s->DeclarationText().ToUtf8();
-    } catch (const Exception&) {
-    }
+  for (const TInsightCompletion& c : insight_.Completion(DocumentOf(params), PosOf(params))) {
+    json item = {{"label", c.Name.ToUtf8()}, {"kind", CompletionKind(c.Kind)}};
+    if (!c.Detail.IsEmpty()) item["detail"] = c.Detail.ToUtf8();
     items.push_back(std::move(item));
   }
   return items;
+}
+
+json TLanguageServer::SignatureHelp(const json& params) {
+  std::optional<TInsightSignatureHelp> help = insight_.SignatureHelp(DocumentOf(params), PosOf(params));
+  if (!help) return nullptr;
+  json signatures = json::array();
+  for (const TInsightSignature& s : help->Signatures) {
+    json parameters = json::array();
+    for (const TInsightParameter& p : s.Parameters) {
+      // Offsets count UTF-16 code units, as the protocol's do.
+      if (p.End > p.Start)
+        parameters.push_back({{"label", json::array({p.Start, p.End})}});
+      else
+        parameters.push_back({{"label", p.Label.ToUtf8()}});
+    }
+    signatures.push_back({{"label", s.Label.ToUtf8()}, {"parameters", std::move(parameters)}});
+  }
+  return {{"signatures", std::move(signatures)},
+          {"activeSignature", help->ActiveSignature},
+          {"activeParameter", help->ActiveParameter}};
 }
 
 }  // namespace zym::lsp

@@ -1,8 +1,9 @@
 // The language server: JSON-RPC messages framed by Content-Length headers,
-// each document compiled with the symbol dictionary and the context map
-// kept, and the answers read from them.
+// answered by the engine's language service (TzymCodeInsight); the server
+// only translates between the protocol's JSON and the service.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -10,14 +11,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "zym/exec/program.h"
-#include "zym/front/engine.h"
+#include <zym/zym.h>
 
 namespace zym::lsp {
 
 // One framed message from `in`; none at the end of the input.
 std::optional<nlohmann::json> ReadMessage(std::istream& in);
 void WriteMessage(std::ostream& out, const nlohmann::json& message);
+
+// The path a file URI names ("file:///a%20b/c.pas" -> "/a b/c.pas"); empty
+// for another scheme.
+std::string PathOfUri(const std::string& uri);
 
 class TLanguageServer {
  public:
@@ -26,37 +30,38 @@ class TLanguageServer {
   bool Handle(const nlohmann::json& message);
   // The exit code the process ends with (0 after a shutdown request).
   int ExitCode() const noexcept { return shutdown_ ? 0 : 1; }
+  // The service, for a reader thread that cancels a compile a newer
+  // change makes stale.
+  TzymCodeInsight& Insight() noexcept { return insight_; }
+
+  // Compiles the document and publishes its messages; false (and nothing
+  // published) when the compile was cancelled or its text is stale.
+  bool Update(const std::string& uri, std::string text);
+  // Asked after a compile whether a newer text of the document is waiting.
+  void SetStale(std::function<bool(const std::string& uri)> stale) { stale_ = std::move(stale); }
 
  private:
-  struct TDocument {
-    std::string text;
-    Ref<IzymProgram> program;
-  };
   void Reply(const nlohmann::json& id, nlohmann::json result);
   void ReplyError(const nlohmann::json& id, int code, const std::string& text);
   void Notify(const std::string& method, nlohmann::json params);
-  // Compiles the document and publishes its messages.
-  void Update(const std::string& uri, std::string text);
-  // The symbol whose name covers the position (0-based, as the protocol
-  // counts), or none.
-  TSymbol* SymbolAt(const TDocument& doc, int32_t line, int32_t character) const;
+  // The source of a unit or include file a document names: an open
+  // document beside it, else the file beside it.
+  std::optional<TInsightSource> Read(const TInsightRequest& request) const;
+
   nlohmann::json Definition(const nlohmann::json& params);
   nlohmann::json Hover(const nlohmann::json& params);
-  // Every written occurrence of the symbol under the cursor in the document.
   nlohmann::json References(const nlohmann::json& params);
-  // The context map as an outline: routines and types with their nesting.
   nlohmann::json DocumentSymbols(const nlohmann::json& params);
-  // Edits that rename a symbol declared in the document at all its places.
-  nlohmann::json Rename(const nlohmann::json& params);
-  // The names visible at the cursor, or the members of the value before a
-  // ".", starting with what is typed already.
+  // Edits per document; a refused rename is an error answer with the reason.
+  nlohmann::json Rename(const nlohmann::json& id, const nlohmann::json& params);
   nlohmann::json Completion(const nlohmann::json& params);
-  // The locations of the symbol's written occurrences in the main script.
-  nlohmann::json Occurrences(const std::string& uri, const TDocument& doc, TSymbol* sym, bool withDeclaration) const;
+  nlohmann::json SignatureHelp(const nlohmann::json& params);
 
   std::ostream& out_;
-  Ref<TZymScript> engine_;
-  std::map<std::string, TDocument> documents_;
+  TzymCodeInsight insight_;
+  // The texts of the open documents, as the client last sent them.
+  std::map<std::string, std::string> texts_;
+  std::function<bool(const std::string&)> stale_;
   bool shutdown_ = false;
 };
 

@@ -41,8 +41,11 @@ Ref<TTypedExpr> TzymCompiler::ParseAnonymousRoutine(TTokenType keyword, const TS
   // A nested routine taken as a value outlives the frame it may refer to;
   // only a host that allows closures takes that on.
   if (!Options.AllowClosures) Error(pos, kLocalAsDelegate);
+  TzymSourceContext* region = BeginRegion(pos, nullptr, keyword);
   TFuncSymbol* routine = ParseProcDecl(RoutineKindOf(keyword), pos, nullptr, pfAnonymous);
+  if (region) region->SetSymbol(routine);
   ParseProcBody(routine);
+  EndRegion(region, RegionEnd(), keyword);
   return AnonymousRoutineValue(routine, pos);
 }
 
@@ -52,10 +55,13 @@ Ref<TTypedExpr> TzymCompiler::ParseLambda(const TScriptPos& pos, TTypeSymbol* ex
   // the head names none, its result type.
   TTypeSymbol* bare = expected ? expected->WithoutAlias() : nullptr;
   auto* shape = bare && bare->IsOfClass(TFuncSymbol::StaticClass()) ? static_cast<TFuncSymbol*>(bare) : nullptr;
+  TzymSourceContext* region = BeginRegion(pos, nullptr, ttLAMBDA);
   TFuncSymbol* routine = ParseProcDecl(rkLambda, pos, shape ? shape->Params() : nullptr, pfAnonymous);
+  if (region) region->SetSymbol(routine);
   if (!routine->Result() && shape && shape->SymType()) routine->SetResultType(shape->SymType());
   if (!Tok->Accept(ttEQGTR)) {
     ParseProcBody(routine);
+    EndRegion(region, RegionEnd(), ttLAMBDA);
     return AnonymousRoutineValue(routine, pos);
   }
 
@@ -73,6 +79,7 @@ Ref<TTypedExpr> TzymCompiler::ParseLambda(const TScriptPos& pos, TTypeSymbol* ex
     else
       Error(valuePos, u"Assignment's right-side-argument has no return type!");
   }
+  EndRegion(region, RegionEnd(), ttLAMBDA);
   return AnonymousRoutineValue(routine, pos);
 }
 

@@ -586,8 +586,10 @@ TMethodSymbol* TzymCompiler::ParseMethodDecl(const TScriptPos& pos, TCompositeTy
     auto body = MakeRef<TzymProcedure>(*Program);
     body->AttachTo(method.get());
     body->MainBlock = MakeRef<TNullExpr>(namePos);
-  } else if (Tok->NextIn({ttBEGIN, ttREQUIRE})) {
+  } else if (TTokenType start = Tok->NextIn({ttBEGIN, ttREQUIRE})) {
+    TzymSourceContext* region = BeginRegion(CurPos(), method.get(), start);
     ParseProcBody(method.get());
+    EndRegion(region, RegionEnd(), start);
     ExpectSemicolon();
   }
   return method.get();
@@ -665,6 +667,8 @@ void TzymCompiler::CheckClassLevelAccessor(TSymbol* accessor, const TScriptPos& 
 }
 
 void TzymCompiler::ParseProperty(TCompositeTypeSymbol* owner, TzymVisibility visibility, bool classLevel) {
+  // Called after "property": the region starts at that keyword.
+  TzymSourceContext* region = BeginRegion(Tok->LastTestPos(), nullptr, ttPROPERTY);
   const TScriptPos namePos = CurPos();
   if (!Tok->NextIsName()) Stop(namePos, u"Name expected");
   UnicodeString name = Tok->CurrentToken()->TokenText;
@@ -781,15 +785,20 @@ void TzymCompiler::ParseProperty(TCompositeTypeSymbol* owner, TzymVisibility vis
   }
   if (!any) Error(CurPos(), kNeitherReadNorWrite);
   ExpectSemicolon();
+  // The region ends right after the declaration's last ";", before the
+  // scan looks ahead for "default" or "deprecated".
+  TScriptPos end = Tok->ScanPos();
 
   for (int32_t i = 0; i < indexCount; ++i) prop->AddIndexParam(indexes->Param(i));
   owner->AddProperty(prop.get());
   NoteSymbol(prop.get(), namePos, {ukDeclaration});
+  if (region) region->SetSymbol(prop.get());
 
   if (indexCount > 0 && Tok->NextIs(ttDEFAULT)) {
     const TScriptPos at = CurPos();
     Tok->DropToken();
     ExpectSemicolon();
+    end = Tok->ScanPos();
     if (!owner->PermitsDefaultProperty())
       Error(at, kNoDefaultProperty);
     else if (TPropertySymbol* existing = owner->DefaultProperty())
@@ -805,7 +814,9 @@ void TzymCompiler::ParseProperty(TCompositeTypeSymbol* owner, TzymVisibility vis
       prop->SetDeprecationText(UnicodeString(u"!"));
     }
     ExpectSemicolon();
+    end = Tok->ScanPos();
   }
+  EndRegion(region, end, ttPROPERTY);
 }
 
 // ---------------------------------------------------------------- records and helpers

@@ -7,6 +7,7 @@
 // the compile; the owner (the configuration) outlives it.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -80,6 +81,8 @@ struct TzymCompileSetup {
   bool RegisterCode = true;
   // Milliseconds the compilation may take; 0 or less: no limit.
   int32_t CompileTimeoutMs = 0;
+  // Set by another thread to stop the compilation; none: it runs to its end.
+  const std::atomic<bool>* Cancel = nullptr;
   // Gives the text of an include file; false when the host has none.
   std::function<bool(const UnicodeString& name, UnicodeString& text)> OnInclude;
   // Gives a unit, or the source text of one (in `text`), for a name the

@@ -3,6 +3,7 @@
 #include "zym/compiler/compiler.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "zym/exec/flow_exprs.h"
 #include "zym/exec/operator_registry.h"
@@ -100,11 +101,14 @@ void TzymCompiler::TNesting::Deeper() {
   // A thread with a small stack reaches its end before kMaxNesting levels.
   if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < c_.nativeStackLimit_) [[unlikely]]
     c_.StopFmt(c_.CurPos(), kNestingTooDeep, {c_.nesting_ - 1});
-  // Every statement, expression and type enters a level: the time-out is
-  // checked on every 1024th, so the clock costs nothing noticeable.
-  if (c_.CompileTimeoutMs > 0 && (++c_.readerSteps_ & 1023) == 0 &&
-      std::chrono::steady_clock::now() > c_.CompileDeadline)
-    c_.StopFmt(c_.CurPos(), kCompileTimedOut, {c_.CompileTimeoutMs});
+  // Every statement, expression and type enters a level: the time-out and
+  // a cancel request are checked on every 1024th, so the clock and the
+  // flag cost nothing noticeable.
+  if ((++c_.readerSteps_ & 1023) == 0) [[unlikely]] {
+    if (c_.CompileCancel && c_.CompileCancel->load(std::memory_order_relaxed)) c_.Stop(c_.CurPos(), kCompileCancelled);
+    if (c_.CompileTimeoutMs > 0 && std::chrono::steady_clock::now() > c_.CompileDeadline)
+      c_.StopFmt(c_.CurPos(), kCompileTimedOut, {c_.CompileTimeoutMs});
+  }
 }
 
 int32_t TzymCompiler::HeightOf(const TExprBase* node) const {
@@ -159,6 +163,7 @@ void TzymCompiler::BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& s
   MaxSourceSize = setup.MaxSourceSize;
   RegisterCode = setup.RegisterCode;
   CompileTimeoutMs = setup.CompileTimeoutMs;
+  CompileCancel = setup.Cancel;
   if (CompileTimeoutMs > 0)
     CompileDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(CompileTimeoutMs);
   OnNeedUnit = setup.OnNeedUnit;
@@ -337,20 +342,39 @@ Ref<TProgramExpr> TzymCompiler::ReadSourceFile(TSourceFile* file, TzymSourceKind
   }
 }
 
+void TzymCompiler::EndRegionsThrough(TzymSourceContext* region, const TScriptPos& end) {
+  if (!ContextMap || !region) return;
+  // Only a region still open is ended, with those opened inside it.
+  bool open = false;
+  for (TzymSourceContext* c = ContextMap->Current(); c && !open; c = c->Parent) open = c == region;
+  if (!open) return;
+  while (ContextMap->Current() != region->Parent) ContextMap->EndContext(end);
+}
+
 Ref<TProgramExpr> TzymCompiler::ReadOpenedSource(TSourceFile* file, TzymSourceKind kind, TSourceScope& scope) {
   Tok->OpenSource(file);
   InstallSwitchHooks(*Tok);
   // The file's region; what it opens inside ends with it.
+  const TScriptPos start = Tok->ScanPos();
   TzymSourceContext* fileContext = nullptr;
   if (ContextMap) [[unlikely]]
-    fileContext = ContextMap->BeginContext(Tok->ScanPos(), nullptr,
+    fileContext = ContextMap->BeginContext(start, nullptr,
                                            kind == skMain ? ttPROGRAM : kind == skUnitSource ? ttUNIT : ttNone);
   auto endFileContext = [&] {
     if (!fileContext) return;
-    const TScriptPos end = Tok->ScanPos();
-    while (ContextMap->Current() && ContextMap->Current() != fileContext->Parent) ContextMap->EndContext(end);
+    EndRegionsThrough(fileContext, Tok->ScanPos());
     fileContext = nullptr;
   };
+  // A stop error ends the file's open regions where the scan stood, so
+  // that the map stays whole and the including file's regions go on.
+  struct TRegionsOnStop {
+    TzymCompiler& c;
+    TzymSourceContext*& region;
+    int pending = std::uncaught_exceptions();
+    ~TRegionsOnStop() {
+      if (region && std::uncaught_exceptions() > pending) c.EndRegionsThrough(region, c.Tok->ScanPos());
+    }
+  } regionsOnStop{*this, fileContext};
   // The main source shares the program's defined symbols; a unit starts
   // with none of its own.
   if (kind == skUnitSource) {
@@ -370,8 +394,9 @@ Ref<TProgramExpr> TzymCompiler::ReadOpenedSource(TSourceFile* file, TzymSourceKi
   if (asUnit) {
     SourceSection = ssHeader;
     if (fileContext) fileContext->Token = ttUNIT;
-    ownUnitTable = ParseUnitHeader(file);
-    if (fileContext && !fileContext->Symbol()) fileContext->SetSymbol(CurrentUnit);
+    ownUnitTable = ParseUnitHeader(file, fileContext);
+  } else if (kind == skMain && Dict) [[unlikely]] {
+    NoteImplicitUses(start);
   }
   TSourceTableScope unitScope(*Program, ownUnitTable);
 
@@ -397,10 +422,15 @@ Ref<TProgramExpr> TzymCompiler::ReadOpenedSource(TSourceFile* file, TzymSourceKi
       TTokenType rest;
       AppendToInitBlock(ParseRootBlock(TTokenTypes{}, rest));
     } else {
-      // The region of a unit whose implementation is read later ends with
-      // its interface.
-      endFileContext();
-      UnitContexts.push_back({scope.KeepTokenizer(), CurrentUnit});
+      // The regions of a unit whose implementation is read later wait with
+      // it; the including file's region is current again.
+      TzymSourceContext* parked = nullptr;
+      if (fileContext) {
+        parked = ContextMap->DetachCurrent();
+        ContextMap->AttachCurrent(fileContext->Parent);
+      }
+      UnitContexts.push_back({scope.KeepTokenizer(), CurrentUnit, fileContext, parked});
+      fileContext = nullptr;
       deferred = true;
     }
   }
@@ -558,6 +588,13 @@ Ref<TProgramExpr> TzymCompiler::ParseRootStatement(bool& terminated, TTokenType&
     }
     SourceSection = ssImplementation;
     ended = ttIMPLEMENTATION;
+    // The interface's region ends at the keyword, the implementation's
+    // begins there; the unit is implemented from here on.
+    if (ContextMap) [[unlikely]] {
+      ContextMap->EndContext(pos, ttINTERFACE);
+      ContextMap->BeginContext(pos, CurrentUnit, ttIMPLEMENTATION);
+    }
+    NoteSymbol(CurrentUnit, pos, {ukImplementation, ukImplicit});
     return nullptr;
   }
   if (Tok->Accept(ttEND)) {

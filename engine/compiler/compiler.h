@@ -134,6 +134,7 @@ class TzymCompiler {
   static constexpr const char16_t* kExpressionTooComplex = u"Expression too complex (more than %d nested operations)";
   static constexpr const char16_t* kOutOfMemory = u"Out of memory";
   static constexpr const char16_t* kCompileTimedOut = u"Compilation stopped after its time-out of %d ms";
+  static constexpr const char16_t* kCompileCancelled = u"Compilation cancelled";
 
   // ---------------------------------------------------------------- the front door's backend (backend.cpp)
 
@@ -175,7 +176,11 @@ class TzymCompiler {
   // "unit Name;" and an optional "interface". A main source that is a unit
   // gets its unit here; answers the table that was made current for it
   // (none when the unit existed already).
-  TSymbolTable* ParseUnitHeader(TSourceFile* file);
+  TSymbolTable* ParseUnitHeader(TSourceFile* file, TzymSourceContext* fileRegion);
+  // The dictionary's record of a unit's header (its name, and the units it
+  // sees without naming them) and of the units a main program sees so.
+  void NoteUnitHeader(const TScriptPos& namePos);
+  void NoteImplicitUses(const TScriptPos& pos);
   // The implementation part and the initialization and finalization
   // sections of CurrentUnit.
   void ParseImplementationPart();
@@ -405,6 +410,8 @@ class TzymCompiler {
   // Self (or of the class in a class method).
   Ref<TProgramExpr> ParseSelfMember(TSymbol* member, const TScriptPos& pos, TzymAccessKind access,
                                     TTypeSymbol* expected);
+  // The Self argument of `helper`'s class method called on `base`.
+  Ref<TTypedExpr> HelperClassSelf(Ref<TTypedExpr> base, THelperSymbol* helper);
   // A method call on `base` with its arguments; `baseIsClassRef` when the
   // base is a class reference; `forceStatic` for inherited calls.
   Ref<TTypedExpr> ParseMethodCall(TMethodSymbol* method, Ref<TTypedExpr> base, const TScriptPos& pos,
@@ -567,6 +574,10 @@ class TzymCompiler {
   struct TUnitContext {
     std::unique_ptr<TTokenizer> Tokenizer;
     TUnitMainSymbol* Unit;
+    // The unit's region of the context map, and the region that was
+    // current when its reading stopped; both none without a map.
+    TzymSourceContext* FileRegion = nullptr;
+    TzymSourceContext* Parked = nullptr;
   };
   std::vector<TUnitContext> UnitContexts;
   // Where unit sources are found.
@@ -577,6 +588,8 @@ class TzymCompiler {
   // The compile's time-out: its length and when it ends (0: none).
   int32_t CompileTimeoutMs = 0;
   std::chrono::steady_clock::time_point CompileDeadline;
+  // Another thread's request to stop; none: the compile is not cancelled.
+  const std::atomic<bool>* CompileCancel = nullptr;
   std::function<Ref<IzymUnit>(const UnicodeString& name, UnicodeString& text)> OnNeedUnit;
   // The configuration's hooks the switches call.
   std::function<bool(const UnicodeString& name, UnicodeString& text)> OnInclude;
@@ -605,6 +618,33 @@ class TzymCompiler {
     if (Dict) [[unlikely]]
       Dict->AddPosition(sym, pos, kinds);
   }
+  // Opens a region of the context map when the map is kept; none (and a
+  // single test) otherwise.
+  TzymSourceContext* BeginRegion(const TScriptPos& start, TSymbol* symbol, TTokenType token) {
+    if (!ContextMap) [[likely]]
+      return nullptr;
+    return ContextMap->BeginContext(start, symbol, token);
+  }
+  // Ends a region BeginRegion opened (nothing for none).
+  void EndRegion(TzymSourceContext* region, const TScriptPos& end, TTokenType token) {
+    if (region) [[unlikely]]
+      ContextMap->EndContext(end, token);
+  }
+  // The bounds of a region at the reader's place: the next token's
+  // position when the scan has looked ahead to it, else the scan position
+  // (right after the last token read).
+  TScriptPos RegionStart() const {
+    const TTokenRecord* next = Tok->CurrentToken();
+    return next ? next->Pos : Tok->ScanPos();
+  }
+  TScriptPos RegionEnd() const { return RegionStart(); }
+  // Ends the current regions up to and with `region`, at `end`.
+  void EndRegionsThrough(TzymSourceContext* region, const TScriptPos& end);
+  // The tokenizer's report that an included source ended.
+  static void IncludeEnded(void* compiler, TSourceFile* file);
+  // Ends a routine's region: after its body, or at the header's last
+  // token for a routine without one here.
+  void EndRoutineRegion(TFuncSymbol* routine, TTokenType keyword);
   // hints.cpp: the hints read from the dictionary. The variables of
   // `table` never used or never written; a function whose result is never
   // set; class-typed parameters passed by reference.

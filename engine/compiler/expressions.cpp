@@ -15,6 +15,7 @@
 #include "zym/exec/flow_exprs.h"
 #include "zym/exec/op_exprs.h"
 #include "zym/exec/operator_registry.h"
+#include "zym/symbols/class_symbols.h"
 #include "zym/symbols/func_symbols.h"
 #include "zym/symbols/symbol_table.h"
 #include "zym/symbols/types.h"
@@ -93,6 +94,17 @@ Ref<TTypedExpr> TzymCompiler::NullConstant(TTypeSymbol* type) {
   if (type == prog.TypFloat) return CreateConstant(prog, type, Variant::Float(0));
   if (type == prog.TypString) return CreateConstant(prog, type, Variant::Str(UnicodeString()));
   if (type == prog.TypBoolean) return CreateConstant(prog, type, Variant::Bool(false));
+  // A reference of the expected type (empty), so that the error that asked
+  // for the substitute is not followed by a type mismatch.
+  if (TTypeSymbol* bare = type ? type->WithoutAlias() : nullptr;
+      bare && bare->Size() == 1 &&
+      ((bare->IsOfClass(TFuncSymbol::StaticClass()) && static_cast<TFuncSymbol*>(bare)->IsRoutineType()) ||
+       bare->IsOfClass(TClassSymbol::StaticClass()) || bare->IsOfClass(TInterfaceSymbol::StaticClass()) ||
+       bare->IsOfClass(TClassOfSymbol::StaticClass()) || bare->IsOfClass(TDynamicArraySymbol::StaticClass()))) {
+    auto c = MakeRef<TConstExpr>(prog, type, Variant());
+    type->FillDefault({c->Data.Cells(), c->Data.Block()});
+    return c;
+  }
   return MakeRef<TConstExpr>(prog, prog.TypVariant, Variant::Null());
 }
 

@@ -44,8 +44,13 @@ bool TzymCompiler::ReadIncludeSwitch(int32_t index, const TScriptPos& pos) {
     return false;
   }
   const UnicodeString name = tok.CurrentToken()->TokenText;
+  const TScriptPos namePos = tok.LastTestPos();
   tok.DropToken();
-  if (Options.SymbolDictionary) Program->CurrentTable->AddSymbol(MakeRef<TIncludeSymbol>(name).get());
+  if (Options.SymbolDictionary) {
+    auto include = MakeRef<TIncludeSymbol>(name);
+    Program->CurrentTable->AddSymbol(include.get());
+    NoteSymbol(include.get(), namePos, {ukReference});
+  }
 
   TSourceList& sources = MainProgram->SourceFiles();
   if (index == swINCLUDE_ONCE) {
@@ -76,9 +81,22 @@ bool TzymCompiler::ReadIncludeSwitch(int32_t index, const TScriptPos& pos) {
   if (++includesRead_ > kMaxIncludes) Msgs->AddErrorStopFmt(pos, kTooManyIncludes, {kMaxIncludes});
   TSourceFile* file = sources.Add(name, text, skIncludeFile);
   tok.OpenSource(file);
+  if (ContextMap) [[unlikely]] {
+    ContextMap->BeginContext(tok.ScanPos(), nullptr, ttSWITCH);
+    tok.SetOnSourceEnd(&IncludeEnded, this);
+  }
   // A ";" the tokenizer drops at once; the included tokens come next.
   tok.InjectToken(ttSEMI, tok.LastTestPos());
   return true;
+}
+
+void TzymCompiler::IncludeEnded(void* compiler, TSourceFile* file) {
+  auto& c = *static_cast<TzymCompiler*>(compiler);
+  // Only the included file's own region ends here; one that a construct
+  // of the file left open stays so.
+  TzymSourceContext* current = c.ContextMap ? c.ContextMap->Current() : nullptr;
+  if (current && current->Token == ttSWITCH && current->StartPos.SourceFile == file)
+    c.ContextMap->EndContext(c.Tok->ScanPos(), ttSWITCH);
 }
 
 bool TzymCompiler::ReadIncludeItem(const TScriptPos& pos) {

@@ -275,6 +275,8 @@ Ref<TProgramExpr> TzymCompiler::ParseObjectMember(Ref<TTypedExpr> node, TzymAcce
 
   if (TMethodSymbol* m = AsMethod(member)) {
     if (classRef && !m->IsClassMethod() && m->Kind() != rkConstructor) Stop(pos, kClassMethodExpected);
+    if (m->IsClassMethod() && m->OwnerType()->IsOfClass(THelperSymbol::StaticClass()))
+      node = HelperClassSelf(std::move(node), static_cast<THelperSymbol*>(m->OwnerType()));
     TClassSymbol* constructed = IsMetaType(type) ? ClassOfType(type) : nullptr;
     if (constructed && m->Kind() == rkConstructor && constructed->IsStatic())
       ErrorFmt(pos, kStaticClassInstantiation, {constructed->Name()});
@@ -292,6 +294,24 @@ Ref<TProgramExpr> TzymCompiler::ParseObjectMember(Ref<TTypedExpr> node, TzymAcce
   StopFmt(pos, kNoAccessibleMember, {name});
 }
 
+// A class method of a helper for a structured type takes the helped type's
+// meta value as Self: a class reference as it stands, the class of an
+// object, and for a record (named or a value) the record's meta value.
+Ref<TTypedExpr> TzymCompiler::HelperClassSelf(Ref<TTypedExpr> base, THelperSymbol* helper) {
+  TStructuredTypeMetaSymbol* meta = helper->HelpedMeta();
+  TTypeSymbol* type = Unaliased(base->ExprType());
+  if (!meta || !type || type->IsOfClass(TStructuredTypeMetaSymbol::StaticClass())) return base;
+  if (TClassSymbol* cls = IsObjectType(type) ? static_cast<TClassSymbol*>(type) : nullptr) {
+    if (IsTypeReference(*base)) return ClassRefConstant(cls);
+    return MakeRef<TObjToClassTypeExpr>(*Program, std::move(base), cls->MetaSymbol());
+  }
+  if (type->IsOfClass(TStructuredTypeSymbol::StaticClass())) {
+    if (TStructuredTypeMetaSymbol* own = static_cast<TStructuredTypeSymbol*>(type)->MetaSymbol())
+      return CreateConstant(*Program, own, Variant::Int(0));
+  }
+  return base;
+}
+
 Ref<TProgramExpr> TzymCompiler::ParseSelfMember(TSymbol* member, const TScriptPos& pos, TzymAccessKind access,
                                                 TTypeSymbol* expected) {
   TMethodSymbol* current = Program->EnclosingMethod();
@@ -305,6 +325,18 @@ Ref<TProgramExpr> TzymCompiler::ParseSelfMember(TSymbol* member, const TScriptPo
   if (TMethodSymbol* m = AsMethod(member)) {
     auto* cls = m->OwnerType()->IsOfClass(TClassSymbol::StaticClass()) ? static_cast<TClassSymbol*>(m->OwnerType())
                                                                           : nullptr;
+    if (m->IsClassMethod() && m->OwnerType()->IsOfClass(THelperSymbol::StaticClass())) {
+      auto* helper = static_cast<THelperSymbol*>(m->OwnerType());
+      if (helper->HelpedMeta()) {
+        // Self, or in a static method the helped type itself.
+        Ref<TTypedExpr> on;
+        if (self)
+          on = VarNode(self);
+        else
+          on = MakeRef<TTypeReferenceExpr>(pos, helper->HelpedType());
+        return ParseMethodCall(m, HelperClassSelf(std::move(on), helper), pos, false, false, expected);
+      }
+    }
     if (!self) {
       // No Self (a static method): a call on the method's class, or a plain
       // call of a record's or helper's class method.

@@ -76,8 +76,9 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
   TScriptPos symPos = pos;
 
   if (sym->IsOfClass(TUnitSymbol::StaticClass())) {
-    NoteSymbol(sym, pos, {ukReference});
     TUnitMainSymbol* unit = static_cast<TUnitSymbol*>(sym)->MainSymbol();
+    // The unit itself, as its uses clauses and its header record it.
+    NoteSymbol(unit ? static_cast<TSymbol*>(unit) : sym, pos, {ukReference});
     Require(ttDOT, u"Dot \".\" expected");
     if (!Tok->NextIsName()) Stop(CurPos(), u"Name expected");
     UnicodeString member = Tok->CurrentToken()->TokenText;
@@ -195,10 +196,10 @@ Ref<TProgramExpr> TzymCompiler::ParseName(TzymAccessKind access, TTypeSymbol* ex
       node = ParseEnumerationMember(static_cast<TEnumerationSymbol*>(type->WithoutAlias()), pos);
     } else if (Tok->Accept(ttBLEFT)) {
       node = ParseTypeCast(pos, type);
-    } else if ((expected && expected == AnyType()) ||
-               (Tok->NextIs(ttDOT) && type->WithoutAlias()->IsOfClass(TArraySymbol::StaticClass()))) {
-      // A bare array type before a dot reaches its pseudo-methods (High of
-      // a static array type is a constant).
+    } else if ((expected && expected == AnyType()) || Tok->NextIs(ttDOT)) {
+      // A type name before a dot reaches the class members its helpers
+      // declare; a bare array type its pseudo-methods (High of a static
+      // array type is a constant).
       node = MakeRef<TTypeReferenceExpr>(pos, type);
     } else {
       Error(pos, u"\"(\" expected.");

@@ -104,12 +104,18 @@ bool TzymCompiler::ParseRoutineDeclaration(const TScriptPos& pos) {
   TTokenType keyword = Tok->NextIn({ttPROCEDURE, ttFUNCTION, ttCONSTRUCTOR, ttDESTRUCTOR, ttMETHOD});
   if (!keyword) return false;
   Tok->DropToken();
-  TzymSourceContext* context = ContextMap ? ContextMap->BeginContext(pos, nullptr, keyword) : nullptr;
+  TzymSourceContext* context = BeginRegion(pos, nullptr, keyword);
   TFuncSymbol* routine = ParseProcDecl(RoutineKindOf(keyword), pos, nullptr, classMethod ? pfClassMethod : 0);
   if (context) context->SetSymbol(routine);
   ParseProcBody(routine);
-  if (context) ContextMap->EndContext(Tok->ScanPos(), keyword);
+  if (context) EndRoutineRegion(routine, keyword);
   return true;
+}
+
+void TzymCompiler::EndRoutineRegion(TFuncSymbol* routine, TTokenType keyword) {
+  // A routine without a body here ends with its header's last token.
+  const bool bodyless = routine->HasForwardDecl() || routine->External();
+  ContextMap->EndContext(bodyless ? Tok->LastTestPos() : RegionEnd(), keyword);
 }
 
 // ---------------------------------------------------------------- headers
@@ -495,8 +501,11 @@ void TzymCompiler::ParseProcBody(TFuncSymbol* routine) {
   auto body = MakeRef<TzymProcedure>(*Program);
   body->AttachTo(routine);
   TProgramScope scope(*this, body.get());
-  TzymSourceContext* context = ContextMap ? ContextMap->BeginContext(Tok->ScanPos(), routine, ttBEGIN) : nullptr;
+  // The body's region starts at its first token (the local declarations'
+  // or "begin"), wherever the scan has looked ahead to.
+  TzymSourceContext* context = ContextMap ? BeginRegion(CurPos(), routine, ttBEGIN) : nullptr;
   if (context) context->SetLocalTable(body->BaseTable.get());
+  TzymSourceContext* statements = nullptr;
   // Loops, finally parts and handlers of an enclosing body do not reach
   // into this one.
   struct TStatementState {
@@ -551,6 +560,8 @@ void TzymCompiler::ParseProcBody(TFuncSymbol* routine) {
     ExpectSemicolon();
   }
 
+  // The statements' region starts at "begin".
+  if (context) statements = BeginRegion(CurPos(), nullptr, ttBEGIN);
   if (!Tok->Accept(ttBEGIN)) {
     if (Tok->NextIs(ttFORWARD)) Stop(CurPos(), u"There is already a forward declaration of this function!");
     Stop(CurPos(), u"BEGIN expected");
@@ -578,7 +589,10 @@ void TzymCompiler::ParseProcBody(TFuncSymbol* routine) {
   // Routines declared in the body had to be implemented in it; the driver
   // checks only the root and unit tables.
   body->BaseTable->VerifySymbols(*Msgs);
-  if (context) ContextMap->EndContext(Tok->ScanPos(), ttBEGIN);
+  if (context) {
+    EndRegion(statements, RegionEnd(), ttBEGIN);
+    EndRegion(context, RegionEnd(), ttBEGIN);
+  }
   HintUnusedVariables(body->BaseTable.get());
   HintRoutineBody(routine);
 }

@@ -63,6 +63,7 @@ const TTokenTypes kAssignTokens{ttASSIGN, ttPLUS_ASSIGN, ttMINUS_ASSIGN, ttTIMES
 
 Ref<TProgramExpr> TzymCompiler::ParseStatementList(const TTokenTypes& terminators, TTokenType& terminator) {
   TNesting nesting(*this);
+  TzymSourceContext* region = ContextMap ? BeginRegion(RegionStart(), nullptr, ttBEGIN) : nullptr;
   const TScriptPos pos = CurPos();
   auto block = MakeRef<TBlockExpr>(pos, Program->CurrentTable, CurrentAllocator());
   {
@@ -99,7 +100,13 @@ Ref<TProgramExpr> TzymCompiler::ParseStatementList(const TTokenTypes& terminator
       if (!Tok->Accept(ttSEMI) && !Tok->NextIn(terminators)) Stop(CurPos(), u"\";\" expected.");
     }
   }
-  return FoldStatement(std::move(block), pos);
+  // The region ends at the closing token.
+  EndRegion(region, Tok->LastTestPos(), ttBEGIN);
+  HintUnusedVariables(block->Table());
+  Ref<TProgramExpr> folded = FoldStatement(std::move(block), pos);
+  if (region && folded->Class().InheritsFrom(TBlockExpr::StaticClass()))
+    region->SetLocalTable(static_cast<TBlockExpr&>(*folded).Table());
+  return folded;
 }
 
 Ref<TProgramExpr> TzymCompiler::ParseBlockOrStatement() {

@@ -67,7 +67,7 @@ Ref<TUnitMainSymbol> TzymCompiler::NewSourceUnit(const UnicodeString& name) {
   return MakeRef<TUnitMainSymbol>(name, table.get());
 }
 
-TSymbolTable* TzymCompiler::ParseUnitHeader(TSourceFile* file) {
+TSymbolTable* TzymCompiler::ParseUnitHeader(TSourceFile* file, TzymSourceContext* fileRegion) {
   Require(ttUNIT, u"\"unit\" expected");
   const TScriptPos namePos = CurPos();
   if (!Tok->NextIsName()) Stop(namePos, u"Name expected");
@@ -88,9 +88,30 @@ TSymbolTable* TzymCompiler::ParseUnitHeader(TSourceFile* file) {
     entered = unit->Table();
   }
   if (!SameTextFast(name.view(), file->FileName.view())) Warning(namePos, u"Unit name does not match file name");
+  if (fileRegion && !fileRegion->Symbol()) fileRegion->SetSymbol(CurrentUnit);
+  if (Dict) [[unlikely]]
+    NoteUnitHeader(namePos);
   ExpectSemicolon();
   SourceSection = Tok->Accept(ttINTERFACE) ? ssInterface : ssScript;
+  if (SourceSection == ssInterface) BeginRegion(Tok->LastTestPos(), CurrentUnit, ttINTERFACE);
   return entered;
+}
+
+void TzymCompiler::NoteUnitHeader(const TScriptPos& namePos) {
+  Dict->AddPosition(CurrentUnit, namePos, {ukDeclaration});
+  // The units every unit sees without naming them are used at its name.
+  for (const char16_t* system : {u"System", u"Internal", u"Default"})
+    if (TUnitMainSymbol* unit = MainProgram->UnitMainList().Find(system); unit && unit != CurrentUnit)
+      Dict->AddPosition(unit, namePos, {ukReference, ukImplicit});
+}
+
+void TzymCompiler::NoteImplicitUses(const TScriptPos& pos) {
+  TUnitMainSymbolList& units = MainProgram->UnitMainList();
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    auto* seen = static_cast<TUnitSymbol*>(
+        MainProgram->BaseTable->LookupHere(units.Items(i)->Name().view(), &TUnitSymbol::StaticClass()));
+    if (seen && seen->Implicit()) Dict->AddPosition(units.Items(i), pos, {ukReference, ukImplicit});
+  }
 }
 
 void TzymCompiler::ParseImplementationPart() {
@@ -102,16 +123,21 @@ void TzymCompiler::ParseImplementationPart() {
   TTokenType end;
   AppendToInitBlock(ParseRootBlock({ttINITIALIZATION, ttFINALIZATION}, end));
   bool sections = false;
+  // Each section's region runs from its keyword to the next one or "end".
   if (end == ttINITIALIZATION) {
     sections = true;
     SourceSection = ssInitialization;
+    TzymSourceContext* region = BeginRegion(Tok->LastTestPos(), CurrentUnit, ttINITIALIZATION);
     Ref<TProgramExpr> init = ParseRootBlock({ttFINALIZATION, ttEND}, end);
+    EndRegion(region, Tok->LastTestPos(), ttINITIALIZATION);
     if (CurrentUnit && HasStatements(init.get())) CurrentUnit->SetInitializationExpr(init.get());
   }
   if (end == ttFINALIZATION) {
     sections = true;
     SourceSection = ssFinalization;
+    TzymSourceContext* region = BeginRegion(Tok->LastTestPos(), CurrentUnit, ttFINALIZATION);
     Ref<TProgramExpr> fin = ParseRootBlock({ttEND}, end);
+    EndRegion(region, Tok->LastTestPos(), ttFINALIZATION);
     if (CurrentUnit && HasStatements(fin.get())) CurrentUnit->SetFinalizationExpr(fin.get());
   }
   // The end of the sections closes the unit like the end of a plain
@@ -132,14 +158,29 @@ void TzymCompiler::CompileDeferredImplementations() {
     Tok = context.Tokenizer.get();
     CurrentUnit = context.Unit;
     SourceSection = ssImplementation;
+    // The unit's regions go on where they were parked; they end after its
+    // implementation part, and the regions current before come back.
+    TzymSourceContext* savedRegion = nullptr;
+    if (context.FileRegion) {
+      savedRegion = ContextMap->DetachCurrent();
+      ContextMap->AttachCurrent(context.Parked);
+    }
+    auto endRegions = [&] {
+      if (!context.FileRegion) return;
+      EndRegionsThrough(context.FileRegion, Tok->ScanPos());
+      ContextMap->DetachCurrent();
+      ContextMap->AttachCurrent(savedRegion);
+    };
     try {
       ParseImplementationPart();
     } catch (...) {
+      endRegions();
       Tok = savedTok;
       CurrentUnit = savedUnit;
       SourceSection = savedSection;
       throw;
     }
+    endRegions();
     if (TSourceFile* file = Tok->CurrentSourceFile()) LinesRead += int32_t(std::count(file->Code.view().begin(), file->Code.view().end(), u'\n')) + 1;
     Tok = savedTok;
     CurrentUnit = savedUnit;
@@ -163,7 +204,11 @@ void TzymCompiler::AssembleUnitBlocks() {
 void TzymCompiler::ParseUses() {
   std::vector<UnicodeString> names;
   std::vector<TScriptPos> positions;
+  // The clause's region covers "uses" and the names; the units it reads
+  // have regions of their own beside it.
+  TzymSourceContext* region = BeginRegion(Tok->LastTestPos(), nullptr, ttUSES);
   ParseNameList(names, positions, nlDotted);
+  if (region) EndRegion(region, CurPos(), ttUSES);
   TSymbolTable* receiving = Program->CurrentTable;
   if (CurrentUnit && SourceSection == ssInterface) receiving = CurrentUnit->Table();
   // Behind the interface in an implementation part, first elsewhere.
@@ -182,6 +227,7 @@ void TzymCompiler::ParseUses() {
     else
       unit = ResolveUnit(name, receiving);
     if (!unit) continue;
+    NoteSymbol(unit, positions[i], {ukReference});
     // The units named last are searched first.
     receiving->DropParent(unit->Table());
     receiving->PutParentAt(std::min(place, receiving->ParentTotal()), unit->Table());

@@ -27,6 +27,7 @@
 // parameter area, so no call allocates.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -218,6 +219,13 @@ class TCallFrame {
     exec_.Stack.LeaveFrameKeepingTop(level_, oldBase_);
     stage_ = kIdle;
   }
+  // After the Leave, for a frame whose cells hold no counted value: they
+  // are popped now, without clears, and stay as they are until the next
+  // reserve (the result is read from them right after).
+  [[gnu::always_inline]] void DropUnmanaged() noexcept {
+    exec_.Stack.DropUnmanaged(cells_);
+    cells_ = 0;
+  }
 
  private:
   enum : uint8_t { kIdle, kReserved, kFramed, kCalled };
@@ -277,7 +285,7 @@ class TFuncExpr : public TFuncExprBase {
   // Binds the routine, runs `plan` (offsets from the parameters of `late`
   // when set), switches the frame and invokes the routine. A routine-value
   // call runs its target's binding with its own plan through it; method
-  // nodes wrap it to hold the current-object slot.
+  // nodes bind Self in FindRoutine.
   virtual void RunCallWith(TzymExecution& exec, TCallFrame& frame, Variant* base, const TPushPlan& plan,
                            const TFuncSymbol* late) const;
 
@@ -300,6 +308,9 @@ class TFuncExpr : public TFuncExprBase {
   Variant* CallInline(TzymExecution& exec, TCallFrame& frame) const;
   // Writes the cells of scalarSteps_ (call_func.cpp only).
   void RunScalarSteps(TzymExecution& exec, Variant* base) const;
+  // The argument and result steps of a plan without temporaries, for a
+  // node that reserved the frame and bound the routine itself.
+  void PushArguments(TzymExecution& exec, Variant* base) const;
   // Copies a result of several cells into the caller's temporaries.
   void StoreResultCells(TzymExecution& exec, const Variant* result) const;
   bool EvaluateCells(TzymExecution& exec, Variant* out) const override;
@@ -318,19 +329,22 @@ class TFuncExpr : public TFuncExprBase {
   // Plain, a script body, no temporaries: reserved in one go (CallInline).
   bool lean_ = false;
   // A lean call whose steps all write one scalar cell runs them from
-  // scalarSteps_ (the arguments, then the result's default) instead of the
-  // plan; an argument that is an Integer variable plus or minus a constant,
-  // a Float variable or a constant is read in place.
+  // scalarSteps_ (the arguments) and resultTagWord_ (the result's default)
+  // instead of the plan; an argument that is an Integer variable plus or
+  // minus a constant, a Float variable or a constant is read in place.
   struct TScalarStep {
     const TTypedExpr* Arg;
     Variant* TStackMixIn::*Frame;  // the variable read in place, if any
     int64_t Bits;                  // constant payload, or the Integer added to the variable
+    uint64_t TagWord;              // the cell's second half: its kind, aux 0, unmanaged
     int32_t Offset;                // target cell, from the new frame base
     int32_t Cell;                  // the variable's cell
-    uint16_t Tag;                  // the cell's kind
     uint8_t Kind;
   };
   std::vector<TScalarStep> scalarSteps_;
+  // The result's default is a zero payload under this second half; 0 for
+  // a procedure.
+  uint64_t resultTagWord_ = 0;
   bool scalarPlan_ = false;
   void PrepareScalarPlan();
 };
@@ -353,8 +367,16 @@ class THelperMethodExpr : public TFuncExpr {
 
 // A method of a class or an interface, called on the value of BaseNode (an
 // object, a class reference or an interface). Self goes into the frame's
-// Self cell, and the execution's SelfSlot points at it for the duration of
-// the call.
+// Self cell.
+//
+// An object or interface method whose base is a variable of the current
+// frame or a global, with a script body and a plan without temporaries,
+// takes the short path of a plain call: the object is read from its cell,
+// the routine dispatched (through the site's cache of one class and its
+// body), the parameters and the body's cells reserved in one go, Self and
+// the arguments written, and the body run on that frame. Anything else (a
+// nil or destroyed object, another body, conditions) takes the general
+// path, which raises as before.
 class TMethodExpr : public TFuncExpr {
   ZYM_CLASS(TMethodExpr, TFuncExpr)
  public:
@@ -374,12 +396,17 @@ class TMethodExpr : public TFuncExpr {
   TExprBase* GetSubExpr(int32_t index) const override;
   int32_t SubExprTotal() const override { return ArgCount() + 1; }
 
+  // Chooses the short path once the plan is built.
+  void Initialize(TzymProgram& prog) override;
+  int64_t EvaluateInteger(TzymExecution& exec) const override;
+  double EvaluateFloat(TzymExecution& exec) const override;
+  bool EvaluateBoolean(TzymExecution& exec) const override;
+  void Execute(TzymExecution& exec) const override;
+
   static constexpr const char16_t* kClassTypeIsNil = u"ClassType is nil";
   static constexpr const char16_t* kAbstractInstance = u"Trying to create an instance of an abstract class";
 
  protected:
-  void RunCallWith(TzymExecution& exec, TCallFrame& frame, Variant* base, const TPushPlan& plan,
-                   const TFuncSymbol* late) const override;
   // Self cell helpers for FindRoutine.
   TScriptObj* StoreObjectSelf(TzymExecution& exec, Variant* frameBase) const;
   TScriptObj* StoreObjectSelfChecked(TzymExecution& exec, Variant* frameBase) const;
@@ -394,7 +421,29 @@ class TMethodExpr : public TFuncExpr {
   int32_t baseOffset_ = 0;
 
  private:
+  enum TShortPath : uint8_t { spNone, spStatic, spVirtual, spInterface };
+  // The first class dispatched at this site, with its routine and body.
+  // Executions of one program may run on several threads: the entry is
+  // filled once, by the thread that claims it, and published by its class.
+  struct TDispatchCache {
+    std::atomic<const TClassSymbol*> Class{nullptr};
+    std::atomic<bool> Claimed{false};
+    const TFuncSymbol* Routine = nullptr;
+    const IExecutable* Executable = nullptr;
+    const TzymProcedure* Body = nullptr;
+  };
+
   void NoteDirectBase() noexcept;
+  // The short path, or the general one where it does not apply.
+  Variant* CallMethod(TzymExecution& exec, TCallFrame& frame) const;
+  [[gnu::cold, gnu::noinline]] Variant* CallGeneral(TzymExecution& exec, TCallFrame& frame) const;
+  // The body `cls` runs at this site, or null for a routine without a
+  // script body (or with conditions).
+  const TzymProcedure* DispatchedBody(const TClassSymbol* cls, const TFuncSymbol* routine) const;
+  [[gnu::noinline]] const TzymProcedure* DispatchMiss(const TClassSymbol* cls, const TFuncSymbol* routine) const;
+
+  uint8_t shortPath_ = spNone;
+  mutable TDispatchCache cache_;
 };
 
 #define ZYM_METHOD_REBIND(T)                                        \

@@ -149,12 +149,15 @@ void StoreBlockRef(Variant& c, CellBlock* block) {
 // the tag word (aux 0, the kind, unmanaged). Building a 16-byte temporary
 // and copying it would store two halves and reload them as one, which the
 // processor cannot forward from its store buffer.
-[[gnu::always_inline]] inline void PutTag(Variant& c, uint16_t kind) noexcept {
+constexpr uint64_t TagWord(uint16_t kind) noexcept {
   static_assert(offsetof(Variant, aux) == 8 && offsetof(Variant, vt) == 12 && offsetof(Variant, managed) == 14 &&
                 offsetof(Variant, spare) == 15);
-  const uint64_t tag = uint64_t(kind) << 32;
+  return uint64_t(kind) << 32;
+}
+[[gnu::always_inline]] inline void PutTagWord(Variant& c, uint64_t tag) noexcept {
   std::memcpy(reinterpret_cast<char*>(&c) + 8, &tag, sizeof tag);
 }
+[[gnu::always_inline]] inline void PutTag(Variant& c, uint16_t kind) noexcept { PutTagWord(c, TagWord(kind)); }
 [[gnu::always_inline]] inline void PutInt(Variant& c, int64_t v) noexcept {
   c.u.i = v;
   PutTag(c, varInt64);
@@ -298,7 +301,10 @@ Ref<TProgramExpr> TFuncExprBase::Simplify(TzymProgram& prog, TzymExecution& exec
 // ---------------------------------------------------------------- TCallFrame
 
 // Whatever the call had done is undone in reverse; nothing here may raise.
+// A call starts with the flow status fsNone (the body does not save it), so
+// that is the status the caller gets back, whatever the callee had set.
 void TCallFrame::Unwind() noexcept {
+  exec_.FlowStatus = fsNone;
   try {
     exec_.NoteFailurePoint(node_);
   } catch (...) {
@@ -476,17 +482,21 @@ enum TScalarKind : uint8_t {
 
 void TFuncExpr::PrepareScalarPlan() {
   scalarSteps_.clear();
+  resultTagWord_ = 0;
   scalarPlan_ = false;
-  if (!lean_) return;
+  // Method nodes bind Self and run the steps on a frame of their own.
+  if (!lean_ && (plain_ || !body_ || plan_.TempCells != 0)) return;
   std::vector<TScalarStep> steps;
+  uint64_t resultTag = 0;
   for (const TPushStep& p : plan_.Steps) {
-    TScalarStep s{p.Arg, nullptr, 0, p.Offset, 0, 0, 0};
+    TScalarStep s{p.Arg, nullptr, 0, 0, p.Offset, 0, 0};
+    uint16_t tag = 0;
     switch (p.Kind) {
       case pkInteger:
       case pkFloat:
       case pkBoolean: {
         const TTypedExpr& a = *p.Arg;
-        s.Tag = p.Kind == pkInteger ? varInt64 : p.Kind == pkFloat ? varDouble : varBoolean;
+        s.TagWord = TagWord(p.Kind == pkInteger ? varInt64 : p.Kind == pkFloat ? varDouble : varBoolean);
         s.Kind = p.Kind == pkInteger ? skInteger : p.Kind == pkFloat ? skFloat : skBoolean;
         const TIntVarExpr* var = nullptr;
         int64_t plus = 0;
@@ -516,20 +526,24 @@ void TFuncExpr::PrepareScalarPlan() {
           s.Kind = skBits;
           std::memcpy(&s.Bits, &static_cast<const TConstFloatExpr&>(a).Value, sizeof(double));
         }
-        break;
+        steps.push_back(s);
+        continue;
       }
       // The defaults of scalar and reference results are a zero payload
       // under their tag: 0, 0.0, False, the empty string, nil.
-      case pkResultInteger: s.Kind = skBits; s.Tag = varInt64; break;
-      case pkResultFloat: s.Kind = skBits; s.Tag = varDouble; break;
-      case pkResultString: s.Kind = skBits; s.Tag = varString; break;
-      case pkResultBoolean: s.Kind = skBits; s.Tag = varBoolean; break;
-      case pkResultEmpty: s.Kind = skBits; s.Tag = varUnknown; break;
+      case pkResultInteger: tag = varInt64; break;
+      case pkResultFloat: tag = varDouble; break;
+      case pkResultString: tag = varString; break;
+      case pkResultBoolean: tag = varBoolean; break;
+      case pkResultEmpty: tag = varUnknown; break;
       default: return;
     }
-    steps.push_back(s);
+    // The result's step comes last, after the arguments.
+    ZYM_ASSERT(p.Offset == resultOffset_, "zymExprs");
+    resultTag = TagWord(tag);
   }
   scalarSteps_ = std::move(steps);
+  resultTagWord_ = resultTag;
   scalarPlan_ = true;
 }
 
@@ -541,6 +555,7 @@ void TFuncExpr::ReplaceRoutine(TzymProgram& prog, TFuncSymbol* routine) {
   body_ = nullptr;
   lean_ = false;
   scalarSteps_.clear();
+  resultTagWord_ = 0;
   scalarPlan_ = false;
 }
 
@@ -605,14 +620,18 @@ Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
       bits = s.Arg->EvaluateBoolean(e) ? 1 : 0;
     }
     c.u.b = bits;
-    PutTag(c, s.Tag);
+    PutTagWord(c, s.TagWord);
+  }
+  if (resultTagWord_) {
+    Variant& r = base[resultOffset_];
+    r.u.b = 0;
+    PutTagWord(r, resultTagWord_);
   }
 }
 
 // A plain call binds nothing and dispatches nothing, so it runs the steps
 // in line; every other node goes through its RunCallWith.
 [[gnu::always_inline]] inline Variant* TFuncExpr::CallInline(TzymExecution& exec, TCallFrame& frame) const {
-  ZYM_ASSERT(paramCells_ >= 0, "zymExprs");
   // The common shape: a script body without conditions and a plan without
   // temporaries. Parameters and locals are reserved together and the body
   // runs on the frame between them. The body is read at each call: a
@@ -627,8 +646,11 @@ Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
     frame.EnterAt(base);
     body_->RunBodyInFrame(exec);
     frame.LeaveWithLocals();
+    if (body_->FrameStaysUnmanaged()) frame.DropUnmanaged();
     return base;
   }
+  // A lean node is prepared; any other must be too.
+  ZYM_ASSERT(paramCells_ >= 0, "zymExprs");
   Variant* base = frame.Reserve(plan_.TempCells, paramCells_);
   if (!plain_) [[unlikely]] {
     RunCallWith(exec, frame, base, plan_, nullptr);
@@ -651,6 +673,13 @@ Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
 }
 
 Variant* TFuncExpr::Call(TzymExecution& exec, TCallFrame& frame) const { return CallInline(exec, frame); }
+
+void TFuncExpr::PushArguments(TzymExecution& exec, Variant* base) const {
+  if (scalarPlan_) [[likely]]
+    RunScalarSteps(exec, base);
+  else
+    RunPlan(exec, plan_, base - paramCells_, base, nullptr);
+}
 
 void TFuncExpr::StoreResultCells(TzymExecution& exec, const Variant* result) const {
   CopyCellRun(result, exec.Stack.FrameBaseRef + resultIndex_, resultSize_);

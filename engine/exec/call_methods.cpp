@@ -3,6 +3,8 @@
 #include "zym/exec/call_exprs.h"
 #include "zym/exec/constants.h"
 #include "zym/exec/data_exprs.h"
+#include "zym/exec/object_access_exprs.h"
+#include "zym/exec/procedure_call.h"
 #include "zym/exec/program.h"
 #include "zym/exec/script_obj.h"
 #include "zym/symbols/class_symbols.h"
@@ -20,22 +22,6 @@ inline void StoreOwned(Variant& c, TRefCountedObject* o) noexcept {
   c.u.obj = o;
   c.managed = o ? 1 : 0;
 }
-
-// The execution's SelfSlot points at the frame's Self cell for the length
-// of a method call, and back at the caller's afterwards.
-class TSelfSlotScope {
- public:
-  TSelfSlotScope(TzymExecution& exec, Variant* self) noexcept : exec_(exec), saved_(exec.SelfSlot) {
-    exec.SelfSlot = self;
-  }
-  TSelfSlotScope(const TSelfSlotScope&) = delete;
-  TSelfSlotScope& operator=(const TSelfSlotScope&) = delete;
-  ~TSelfSlotScope() { exec_.SelfSlot = saved_; }
-
- private:
-  TzymExecution& exec_;
-  Variant* saved_;
-};
 
 }  // namespace
 
@@ -63,7 +49,9 @@ TMethodExpr::TMethodExpr(const TMethodExpr& proto, Ref<TTypedExpr> base)
 }
 
 void TMethodExpr::NoteDirectBase() noexcept {
-  if (base_ && (IsExactly<TObjectVarExpr>(*base_) || IsExactly<TSelfVarExpr>(*base_))) {
+  // An interface variable is a plain TVarExpr.
+  if (base_ && (IsExactly<TObjectVarExpr>(*base_) || IsExactly<TSelfVarExpr>(*base_) ||
+                IsExactly<TVarExpr>(*base_))) {
     auto& var = static_cast<const TVarExpr&>(*base_);
     baseFrame_ = var.Frame();
     baseOffset_ = var.FrameOffset();
@@ -81,12 +69,6 @@ TMethodSymbol* TMethodExpr::Method() const noexcept { return static_cast<TMethod
 TExprBase* TMethodExpr::GetSubExpr(int32_t index) const {
   if (index == 0) return base_.get();
   return TFuncExpr::GetSubExpr(index - 1);
-}
-
-void TMethodExpr::RunCallWith(TzymExecution& exec, TCallFrame& frame, Variant* base, const TPushPlan& plan,
-                              const TFuncSymbol* late) const {
-  TSelfSlotScope scope(exec, base + selfOffset_);
-  TFuncExpr::RunCallWith(exec, frame, base, plan, late);
 }
 
 // A nil object is passed on; a destroyed one is refused.
@@ -107,6 +89,142 @@ TScriptObj* TMethodExpr::StoreObjectSelf(TzymExecution& exec, Variant* frameBase
   TScriptObj* raw = obj.get();
   StoreOwned(frameBase[selfOffset_], obj.Detach());
   return raw;
+}
+
+// ---------------------------------------------------------------- the short path
+
+void TMethodExpr::Initialize(TzymProgram& prog) {
+  TFuncExpr::Initialize(prog);
+  shortPath_ = spNone;
+  if (!baseFrame_ || plan_.TempCells != 0 || !selfOffset_) return;
+  if (IsExactly<TMethodStaticExpr>(*this))
+    shortPath_ = spStatic;
+  else if (IsExactly<TMethodVirtualExpr>(*this))
+    shortPath_ = spVirtual;
+  else if (IsExactly<TMethodInterfaceExpr>(*this))
+    shortPath_ = spInterface;
+}
+
+namespace {
+
+// The body a routine runs in line, or null.
+const TzymProcedure* ScriptBodyOf(const IExecutable* x) noexcept {
+  if (!x || !IsExactly<TzymProcedureExecutable>(*x)) return nullptr;
+  const TzymProcedure* body = static_cast<const TzymProcedureExecutable*>(x)->Body();
+  return body->HasConditions() ? nullptr : body;
+}
+
+}  // namespace
+
+const TzymProcedure* TMethodExpr::DispatchMiss(const TClassSymbol* cls, const TFuncSymbol* routine) const {
+  const IExecutable* x = routine->Executable();
+  const TzymProcedure* body = ScriptBodyOf(x);
+  if (body && !cache_.Claimed.exchange(true, std::memory_order_relaxed)) {
+    cache_.Routine = routine;
+    cache_.Executable = x;
+    cache_.Body = body;
+    cache_.Class.store(cls, std::memory_order_release);
+  }
+  return body;
+}
+
+// A hit still checks the routine has the executable it had: a host may
+// give an external method its handler after the first call.
+[[gnu::always_inline]] inline const TzymProcedure* TMethodExpr::DispatchedBody(const TClassSymbol* cls,
+                                                                             const TFuncSymbol* routine) const {
+  if (cache_.Class.load(std::memory_order_acquire) == cls && cache_.Routine == routine &&
+      routine->Executable() == cache_.Executable) [[likely]]
+    return cache_.Body;
+  return DispatchMiss(cls, routine);
+}
+
+Variant* TMethodExpr::CallGeneral(TzymExecution& exec, TCallFrame& frame) const {
+  Variant* base = frame.Reserve(plan_.TempCells, paramCells_);
+  RunCallWith(exec, frame, base, plan_, nullptr);
+  return base;
+}
+
+// The object is read before anything is reserved; it stays in its cell
+// until Self holds its own reference, since nothing runs in between.
+[[gnu::always_inline]] inline Variant* TMethodExpr::CallMethod(TzymExecution& exec, TCallFrame& frame) const {
+  const Variant& cell = (exec.Stack.*baseFrame_)[baseOffset_];
+  TScriptObj* self = ObjectInCell(cell);
+  if (!self) [[unlikely]]
+    return CallGeneral(exec, frame);
+  const TFuncSymbol* routine;
+  const TzymProcedure* body;
+  if (shortPath_ == spInterface) {
+    if (!IsExactly<TScriptInterface>(*self)) [[unlikely]]
+      return CallGeneral(exec, frame);
+    auto* intf = static_cast<TScriptInterface*>(self);
+    self = intf->Instance.get();
+    const int32_t slot = Method()->VirtualSlot();
+    if (!self || slot < 0 || size_t(slot) >= intf->Implementations.size()) [[unlikely]]
+      return CallGeneral(exec, frame);
+    routine = intf->Implementations[size_t(slot)];
+    body = DispatchedBody(self->ClassSymbol(), routine);
+  } else {
+    if (self->Destroyed()) [[unlikely]]
+      return CallGeneral(exec, frame);
+    if (shortPath_ == spVirtual) {
+      TClassSymbol* cls = self->ClassSymbol();
+      if (!cls) [[unlikely]]
+        return CallGeneral(exec, frame);
+      if (cache_.Class.load(std::memory_order_acquire) == cls &&
+          cache_.Routine->Executable() == cache_.Executable) [[likely]] {
+        routine = cache_.Routine;
+        body = cache_.Body;
+      } else {
+        routine = VirtualEntry(cls);
+        body = DispatchMiss(cls, routine);
+      }
+    } else {
+      routine = routine_;
+      body = routine_->Executable() == bodyExec_ ? body_ : nullptr;
+      if (body && body->HasConditions()) body = nullptr;
+    }
+  }
+  if (!body) [[unlikely]]
+    return CallGeneral(exec, frame);
+  Variant* base = frame.ReserveFrame(paramCells_, body->CellCount());
+  self->Retain();
+  Variant& selfCell = base[selfOffset_];
+  selfCell.u.obj = self;
+  selfCell.aux = 0;
+  selfCell.vt = varUnknown;
+  selfCell.managed = 1;
+  selfCell.spare = 0;
+  PushArguments(exec, base);
+  frame.EnterAt(base);
+  body->RunBodyInFrame(exec);
+  frame.LeaveWithLocals();
+  return base;
+}
+
+int64_t TMethodExpr::EvaluateInteger(TzymExecution& exec) const {
+  if (!shortPath_) return TFuncExpr::EvaluateInteger(exec);
+  TCallFrame frame(exec, this, callerLevel_);
+  return CallMethod(exec, frame)[resultOffset_].ToInt64();
+}
+
+double TMethodExpr::EvaluateFloat(TzymExecution& exec) const {
+  if (!shortPath_) return TFuncExpr::EvaluateFloat(exec);
+  TCallFrame frame(exec, this, callerLevel_);
+  return CallMethod(exec, frame)[resultOffset_].ToDouble();
+}
+
+bool TMethodExpr::EvaluateBoolean(TzymExecution& exec) const {
+  if (!shortPath_) return TFuncExpr::EvaluateBoolean(exec);
+  TCallFrame frame(exec, this, callerLevel_);
+  return CallMethod(exec, frame)[resultOffset_].ToBoolean();
+}
+
+// A result of several cells still reaches the caller's temporaries.
+void TMethodExpr::Execute(TzymExecution& exec) const {
+  if (!shortPath_) return TFuncExpr::Execute(exec);
+  TCallFrame frame(exec, this, callerLevel_);
+  Variant* base = CallMethod(exec, frame);
+  if (resultIndex_ >= 0 && resultSize_ > 1) StoreResultCells(exec, base + resultOffset_);
 }
 
 TScriptObj* TMethodExpr::StoreObjectSelfChecked(TzymExecution& exec, Variant* frameBase) const {
@@ -278,7 +396,7 @@ TFuncSymbol* TDestructorVirtualExpr::FindRoutine(TzymExecution& exec, Variant* f
 
 void TDestructorStaticExpr::RunCallWith(TzymExecution& exec, TCallFrame& frame, Variant* base,
                                         const TPushPlan& plan, const TFuncSymbol* late) const {
-  TMethodExpr::RunCallWith(exec, frame, base, plan, late);
+  TFuncExpr::RunCallWith(exec, frame, base, plan, late);
   const Variant& self = base[selfOffset_];
   if (self.vt == varUnknown && self.u.obj) static_cast<TScriptObj*>(self.u.obj)->SetDestroyed(true);
 }

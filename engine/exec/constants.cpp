@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -123,18 +124,74 @@ int KeyOrder(const TUnifiedConstExpr& a, const TUnifiedConstExpr& b) {
 
 bool Shareable(const TUnifiedConstExpr& node) { return KeyOrder(node, node) == 0; }
 
+uint64_t Mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  return h;
+}
+
+// A hash that agrees with KeyOrder: nodes it orders as equal get one code.
+uint32_t KeyCode(const TUnifiedConstExpr& node) {
+  uint64_t h = Mix(reinterpret_cast<uintptr_t>(&node.Class()), reinterpret_cast<uintptr_t>(node.ExprType()));
+  const Variant& x = FirstCell(node);
+  h = Mix(h, x.vt);
+  switch (x.vt) {
+    case varBoolean: h = Mix(h, x.AsBool() ? 1 : 0); break;
+    case varInt64: h = Mix(h, uint64_t(x.AsInt())); break;
+    case varString: {
+      uint32_t sh = 2166136261u;
+      for (char16_t c : x.StringView()) sh = (sh ^ c) * 16777619u;
+      h = Mix(h, sh);
+      break;
+    }
+    case varDouble: {
+      const double d = x.AsFloat();
+      uint64_t bits;
+      std::memcpy(&bits, &d, sizeof bits);
+      h = Mix(h, bits);  // 0.0 and -0.0 differ in their bits as in their order
+      break;
+    }
+    case varUnknown: h = Mix(h, reinterpret_cast<uintptr_t>(x.AsObject())); break;
+    default: break;
+  }
+  h *= 0xFF51AFD7ED558CCDull;
+  return uint32_t(h >> 32) | 1;  // never 0: 0 marks an empty slot
+}
+
 }  // namespace
 
+// An open-addressing set with linear probing: the constants are looked up
+// for every literal and folded value, and a program can hold many distinct
+// ones.
 struct TUnifiedConstList::Impl {
-  std::vector<TUnifiedConstExpr*> items;  // sorted by KeyOrder; each holds one reference
+  struct Slot {
+    uint32_t code = 0;
+    TUnifiedConstExpr* node = nullptr;  // holds one reference
+  };
+  std::vector<Slot> slots;  // a power of two in size, at most three quarters full
+  int32_t count = 0;
 
-  // First position whose item does not order before `node`.
-  size_t LowerBound(const TUnifiedConstExpr& node) const {
-    auto it = std::lower_bound(items.begin(), items.end(), &node, [](const TUnifiedConstExpr* item,
-                                                                      const TUnifiedConstExpr* key) {
-      return KeyOrder(*item, *key) < 0;
-    });
-    return size_t(it - items.begin());
+  TUnifiedConstExpr* Find(const TUnifiedConstExpr& node, uint32_t code) const {
+    if (slots.empty()) return nullptr;
+    const size_t mask = slots.size() - 1;
+    for (size_t i = code & mask; slots[i].code != 0; i = (i + 1) & mask)
+      if (slots[i].code == code && KeyOrder(*slots[i].node, node) == 0) return slots[i].node;
+    return nullptr;
+  }
+
+  static void Place(std::vector<Slot>& into, uint32_t code, TUnifiedConstExpr* node) {
+    const size_t mask = into.size() - 1;
+    size_t i = code & mask;
+    while (into[i].code != 0) i = (i + 1) & mask;
+    into[i] = {code, node};
+  }
+
+  // Makes room for one more node; may throw before anything changes.
+  void Reserve() {
+    if (size_t(count + 1) * 4 <= slots.size() * 3) return;
+    std::vector<Slot> fresh(slots.empty() ? 64 : slots.size() * 2);
+    for (const Slot& s : slots)
+      if (s.code != 0) Place(fresh, s.code, s.node);
+    slots.swap(fresh);
   }
 };
 
@@ -153,29 +210,28 @@ TUnifiedConstList::TUnifiedConstList(TzymProgram& prog) : impl_(new Impl) {
 TUnifiedConstList::~TUnifiedConstList() { ReleaseAll(); }
 
 void TUnifiedConstList::ReleaseAll() {
-  for (TUnifiedConstExpr* c : impl_->items) c->Release();
+  for (const Impl::Slot& s : impl_->slots)
+    if (s.code != 0) s.node->Release();
   delete impl_;
   impl_ = nullptr;
 }
 
 TUnifiedConstExpr* TUnifiedConstList::Find(const TUnifiedConstExpr& node) const {
   if (!Shareable(node)) return nullptr;
-  size_t i = impl_->LowerBound(node);
-  if (i < impl_->items.size() && KeyOrder(*impl_->items[i], node) == 0) return impl_->items[i];
-  return nullptr;
+  return impl_->Find(node, KeyCode(node));
 }
 
 void TUnifiedConstList::Insert(Ref<TUnifiedConstExpr> node) {
   if (!node || !Shareable(*node)) return;
-  size_t i = impl_->LowerBound(*node);
-  ZYM_ASSERT(i == impl_->items.size() || KeyOrder(*impl_->items[i], *node) != 0, "zymExprs");
+  const uint32_t code = KeyCode(*node);
+  ZYM_ASSERT(impl_->Find(*node, code) == nullptr, "zymExprs");
   // Grow first, so that a failing allocation leaves the node with its owner.
-  auto& items = impl_->items;
-  if (items.size() == items.capacity()) items.reserve(items.empty() ? 16 : 2 * items.capacity());
-  impl_->items.insert(impl_->items.begin() + ptrdiff_t(i), node.Detach());
+  impl_->Reserve();
+  Impl::Place(impl_->slots, code, node.Detach());
+  ++impl_->count;
 }
 
-int32_t TUnifiedConstList::Count() const { return int32_t(impl_->items.size()); }
+int32_t TUnifiedConstList::Count() const { return impl_->count; }
 
 // ---------------------------------------------------------------- factories
 

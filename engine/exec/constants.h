@@ -90,7 +90,7 @@ class TConstBooleanExpr final : public TUnifiedConstExpr {
   const bool Value;
 };
 
-// The main program's shared constants, kept sorted. Two nodes are the same
+// The main program's shared constants, in a hash set. Two nodes are the same
 // constant when they have the same class, the same type symbol, the same
 // variant kind and equal values (Booleans by truth, integers by value,
 // strings ordinally, other kinds by the variant value comparison). Values

@@ -1,6 +1,5 @@
 #include "zym/exec/execution.h"
 
-#include <cstdio>
 #include <exception>
 
 #include "zym/exec/guardian.h"
@@ -34,15 +33,7 @@ TzymExecution::TzymExecution() : RandomState(NewRandomState()) {
   callStack_.Push(TzymExprLocation{});
 }
 
-// A method call restores the Self holder however it ends, so one left set
-// is an internal fault; a destructor cannot raise it, so it terminates the
-// way the reference counting reports its own faults.
-TzymExecution::~TzymExecution() {
-  if (SelfSlot) [[unlikely]] {
-    std::fputs("Assertion failure (zymSymbols): execution destroyed during a method call\n", stderr);
-    std::terminate();
-  }
-}
+TzymExecution::~TzymExecution() = default;
 
 void TzymExecution::SetDebugger(IDebugger* debugger) {
   debugger_ = Ref<IDebugger>(debugger);

@@ -229,8 +229,6 @@ class TzymExecution : public IzymExecution {
   TStackMixIn Stack;
   TFlowStatus FlowStatus = fsNone;
   const TzymProgram* ActiveProgram = nullptr;
-  // The current method's Self holder during a method call.
-  Variant* SelfSlot = nullptr;
   // Unused by the engine: the blocks and exception statements keep the
   // current block table and the handled exception objects in the flow
   // state (FlowStateOf, exec/flow_state.h), which every program execution

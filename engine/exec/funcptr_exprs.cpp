@@ -1,5 +1,7 @@
 #include "zym/exec/funcptr_exprs.h"
 
+#include <algorithm>
+
 #include "zym/exec/dynarray.h"
 #include "zym/exec/magic_call_exprs.h"
 #include "zym/exec/program.h"
@@ -109,13 +111,14 @@ void TFuncRefExpr::EvaluateIntoVariant(TzymExecution& exec, Variant& out) const 
     out.SetObject(shared_.get());
     return;
   }
-  Ref<TFuncExprBase> call = ref_;
-  {
-    const auto* method = static_cast<const TMethodExpr*>(ref_.get());
-    Variant bound;
-    method->BaseNode()->EvaluateIntoVariant(exec, bound);
-    call = method->Rebind(MakeRef<TBoundValueExpr>(method->BaseNode()->ExprType(), std::move(bound)));
-  }
+  const auto* method = static_cast<const TMethodExpr*>(ref_.get());
+  Variant bound;
+  method->BaseNode()->EvaluateIntoVariant(exec, bound);
+  Ref<TMethodExpr> call = method->Rebind(MakeRef<TBoundValueExpr>(method->BaseNode()->ExprType(), std::move(bound)));
+  // Binding fails only when the value is called (a nil or destroyed
+  // object, a nil interface): the node has no place of its own, so the
+  // error stands at that call (TFuncPtrExpr::CallFrame).
+  call->Pos = NullPos;
   auto value = MakeRef<TFuncPointer>(std::move(call));
   out.SetObject(value.get());
 }
@@ -201,8 +204,64 @@ class TClosureScope {
 
 }  // namespace
 
+// ---------------------------------------------------------------- call sites
+
+namespace {
+
+// A call through a routine value as the call stack sees it: the call's
+// position and the routine the value held.
+class TRoutineValueCallSite final : public TFuncExprBase {
+  ZYM_CLASS(TRoutineValueCallSite, TFuncExprBase)
+ public:
+  using TFuncExprBase::TFuncExprBase;
+  Variant Evaluate(TzymExecution&) const override { AssertionFailure(u"zymExprs"); }
+  TDataPtr DataPointer(TzymExecution&) const override { AssertionFailure(u"zymExprs"); }
+};
+
+}  // namespace
+
+struct TFuncPtrExpr::TSite {
+  TFuncSymbol* Routine;
+  Ref<TRoutineValueCallSite> Node;
+  TSite* Next;
+};
+
+// The newest site comes first: a call through values of one routine finds
+// it at once. Sites are only ever added, so a reader needs no lock.
+[[gnu::always_inline]] inline const TExprBase* TFuncPtrExpr::SiteFor(TFuncSymbol* routine) const {
+  TSite* s = sites_.load(std::memory_order_acquire);
+  if (s && s->Routine == routine) [[likely]]
+    return s->Node.get();
+  return NewSite(routine);
+}
+
+const TExprBase* TFuncPtrExpr::NewSite(TFuncSymbol* routine) const {
+  TSite* head = sites_.load(std::memory_order_acquire);
+  for (TSite* s = head; s; s = s->Next)
+    if (s->Routine == routine) return s->Node.get();
+  auto* site = new TSite{routine, MakeRef<TRoutineValueCallSite>(callerLevel_, Pos, routine), head};
+  while (!sites_.compare_exchange_weak(site->Next, site, std::memory_order_acq_rel, std::memory_order_acquire)) {
+    // Another execution added sites meanwhile; it may have added this one.
+    for (TSite* s = site->Next; s; s = s->Next) {
+      if (s->Routine == routine) {
+        delete site;
+        return s->Node.get();
+      }
+    }
+  }
+  return site->Node.get();
+}
+
 TFuncPtrExpr::TFuncPtrExpr(TzymProgram& prog, const TScriptPos& pos, Ref<TTypedExpr> value, TFuncSymbol* routineType)
     : TFuncExpr(prog, pos, routineType), value_(std::move(value)) {}
+
+TFuncPtrExpr::~TFuncPtrExpr() {
+  for (TSite* s = sites_.load(std::memory_order_acquire); s;) {
+    TSite* next = s->Next;
+    delete s;
+    s = next;
+  }
+}
 
 TExprBase* TFuncPtrExpr::GetSubExpr(int32_t index) const {
   if (index == 0) return value_.get();
@@ -220,7 +279,20 @@ IFuncPointer* TFuncPtrExpr::Target(TzymExecution& exec, Variant& holder) const {
 Variant* TFuncPtrExpr::CallFrame(TzymExecution& exec, TCallFrame& frame, const TFuncExpr& target) const {
   TFuncSymbol* routine = target.TargetRoutine();
   Variant* base = frame.Reserve(plan_.TempCells, routine->ParamAllocator().NextOffset);
-  target.RunCallWith(exec, frame, base, plan_, routine);
+  try {
+    target.RunCallWith(exec, frame, base, plan_, routine);
+  } catch (EScriptError& e) {
+    // Raised before the call was entered (this call is not on the error's
+    // call stack) by the value's own node, which has no place: binding
+    // Self. An error inside the routine keeps its own.
+    if (!e.Pos.IsSet()) {
+      const TExprBase* site = SiteFor(routine);
+      if (std::none_of(e.ScriptCallStack.begin(), e.ScriptCallStack.end(),
+                       [site](const TzymExprLocation& l) { return l.Expr == site; }))
+        e.Pos = Pos;
+    }
+    throw;
+  }
   return base;
 }
 
@@ -247,11 +319,11 @@ auto TFuncPtrExpr::CallTarget(TzymExecution& exec, Magic&& magic, FromCell&& fro
   const auto& target = *static_cast<const TFuncExpr*>(t);
   if (const TClosureFrames* frames = fp->Frames()) [[unlikely]] {
     TClosureScope closure(exec, *frames);
-    TCallFrame frame(exec, this, closure.CallerLevel());
+    TCallFrame frame(exec, SiteFor(target.TargetRoutine()), closure.CallerLevel());
     Variant* base = CallFrame(exec, frame, target);
     return fromCell(ResultCell(target, base));
   }
-  TCallFrame frame(exec, this, callerLevel_);
+  TCallFrame frame(exec, SiteFor(target.TargetRoutine()), callerLevel_);
   Variant* base = CallFrame(exec, frame, target);
   return fromCell(ResultCell(target, base));
 }
@@ -322,11 +394,11 @@ void TFuncPtrExpr::Execute(TzymExecution& exec) const {
   };
   if (const TClosureFrames* frames = fp->Frames()) [[unlikely]] {
     TClosureScope closure(exec, *frames);
-    TCallFrame frame(exec, this, closure.CallerLevel());
+    TCallFrame frame(exec, SiteFor(target.TargetRoutine()), closure.CallerLevel());
     run(frame);
     return;
   }
-  TCallFrame frame(exec, this, callerLevel_);
+  TCallFrame frame(exec, SiteFor(target.TargetRoutine()), callerLevel_);
   run(frame);
 }
 

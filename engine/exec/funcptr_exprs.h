@@ -10,6 +10,7 @@
 // so a call through the same value from inside itself is safe.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -130,6 +131,7 @@ class TFuncPtrExpr final : public TFuncExpr {
 
   // `routineType`: the routine type of the value.
   TFuncPtrExpr(TzymProgram& prog, const TScriptPos& pos, Ref<TTypedExpr> value, TFuncSymbol* routineType);
+  ~TFuncPtrExpr() override;
 
   TTypedExpr* ValueExpr() const noexcept { return value_.get(); }
   TExprBase* GetSubExpr(int32_t index) const override;
@@ -160,7 +162,16 @@ class TFuncPtrExpr final : public TFuncExpr {
   template <class Magic, class FromCell>
   auto CallTarget(TzymExecution& exec, Magic&& magic, FromCell&& fromCell) const;
 
+  // The node this call stands as on the call stack when it runs `routine`:
+  // at this call's position, naming `routine` (not the routine type) in
+  // run-time messages and traces. Made on first use and kept with this
+  // node; several executions may look them up at once.
+  struct TSite;
+  const TExprBase* SiteFor(TFuncSymbol* routine) const;
+  [[gnu::cold, gnu::noinline]] const TExprBase* NewSite(TFuncSymbol* routine) const;
+
   Ref<TTypedExpr> value_;
+  mutable std::atomic<TSite*> sites_{nullptr};
 };
 
 }  // namespace zym

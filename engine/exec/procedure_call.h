@@ -7,29 +7,31 @@
 
 namespace zym {
 
-// The body on a frame whose local cells are already reserved; the flow
-// status of the caller is kept across the body.
+// The body on a frame whose local cells are already reserved.
+//
+// A call is only ever made while the flow status is fsNone: statements run
+// only then, and a finally part, a destructor or a routine's exit
+// conditions set it to fsNone before they run (and restore it after). So
+// the body starts with fsNone as it stands, and an exit of the body, which
+// leaves fsExit, ends here: the caller gets fsNone back without the status
+// being saved and restored around each call. An exception leaves it as the
+// handler that catches it finds it: fsNone, since none is raised while a
+// jump is under way.
 [[gnu::always_inline]] inline void TzymProcedure::RunBodyInFrame(TzymExecution& exec) const {
   if (RegCode && !exec.Debugging) [[likely]] {
     RunRegisterBody(exec, *this);
     return;
   }
   exec.ActiveProgram = this;
-  const TFlowStatus saved = exec.FlowStatus;
+  exec.StepHook(InitBlock.get());
+  if (InitBlock->Count()) InitBlock->Execute(exec);
+  exec.StepHook(MainBlock.get());
+  MainBlock->Execute(exec);
   exec.FlowStatus = fsNone;
-  try {
-    exec.StepHook(InitBlock.get());
-    if (InitBlock->Count()) InitBlock->Execute(exec);
-    exec.StepHook(MainBlock.get());
-    MainBlock->Execute(exec);
-  } catch (...) {
-    exec.FlowStatus = saved;
-    throw;
-  }
-  exec.FlowStatus = saved;
 }
 
-// The body's cells go on top of the frame for the run of the body.
+// The body's cells go on top of the frame for the run of the body. Host
+// code may call in at any moment, so this path keeps the caller's status.
 [[gnu::always_inline]] inline void TzymProcedure::RunBody(TzymExecution& exec) const {
   if (EntryChecks || ExitChecks) [[unlikely]] {
     RunChecked(exec);
@@ -38,13 +40,20 @@ namespace zym {
   exec.ActiveProgram = this;
   const int32_t cells = CellCount();
   exec.Stack.Reserve(cells);
+  const TFlowStatus saved = exec.FlowStatus;
+  exec.FlowStatus = fsNone;
   try {
     RunBodyInFrame(exec);
   } catch (...) {
+    exec.FlowStatus = saved;
     exec.Stack.Drop(cells);
     throw;
   }
-  exec.Stack.Drop(cells);
+  exec.FlowStatus = saved;
+  if (FrameStaysUnmanaged())
+    exec.Stack.DropUnmanaged(cells);
+  else
+    exec.Stack.Drop(cells);
 }
 
 }  // namespace zym

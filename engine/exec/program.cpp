@@ -136,6 +136,8 @@ void TzymProcedure::RunChecked(TzymExecution& exec) const {
     InitBlock->Execute(exec);
     exec.StepHook(MainBlock.get());
     MainBlock->Execute(exec);
+    // An exit of the body is over; the conditions' calls start from fsNone.
+    exec.FlowStatus = fsNone;
     if (ExitChecks) ExitChecks->Evaluate(exec);
   } catch (...) {
     exec.FlowStatus = saved;

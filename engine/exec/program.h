@@ -224,6 +224,13 @@ class TzymProcedure : public TzymProgram {
   // the new frame and drops them; only for a body without conditions.
   inline void RunBodyInFrame(TzymExecution& exec) const;
   bool HasConditions() const noexcept { return EntryChecks || ExitChecks; }
+  // No cell of a call's frame (parameters, result, locals and temporaries)
+  // can come to hold a counted value: the frame is dropped without clearing
+  // its cells. What stays above the stack's top is then never managed, and
+  // whatever reserves those cells again overwrites them before reading.
+  bool FrameStaysUnmanaged() const noexcept {
+    return !CellAllocator.MayHoldManaged && routine_ && !routine_->ParamAllocator().MayHoldManaged;
+  }
 
   // Moves the leading constant stores of `block` (the body's statements, not
   // yet simplified) into InitBlock, each in the place of the initialisation

@@ -109,6 +109,8 @@ void TStackMixIn::ResizeBaseFrame(int32_t newCells) {
   ZYM_ASSERT(FrameBase == 0, "zymStack");
   ZYM_ASSERT(SavedBases && SavedBases[0].Count() == 2, "zymStack");
   if (newCells > Capacity) EnsureCells(newCells);
+  // The new globals start empty, whatever a dropped frame left there.
+  if (newCells > TopIndex) ClearCells(TopIndex, newCells);
   TopIndex = newCells;
 }
 

@@ -71,11 +71,18 @@ class TStackMixIn {
     return first;
   }
   // Clears the n cells below the top, from the top down, and pops them.
+  // The cells above the top may still hold the Integers, Floats and
+  // Booleans of frames dropped unmanaged (DropUnmanaged), never anything
+  // counted.
   [[gnu::always_inline]] void Drop(int32_t n) noexcept {
     Variant* c = Cells + TopIndex;
     for (int32_t i = 0; i < n; ++i) (--c)->Clear();
     TopIndex -= n;
   }
+  // Pops the n cells below the top without clearing them: for cells that
+  // hold no counted value. The cells above the top are never managed, so
+  // whatever reserves them again may overwrite them as they are.
+  [[gnu::always_inline]] void DropUnmanaged(int32_t n) noexcept { TopIndex -= n; }
   // Grows the global area after the program gained globals while begun.
   void ResizeBaseFrame(int32_t newCells);
   int32_t FrameCellCount() const noexcept { return TopIndex - FrameBase; }

@@ -11,6 +11,7 @@
 // LinesRead, and always ClearCompileState.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,7 @@ struct TzymCompileRequest {
   int32_t MaxSourceSize = 0;  // characters of one source; 0 or less: no limit
   bool ForceTree = false;     // no register code: every body runs on the tree
   int32_t CompileTimeoutMs = 0;  // 0 or less: no limit
+  const std::atomic<bool>* Cancel = nullptr;  // set by another thread: stop the compile
 };
 
 // The engine's compiler, seen from the front door.

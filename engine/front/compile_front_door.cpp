@@ -116,6 +116,7 @@ void TZymScript::FillSetup(TzymCompileRequest& setup, TzymMainProgram& program) 
   setup.MaxSourceSize = config.MaxSourceSize();
   setup.ForceTree = config.ForceTree();
   setup.CompileTimeoutMs = config.CompileTimeoutMilliseconds();
+  setup.Cancel = config.CompileCancelFlag();
 }
 
 // Every unit a filter of the chain depends on must be listed.

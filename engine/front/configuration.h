@@ -10,6 +10,7 @@
 // Not locked: it must not be changed while a compilation runs.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -117,6 +118,11 @@ class TzymConfiguration {
   // compile error where the reading stands. 0 or less means no limit.
   int32_t CompileTimeoutMilliseconds() const noexcept { return compileTimeoutMs_; }
   void SetCompileTimeoutMilliseconds(int32_t ms) noexcept { compileTimeoutMs_ = ms; }
+  // A flag another thread may set to stop the running compilation, which
+  // then ends with a compile error where the reading stands; none by
+  // default. The flag must outlive the compilations; Assign does not copy it.
+  const std::atomic<bool>* CompileCancelFlag() const noexcept { return compileCancel_; }
+  void SetCompileCancelFlag(const std::atomic<bool>* flag) noexcept { compileCancel_ = flag; }
   // Cells; must be above 0 when a compilation starts.
   int32_t StackChunkSize() const noexcept { return stackChunkSize_; }
   void SetStackChunkSize(int32_t cells) noexcept { stackChunkSize_ = cells; }
@@ -194,6 +200,7 @@ class TzymConfiguration {
   int32_t maxSourceSize_ = kDefaultMaxSourceSize;
   bool forceTree_ = false;
   int32_t compileTimeoutMs_ = 0;
+  const std::atomic<bool>* compileCancel_ = nullptr;
   std::vector<UnicodeString> conditionals_;
   std::vector<UnicodeString> scriptPaths_;
   TIncludeEvent onInclude_;

@@ -64,6 +64,7 @@ void TzymCompilerBackend::BeginCompile(TzymCompileRequest& request) {
   setup_.MaxSourceSize = request.MaxSourceSize;
   setup_.RegisterCode = !request.ForceTree;
   setup_.CompileTimeoutMs = request.CompileTimeoutMs;
+  setup_.Cancel = request.Cancel;
   fileSystem_ = request.FileSystem;
   if (fileSystem_ && fileSystem_->Class().InheritsFrom(IzymFileSystem::StaticClass()))
     setup_.FileSystem = static_cast<IzymFileSystem*>(fileSystem_.get());

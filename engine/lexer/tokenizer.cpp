@@ -181,6 +181,7 @@ TTokenRecord* TTokenizer::TakeRecord() {
 // assigned to this record costs no allocation.
 void TTokenizer::ReleaseRecord(TTokenRecord* t) {
   t->TokenText.Truncate();
+  if (t->TokenText.Rep() == nullptr && t->SpareText.Rep() != nullptr) t->TokenText = std::move(t->SpareText);
   pool_.push_back(t);
 }
 
@@ -406,6 +407,68 @@ void TTokenizer::EndSource() {
   sources_.pop_back();
 }
 
+namespace {
+
+// Words longer than this are rare and not worth keeping.
+constexpr size_t kMaxKeptWord = 64;
+// The table stops taking words at this count (it then holds about a
+// megabyte); later new words are copied as they come.
+constexpr int32_t kMaxKeptWords = 1 << 15;
+
+}  // namespace
+
+void TTokenizer::AssignWord(bool plainName) {
+  TTokenRecord* tok = current_;
+  const std::u16string_view word = buffer_.View();
+  if (word.empty() || word.size() > kMaxKeptWord) {
+    tok->TokenText.Assign(word);
+    tok->Kind = plainName ? ttNAME : KindFromText(word);
+    return;
+  }
+  // A buffer of the record's own is kept aside for the texts that are not
+  // words (strings, numbers).
+  if (tok->TokenText.Rep() && tok->TokenText.Rep()->IsUnique() && !tok->SpareText.Rep()) {
+    tok->SpareText = std::move(tok->TokenText);
+    tok->SpareText.Truncate();
+  }
+  uint32_t code = 2166136261u;
+  for (char16_t c : word) code = (code ^ c) * 16777619u;
+  code |= 1;
+  if (!words_.empty()) {
+    const size_t mask = words_.size() - 1;
+    for (size_t i = code & mask; words_[i].code != 0; i = (i + 1) & mask) {
+      const TWordEntry& e = words_[i];
+      if (e.code == code && e.text.view() == word) {
+        tok->TokenText = e.text;
+        tok->Kind = plainName ? ttNAME : e.kind;
+        return;
+      }
+    }
+  }
+  UnicodeString text(word);
+  const TTokenType kind = KindFromText(word);
+  if (wordCount_ < kMaxKeptWords) {
+    if (size_t(wordCount_ + 1) * 2 > words_.size()) {
+      std::vector<TWordEntry> grown(words_.empty() ? 1024 : words_.size() * 2);
+      const size_t mask = grown.size() - 1;
+      for (TWordEntry& e : words_) {
+        if (e.code == 0) continue;
+        size_t i = e.code & mask;
+        while (grown[i].code != 0) i = (i + 1) & mask;
+        grown[i] = std::move(e);
+      }
+      words_.swap(grown);
+    }
+    const size_t mask = words_.size() - 1;
+    size_t i = code & mask;
+    while (words_[i].code != 0) i = (i + 1) & mask;
+    words_[i] = TWordEntry{code, kind, text};
+    ++wordCount_;
+  }
+  tok->TokenText = std::move(text);
+  tok->Kind = plainName ? ttNAME : kind;
+}
+
 // Runs an action on the token under construction; true asks the scanner to
 // start over from the initial state (a switch consumed by its name hook).
 bool TTokenizer::PerformAction(TScanAction action) {
@@ -417,12 +480,10 @@ bool TTokenizer::PerformAction(TScanAction action) {
       tok->Pos = src_.DefaultPos;
       break;
     case actWord:
-      tok->TokenText.Assign(buffer_.View());
-      tok->Kind = KindFromText(buffer_.View());
+      AssignWord(false);
       break;
     case actPlainName:
-      tok->TokenText.Assign(buffer_.View());
-      tok->Kind = ttNAME;
+      AssignWord(true);
       break;
     case actBinNumber:
       ConvertBinary();

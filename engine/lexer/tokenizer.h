@@ -372,6 +372,11 @@ class TTokenizer {
     src_.LastTestPos.Column = current_->Pos.Column;
   }
 
+  // Gives the current token the collected word: its text shared with every
+  // earlier token of the same spelling, and (unless `plainName`) the kind
+  // its spelling names.
+  void AssignWord(bool plainName);
+
   void ConvertBinary();
   void ConvertHex();
   void ConvertDecimal();
@@ -385,6 +390,16 @@ class TTokenizer {
   TTokenRecord* current_ = nullptr;
   TTokenRecord* pending_ = nullptr;
   std::vector<TTokenRecord*> pool_;
+  // The words scanned so far by spelling (open addressing, a power of two
+  // in size), so that a name repeated through a source costs no allocation
+  // and no keyword search after its first occurrence.
+  struct TWordEntry {
+    uint32_t code = 0;  // 0: an empty slot
+    TTokenType kind = ttNone;
+    UnicodeString text;
+  };
+  std::vector<TWordEntry> words_;
+  int32_t wordCount_ = 0;
   const TState* startState_;
   TTokenizerSourceInfo src_;
   std::vector<TTokenizerSourceInfo> sources_;

@@ -49,6 +49,7 @@ TTokenType KeywordKind(std::u16string_view text) noexcept;
 struct TTokenRecord {
   TScriptPos Pos;             // first character of the token
   UnicodeString TokenText;    // name, keyword or symbol text; string value; upper-cased switch name
+  UnicodeString SpareText;    // the record's own buffer while TokenText is a shared word
   double FloatValue = 0;      // value of a ttFloatVal
   int64_t IntegerValue = 0;   // value of a ttIntVal
   TTokenType Kind = ttNone;

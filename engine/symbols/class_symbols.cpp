@@ -283,7 +283,7 @@ UnicodeString TPropertySymbol::IndexText() const {
 
 UnicodeString TPropertySymbol::DeclarationText() const {
   UnicodeString text = u"property " + Name() + IndexText() + u": " + TypeNameText(SymType());
-  if (indexType_ && indexValue_.Length() > 0) text += u" index " + VarToUnicodeString(indexValue_[0]);
+  if (indexType_ && indexValue_.Length() > 0) text += u" index " + ValueDisplayText(indexValue_[0]);
   if (read_) text += u" read " + read_->Name();
   if (write_) text += u" write " + write_->Name();
   if (IsDefault()) text += u"; default;";

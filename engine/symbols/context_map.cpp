@@ -50,18 +50,25 @@ void TzymSourceContextMap::AttachCurrent(TzymSourceContext* context) {
   current_ = context;
 }
 
+namespace {
+// The deepest region under `c` (itself included) that holds `pos`; of two
+// at one depth, the later. Regions that do not hold it are searched too:
+// the regions of a unit or an included file stand under those of another
+// file.
+void FindDeepest(TzymSourceContext* c, const TScriptPos& pos, int32_t depth, TzymSourceContext*& found,
+                 int32_t& foundDepth) {
+  if (depth >= foundDepth && c->Contains(pos)) {
+    found = c;
+    foundDepth = depth;
+  }
+  for (int32_t i = 0; i < c->SubContextCount(); ++i) FindDeepest(c->SubContext(i), pos, depth + 1, found, foundDepth);
+}
+}  // namespace
+
 TzymSourceContext* TzymSourceContextMap::FindContext(const TScriptPos& pos) const {
   TzymSourceContext* found = nullptr;
-  for (const auto& c : contexts_)
-    if (c->Contains(pos)) found = c.get();
-  // The last sub-context holding the position is the innermost at each level.
-  while (found) {
-    TzymSourceContext* child = nullptr;
-    for (int32_t i = 0; i < found->SubContextCount(); ++i)
-      if (found->SubContext(i)->Contains(pos)) child = found->SubContext(i);
-    if (!child) break;
-    found = child;
-  }
+  int32_t depth = -1;
+  for (const auto& c : contexts_) FindDeepest(c.get(), pos, 0, found, depth);
   return found;
 }
 

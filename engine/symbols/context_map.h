@@ -64,7 +64,7 @@ class TzymSourceContextMap {
   TzymSourceContext* Current() const noexcept { return current_; }
   int32_t Count() const noexcept { return int32_t(contexts_.size()); }
   TzymSourceContext* Context(int32_t i) const { return contexts_[size_t(i)].get(); }
-  // The innermost context that contains `pos`, or none.
+  // The innermost context that contains `pos` (of its file), or none.
   TzymSourceContext* FindContext(const TScriptPos& pos) const;
   void Clear() noexcept {
     contexts_.clear();

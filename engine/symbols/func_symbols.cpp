@@ -69,9 +69,9 @@ UnicodeString TParamSymbolWithDefaultValue::DeclarationText() const {
   if (default_.Length() == 0) return text;
   const Variant& v = default_[0];
   TTypeSymbol* type = SymType() ? SymType()->WithoutAlias() : nullptr;
-  if (type && type->IsOfClass(TBaseStringSymbol::StaticClass())) return text + u" = '" + VarToUnicodeString(v) + u"'";
-  if (v.vt == varUnknown || v.vt == varDispatch) return text + u" = nil";
-  return text + u" = " + VarToUnicodeString(v);
+  if (type && type->IsOfClass(TBaseStringSymbol::StaticClass()) && v.vt == varString)
+    return text + u" = '" + v.AsString() + u"'";
+  return text + u" = " + ValueDisplayText(v);
 }
 
 bool TParamSymbolWithDefaultValue::SameParam(TParamSymbol* other) {

@@ -2,6 +2,8 @@
 
 #include "zym/symbols/func_symbols.h"
 #include "zym/symbols/types.h"
+#include "zym/util/exceptions.h"
+#include "zym/util/format.h"
 #include "zym/util/unifier.h"
 #include "zym/util/variant.h"
 
@@ -13,7 +15,7 @@ int32_t CheckedDataSize(int64_t cells) {
   return int32_t(cells);
 }
 
-int32_t TStackAllocator::Allocate(int32_t size) {
+int32_t TStackAllocator::AllocateUnmanaged(int32_t size) {
   const int64_t next = int64_t(NextOffset) + size;
   if (next > kMaxDataCells) [[unlikely]]
     throw EDataSizeExceeded(kMaxDataSizeExceeded);
@@ -47,6 +49,24 @@ UnicodeString SafeDeclarationText(const TSymbol* s) {
   return s ? s->DeclarationText() : UnicodeString(u"void");
 }
 
+UnicodeString ValueDisplayText(const Variant& in) {
+  const Variant& v = (in.vt & varByRef) && in.u.ref ? *in.u.ref : in;
+  switch (v.vt) {
+    case varEmpty: return UnicodeString(u"Unassigned");
+    case varNull: return UnicodeString(u"Null");
+    case varUnknown:
+    case varDispatch: return UnicodeString(u"nil");
+    case varError: return UnicodeString(u"[varError]");
+    case varDate: return Format(u"DateTime(%f)", {v.u.d});
+    default: break;
+  }
+  try {
+    return VarToUnicodeString(v);
+  } catch (const Exception&) {
+    return UnicodeString(u"[") + VarTypeName(v) + u"]";
+  }
+}
+
 // ---------------------------------------------------------------- values
 
 TValueSymbol::TValueSymbol(UnicodeString name, TTypeSymbol* type) : TSymbol(ShareString(name), type) {}
@@ -69,8 +89,7 @@ UnicodeString TConstSymbol::DisplayText() const { return u"const " + TValueSymbo
 
 UnicodeString TConstSymbol::DeclarationText() const {
   UnicodeString text = u"const " + TValueSymbol::DisplayText();
-  if (data_.Length() > 0 && data_[0].vt == varError) return text + u" = [varError]";
-  return text + u" = " + (data_.Length() > 0 ? VarToUnicodeString(data_[0]) : UnicodeString());
+  return text + u" = " + (data_.Length() > 0 ? ValueDisplayText(data_[0]) : UnicodeString());
 }
 
 TDataSymbol::TDataSymbol(UnicodeString name, TTypeSymbol* type) : TValueSymbol(std::move(name), type) {}

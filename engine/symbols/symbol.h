@@ -80,13 +80,24 @@ struct TStackAllocator {
   int32_t NextOffset = 0;
   int16_t NestLevel = 0;
   bool Downward = false;
+  // Some cell handed out may come to hold a counted value (a string, an
+  // object, a reference to a heap block). While it stays false every cell
+  // holds an Integer, Float or Boolean, so a frame of them is dropped
+  // without clearing its cells one by one.
+  bool MayHoldManaged = false;
 
   static TStackAllocator Upward(int32_t start, int16_t level) noexcept { return {start, level, false}; }
   static TStackAllocator DownwardAt(int16_t level) noexcept { return {0, level, true}; }
 
   // Reserves `size` cells and answers their offset; a frame larger than the
-  // cell limit raises EDataSizeExceeded.
-  int32_t Allocate(int32_t size);
+  // cell limit raises EDataSizeExceeded. Nothing being known of what the
+  // cells will hold, they count as cells that may be managed.
+  int32_t Allocate(int32_t size) {
+    MayHoldManaged = true;
+    return AllocateUnmanaged(size);
+  }
+  // The same for cells that only ever hold Integers, Floats or Booleans.
+  int32_t AllocateUnmanaged(int32_t size);
 };
 
 class TSymbol : public TRefCountedObject {
@@ -132,6 +143,10 @@ class TSymbol : public TRefCountedObject {
 // DisplayText / DeclarationText of a possibly missing symbol ("void").
 UnicodeString SafeDisplayText(const TSymbol* s);
 UnicodeString SafeDeclarationText(const TSymbol* s);
+// A value as a declaration shows it: "Unassigned", "Null", "nil" for an
+// object or interface reference, "DateTime(%f)" for a date, "[varError]";
+// any other value as text (never raising).
+UnicodeString ValueDisplayText(const Variant& v);
 
 // A named value of a type; its name is interned.
 class TValueSymbol : public TSymbol {

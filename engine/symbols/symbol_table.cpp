@@ -40,6 +40,15 @@ uint32_t NameCode(std::u16string_view name) noexcept {
 
 bool NameLess(const TSymbol* a, const TSymbol* b) { return CompareTextFast(a->Name(), b->Name()) < 0; }
 
+// A variable, a by-value parameter or a result whose cells only ever hold
+// Integers, Floats or Booleans. References, lazy arguments, Self and the
+// other kinds of data may hold counted values.
+bool CellsOfDataStayUnmanaged(const TDataSymbol& data) {
+  const bool plain = IsExactly<TDataSymbol>(data) || IsExactly<TParamSymbol>(data) ||
+                     IsExactly<TParamSymbolWithDefaultValue>(data) || IsExactly<TResultSymbol>(data);
+  return plain && CellsStayUnmanaged(data.SymType());
+}
+
 }  // namespace
 
 TSymbolTable::~TSymbolTable() {
@@ -57,13 +66,46 @@ void TSymbolTable::Settle() const {
   symbols_.Clear();
   for (TSymbol* sym : merged) symbols_.Add(sym);
   tail_.clear();
-  tailNames_.clear();
 }
 
-const std::vector<TSymbol*>* TSymbolTable::TailNamed(uint32_t code) const {
-  if (tail_.empty()) return nullptr;
-  auto it = tailNames_.find(code);
-  return it == tailNames_.end() ? nullptr : &it->second;
+// Rebuilds the index, at most a quarter full, from the symbols in order of
+// addition among equal names: the merged ones, then the tail.
+void TSymbolTable::IndexAll() {
+  size_t size = 16;
+  while (size < (size_t(symbols_.Count()) + tail_.size() + 1) * 4) size *= 2;
+  index_.assign(size, TNameSlot());
+  indexUsed_ = 0;
+  nextOrder_ = 0;
+  for (TSymbol* sym : symbols_) IndexSymbol(sym);
+  for (TSymbol* sym : tail_) IndexSymbol(sym);
+}
+
+// Enters a symbol that is in neither the list nor the tail yet, or one that
+// IndexAll is placing.
+void TSymbolTable::IndexSymbol(TSymbol* sym) {
+  if (size_t(indexUsed_ + 1) * 2 > index_.size()) IndexAll();
+  const uint32_t code = NameCode(sym->Name());
+  const size_t mask = index_.size() - 1;
+  size_t i = code & mask;
+  while (index_[i].code != 0) i = (i + 1) & mask;
+  index_[i] = TNameSlot{code, nextOrder_++, sym};
+  ++indexUsed_;
+}
+
+void TSymbolTable::UnindexSymbol(TSymbol* sym) {
+  if (index_.empty()) return;
+  const size_t mask = index_.size() - 1;
+  for (size_t i = NameCode(sym->Name()) & mask; index_[i].code != 0; i = (i + 1) & mask)
+    if (index_[i].sym == sym) {
+      index_[i].sym = nullptr;
+      return;
+    }
+  // A symbol renamed since it was added sits under its old name's code.
+  for (TNameSlot& slot : index_)
+    if (slot.sym == sym) {
+      slot.sym = nullptr;
+      return;
+    }
 }
 
 void TSymbolTable::PutParentAt(int32_t index, TSymbolTable* table) {
@@ -76,29 +118,23 @@ int32_t TSymbolTable::DropParent(TSymbolTable* table) { return parents_.Remove(t
 void TSymbolTable::DropAllParents() { parents_.Clear(); }
 
 TSymbol* TSymbolTable::FindLocal(std::u16string_view name) const noexcept {
-  const int32_t n = symbols_.Count();
-  TSymbol* const* items = symbols_.begin();
   if (!sorted_) {
+    const int32_t n = symbols_.Count();
+    TSymbol* const* items = symbols_.begin();
     for (int32_t i = n - 1; i >= 0; --i)
       if (SameTextFast(items[i]->Name(), name)) return items[i];
     return nullptr;
   }
-  // The most recent addition of that name, if it is not merged yet.
-  if (const std::vector<TSymbol*>* named = TailNamed(NameCode(name)))
-    for (auto it = named->rbegin(); it != named->rend(); ++it)
-      if (SameTextFast((*it)->Name(), name)) return *it;
-  // First symbol whose name compares greater; the one before it is the last
-  // of the equal run, if there is one.
-  int32_t lo = 0, hi = n;
-  while (lo < hi) {
-    const int32_t mid = lo + (hi - lo) / 2;
-    if (CompareTextFast(items[mid]->Name(), name) <= 0)
-      lo = mid + 1;
-    else
-      hi = mid;
+  // The most recent addition of that name.
+  const uint32_t code = NameCode(name);
+  const size_t mask = index_.size() - 1;
+  const TNameSlot* best = nullptr;
+  for (size_t i = code & mask; index_[i].code != 0; i = (i + 1) & mask) {
+    const TNameSlot& slot = index_[i];
+    if (slot.code == code && slot.sym && (!best || slot.order > best->order) && SameTextFast(slot.sym->Name(), name))
+      best = &slot;
   }
-  if (lo > 0 && CompareTextFast(items[lo - 1]->Name(), name) == 0) return items[lo - 1];
-  return nullptr;
+  return best ? best->sym : nullptr;
 }
 
 TSymbol* TSymbolTable::LookupHere(std::u16string_view name, const ClassInfo* ofClass) {
@@ -118,37 +154,29 @@ TSymbol* TSymbolTable::Lookup(std::u16string_view name, TzymVisibility least, co
 }
 
 bool TSymbolTable::ForEachHereNamed(std::u16string_view name, TSymbolCallback callback) {
-  const int32_t n = symbols_.Count();
   if (!sorted_) {
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = 0; i < symbols_.Count(); ++i) {
       TSymbol* sym = symbols_[i];
       if (SameTextFast(sym->Name(), name) && callback(sym)) return true;
     }
     return false;
   }
-  TSymbol* const* items = symbols_.begin();
-  int32_t lo = 0, hi = n;
-  while (lo < hi) {
-    const int32_t mid = lo + (hi - lo) / 2;
-    if (CompareTextFast(items[mid]->Name(), name) < 0)
-      lo = mid + 1;
-    else
-      hi = mid;
+  // The symbols of that name in order of addition (their table order),
+  // taken before any callback runs.
+  struct TNamed {
+    uint32_t order;
+    TSymbol* sym;
+  };
+  std::vector<TNamed> named;
+  const uint32_t code = NameCode(name);
+  const size_t mask = index_.size() - 1;
+  for (size_t i = code & mask; index_[i].code != 0; i = (i + 1) & mask) {
+    const TNameSlot& slot = index_[i];
+    if (slot.code == code && slot.sym && SameTextFast(slot.sym->Name(), name)) named.push_back({slot.order, slot.sym});
   }
-  // The callback may not add to this table, but index access keeps the loop
-  // safe should it remove the symbol it was given.
-  for (int32_t i = lo; i < symbols_.Count(); ++i) {
-    TSymbol* sym = symbols_[i];
-    if (CompareTextFast(sym->Name(), name) != 0) break;
-    if (callback(sym)) return true;
-  }
-  // Then the additions not merged yet, which come after their equals; a
-  // copy, since the callback may remove one.
-  if (const std::vector<TSymbol*>* named = TailNamed(NameCode(name))) {
-    const std::vector<TSymbol*> later(*named);
-    for (TSymbol* sym : later)
-      if (SameTextFast(sym->Name(), name) && callback(sym)) return true;
-  }
+  std::sort(named.begin(), named.end(), [](const TNamed& a, const TNamed& b) { return a.order < b.order; });
+  for (const TNamed& n : named)
+    if (callback(n.sym)) return true;
   return false;
 }
 
@@ -241,8 +269,8 @@ void TSymbolTable::AddSymbol(TSymbol* sym) {
   ++generation_;
   if (sorted_) {
     // Merged into the name order when positions are next asked for.
+    IndexSymbol(sym);
     tail_.push_back(sym);
-    tailNames_[NameCode(sym->Name())].push_back(sym);
   } else {
     symbols_.Add(sym);
   }
@@ -255,7 +283,8 @@ void TSymbolTable::AddSymbol(TSymbol* sym) {
   } else if (sym->IsOfClass(TDataSymbol::StaticClass()) && allocator_) {
     TDataSymbol* data = static_cast<TDataSymbol*>(sym);
     data->SetNestLevel(allocator_->NestLevel);
-    data->SetFrameOffset(allocator_->Allocate(data->Size()));
+    data->SetFrameOffset(CellsOfDataStayUnmanaged(*data) ? allocator_->AllocateUnmanaged(data->Size())
+                                                         : allocator_->Allocate(data->Size()));
   }
 
   if (!sorted_ && sortPolicy_ == TSortPolicy::kOnGrowth && symbols_.Count() > kLinearSearchLimit) SortSymbols();
@@ -268,6 +297,7 @@ void TSymbolTable::SortSymbols() {
                    [](TSymbol* a, TSymbol* b) { return CompareTextFast(a->Name(), b->Name()) < 0; });
   for (int32_t i = 0; i < int32_t(items.size()); ++i) symbols_.Set(i, items[size_t(i)]);
   sorted_ = true;
+  IndexAll();
 }
 
 bool TSymbolTable::HasFunctions() const {
@@ -281,19 +311,12 @@ bool TSymbolTable::RemoveSymbol(TSymbol* sym) {
   ++generation_;
   // An addition not merged yet, most often the last one (a record made
   // visible while its members are read, then taken out again).
-  if (!tail_.empty()) {
-    auto named = tailNames_.find(NameCode(sym->Name()));
-    if (named != tailNames_.end()) {
-      std::vector<TSymbol*>& list = named->second;
-      const auto inList = std::find(list.rbegin(), list.rend(), sym);
-      if (inList != list.rend()) {
-        list.erase(std::next(inList).base());
-        if (list.empty()) tailNames_.erase(named);
-        tail_.erase(std::next(std::find(tail_.rbegin(), tail_.rend(), sym)).base());
-        sym->Release();
-        return true;
-      }
-    }
+  const auto inTail = std::find(tail_.rbegin(), tail_.rend(), sym);
+  if (inTail != tail_.rend()) {
+    tail_.erase(std::next(inTail).base());
+    UnindexSymbol(sym);
+    sym->Release();
+    return true;
   }
   Settle();
   int32_t index = -1;
@@ -321,6 +344,7 @@ bool TSymbolTable::RemoveSymbol(TSymbol* sym) {
   }
   if (index < 0) return false;
   symbols_.Delete(index);
+  if (sorted_) UnindexSymbol(sym);
   sym->Release();
   return true;
 }
@@ -330,6 +354,8 @@ void TSymbolTable::Clear() {
   ++generation_;
   Settle();
   symbols_.ReleaseAll();
+  index_.clear();
+  indexUsed_ = 0;
   sorted_ = false;
   hasHelpers_ = false;
   hasOperators_ = false;

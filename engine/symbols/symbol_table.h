@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <iterator>
-#include <unordered_map>
 #include <vector>
 
 #include "zym/lexer/tokens.h"
@@ -151,22 +150,33 @@ class TSymbolTable : public TRefCountedObject {
     return symbols_;
   }
   void Settle() const;
-  // The additions not yet merged that have the name hashed to `code`, in
-  // order of addition (other names of that code among them); null when
-  // there are none.
-  const std::vector<TSymbol*>* TailNamed(uint32_t code) const;
+
+  // The name index of a sorted table: open addressing with linear probing
+  // over a hash of the case-folded names. Every symbol has one slot, with a
+  // number that grows with each addition, so of equal names the highest is
+  // the one added last. A removed symbol leaves its slot marked (sym null)
+  // so that the probe runs past it; rebuilding drops those.
+  struct TNameSlot {
+    uint32_t code = 0;  // 0: never used
+    uint32_t order = 0;
+    TSymbol* sym = nullptr;
+  };
+  void IndexAll();
+  void IndexSymbol(TSymbol* sym);
+  void UnindexSymbol(TSymbol* sym);
 
   /* A sorted table takes additions in constant time: they are appended to
-     tail_ and indexed by a hash of their case-folded names, and lookups
-     consult that index before bisecting the sorted list. The name order is
-     restored, with one stable merge (equal names keep their order of
-     addition, the tail's coming last), only when positions are asked for:
-     an index, an iteration, the end of the table. Static tables are sorted
-     when sealed and take no additions afterwards, so reading them never
-     writes. */
+     tail_ and entered in the name index, which answers every lookup. The
+     name order is restored, with one stable merge (equal names keep their
+     order of addition, the tail's coming last), only when positions are
+     asked for: an index, an iteration, the end of the table. Static tables
+     are sorted and indexed when sealed and take no additions afterwards, so
+     reading them never writes. */
   mutable TCompactList<TSymbol*> symbols_;
   mutable std::vector<TSymbol*> tail_;
-  mutable std::unordered_map<uint32_t, std::vector<TSymbol*>> tailNames_;
+  std::vector<TNameSlot> index_;
+  int32_t indexUsed_ = 0;  // slots holding a symbol or a removal mark
+  uint32_t nextOrder_ = 0;
   TCompactList<TSymbolTable*> parents_;
   TStackAllocator* allocator_;
   TSortPolicy sortPolicy_ = TSortPolicy::kOnGrowth;

@@ -41,6 +41,17 @@ bool IsSameType(TTypeSymbol* a, TTypeSymbol* b) {
   return b && a->SameTypeCheck(b);
 }
 
+bool CellsStayUnmanaged(TTypeSymbol* type) {
+  TTypeSymbol* base = type ? type->BaseTypeOf() : nullptr;
+  if (!base) return false;
+  if (base->IsOfClass(TBaseIntegerSymbol::StaticClass()) || base->IsOfClass(TBaseFloatSymbol::StaticClass()) ||
+      base->IsOfClass(TBaseBooleanSymbol::StaticClass()))
+    return true;
+  if (IsExactly<TStaticArraySymbol>(*base)) return CellsStayUnmanaged(static_cast<TStaticArraySymbol*>(base)->ElementType());
+  if (IsExactly<TRecordSymbol>(*base)) return static_cast<TRecordSymbol*>(base)->UnmanagedFields();
+  return false;
+}
+
 UnicodeString TypeNameText(const TTypeSymbol* type) {
   if (!type) return UnicodeString();
   return type->Name().IsEmpty() ? type->DisplayText() : type->Name();
@@ -355,6 +366,7 @@ void TRecordSymbol::AddField(TFieldSymbol* field) {
   field->SetOffset(Size());
   SetSize(size);
   if (field->DefaultValueNode() || field->DefaultValue().Length() > 0) hasFieldDefaults_ = true;
+  if (!CellsStayUnmanaged(field->SymType())) unmanagedFields_ = false;
 }
 
 UnicodeString TRecordSymbol::DisplayText() const { return u"record " + Name(); }

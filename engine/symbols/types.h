@@ -44,6 +44,10 @@ class TTypeSymbol : public TSymbol {
 // Nil-safe type equality: two missing types are the same; otherwise both
 // must be present and a's SameTypeCheck(b) must hold.
 bool IsSameType(TTypeSymbol* a, TTypeSymbol* b);
+// Every cell of a value of `type` holds an Integer, a Float or a Boolean
+// (enumerations too, and static arrays and records of them): never a
+// counted value, so such cells are copied as plain bytes and need no clear.
+bool CellsStayUnmanaged(TTypeSymbol* type);
 
 // How a type is named in declarations: its name, or its DisplayText when it
 // has none (an anonymous array type, say).
@@ -415,6 +419,8 @@ class TRecordSymbol : public TStructuredTypeSymbol {
   TRecordSymbol(UnicodeString name, TUnitMainSymbol* unit);
 
   bool HasFieldDefaults() const noexcept { return hasFieldDefaults_; }
+  // No field's cells can hold a counted value (CellsStayUnmanaged).
+  bool UnmanagedFields() const noexcept { return unmanagedFields_; }
   bool DeclarationComplete() const noexcept { return complete_; }
   void SetDeclarationComplete(bool v) noexcept { complete_ = v; }
 
@@ -434,6 +440,7 @@ class TRecordSymbol : public TStructuredTypeSymbol {
 
  private:
   bool hasFieldDefaults_ = false;
+  bool unmanagedFields_ = true;
   bool complete_ = false;
 };
 

@@ -243,7 +243,73 @@ UnicodeString UnicodeString::FromInt(int64_t v) {
 void PrintTo(const UnicodeString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
 
 std::string UnicodeString::ToUtf8() const { return Utf16ToUtf8(view()); }
-UnicodeString UnicodeString::FromUtf8(std::string_view s) { return Utf8ToUtf16(s); }
+// Decodes straight into one buffer of s.size() units (UTF-8 never takes
+// fewer bytes than UTF-16 takes units), with a fast path over runs of ASCII:
+// whole sources pass through here.
+UnicodeString UnicodeString::FromUtf8(std::string_view s) {
+  UnicodeString out;
+  if (s.empty()) return out;
+  if (s.size() > size_t(kMaxLength)) ThrowTooLong();
+  out.r_ = StrRep::Allocate(int32_t(s.size()));
+  char16_t* const begin = out.r_->Data();
+  char16_t* d = begin;
+  const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+  const auto* const e = p + s.size();
+  auto cont = [&](const uint8_t* k) { return k < e && (*k & 0xC0) == 0x80; };
+  while (p < e) {
+    // Eight ASCII bytes at a time while they last.
+    while (e - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      if (w & 0x8080808080808080ull) break;
+      for (int k = 0; k < 8; ++k) d[k] = char16_t(p[k]);
+      d += 8;
+      p += 8;
+    }
+    if (p == e) break;
+    const uint8_t b = *p;
+    uint32_t c;
+    size_t len;
+    if (b < 0x80) {
+      c = b;
+      len = 1;
+    } else if (b >= 0xC2 && b < 0xE0 && cont(p + 1)) {
+      c = ((b & 0x1Fu) << 6) | (p[1] & 0x3F);
+      len = 2;
+    } else if (b >= 0xE0 && b < 0xF0 && cont(p + 1) && cont(p + 2)) {
+      c = ((b & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3F);
+      len = 3;
+      if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    } else if (b >= 0xF0 && b < 0xF5 && cont(p + 1) && cont(p + 2) && cont(p + 3)) {
+      c = ((b & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3F);
+      len = 4;
+      if (c < 0x10000 || c > 0x10FFFF) c = 0xFFFD;
+    } else {
+      c = 0xFFFD;
+      len = 1;
+    }
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      *d++ = char16_t(0xD800 + (c >> 10));
+      *d++ = char16_t(0xDC00 + (c & 0x3FF));
+    } else {
+      *d++ = char16_t(c);
+    }
+    p += len;
+  }
+  const int32_t len = int32_t(d - begin);
+  // Mostly non-ASCII text decodes into far fewer units than bytes.
+  if (len < out.r_->cap / 2) {
+    void* mem = std::realloc(out.r_, sizeof(StrRep) + (size_t(len) + 1) * sizeof(char16_t));
+    if (mem) {
+      out.r_ = static_cast<StrRep*>(mem);
+      out.r_->cap = len;
+    }
+  }
+  out.r_->len = len;
+  out.r_->Data()[len] = 0;
+  return out;
+}
 
 std::string Utf16ToUtf8(std::u16string_view s) {
   std::string out;
@@ -275,46 +341,7 @@ std::string Utf16ToUtf8(std::u16string_view s) {
   return out;
 }
 
-UnicodeString Utf8ToUtf16(std::string_view s) {
-  UnicodeString out;
-  if (s.empty()) return out;
-  out.Reserve(int32_t(s.size()));
-  size_t i = 0, n = s.size();
-  auto cont = [&](size_t k) { return k < n && (uint8_t(s[k]) & 0xC0) == 0x80; };
-  while (i < n) {
-    uint8_t b = uint8_t(s[i]);
-    uint32_t c;
-    size_t len;
-    if (b < 0x80) {
-      c = b;
-      len = 1;
-    } else if (b >= 0xC2 && b < 0xE0 && cont(i + 1)) {
-      c = ((b & 0x1Fu) << 6) | (uint8_t(s[i + 1]) & 0x3F);
-      len = 2;
-    } else if (b >= 0xE0 && b < 0xF0 && cont(i + 1) && cont(i + 2)) {
-      c = ((b & 0x0Fu) << 12) | ((uint8_t(s[i + 1]) & 0x3Fu) << 6) | (uint8_t(s[i + 2]) & 0x3F);
-      len = 3;
-      if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    } else if (b >= 0xF0 && b < 0xF5 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-      c = ((b & 0x07u) << 18) | ((uint8_t(s[i + 1]) & 0x3Fu) << 12) |
-          ((uint8_t(s[i + 2]) & 0x3Fu) << 6) | (uint8_t(s[i + 3]) & 0x3F);
-      len = 4;
-      if (c < 0x10000 || c > 0x10FFFF) c = 0xFFFD;
-    } else {
-      c = 0xFFFD;
-      len = 1;
-    }
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out.Append(char16_t(0xD800 + (c >> 10)));
-      out.Append(char16_t(0xDC00 + (c & 0x3FF)));
-    } else {
-      out.Append(char16_t(c));
-    }
-    i += len;
-  }
-  return out;
-}
+UnicodeString Utf8ToUtf16(std::string_view s) { return UnicodeString::FromUtf8(s); }
 
 UnicodeString StrCopy(const UnicodeString& s, int64_t index1, int64_t count) {
   int64_t len = s.Length();

@@ -36,6 +36,7 @@ class TQuietDialogs final : public IWorkbenchDialogs {
   TSaveAnswer AskSaveChanges(QWidget*) override { return TSaveAnswer::No; }
   void ShowMessage(QWidget*, const QString&) override {}
   void ShowError(QWidget*, const QString& text) override { Errors << text; }
+  QString AskNewName(QWidget*, const QString&) override { return {}; }
 };
 
 // Line 3 is the first statement of Mark, line 4 the next; 9 calls it.

@@ -26,6 +26,7 @@
 #include "core/default_script.h"
 #include "core/surface.h"
 #include "qt/dialogs.h"
+#include "fake_dialogs.h"
 #include "qt/editor.h"
 #include "qt/find_window.h"
 #include "qt/main_window.h"
@@ -34,39 +35,6 @@
 using namespace lumarc;
 
 namespace {
-
-// Answers the workbench's questions from queues and records its messages.
-class TFakeDialogs final : public IWorkbenchDialogs {
- public:
-  std::deque<QString> OpenAnswers, SaveAnswers, ImageAnswers;
-  std::deque<TSaveAnswer> PromptAnswers;
-  QStringList Messages, Errors;
-  int Prompts = 0, SaveDialogs = 0;
-
-  QString AskOpenSource(QWidget*) override { return Take(OpenAnswers); }
-  QString AskSaveSource(QWidget*, const QString&) override {
-    ++SaveDialogs;
-    return Take(SaveAnswers);
-  }
-  QString AskSaveImage(QWidget*) override { return Take(ImageAnswers); }
-  TSaveAnswer AskSaveChanges(QWidget*) override {
-    ++Prompts;
-    if (PromptAnswers.empty()) return TSaveAnswer::Cancel;
-    const TSaveAnswer a = PromptAnswers.front();
-    PromptAnswers.pop_front();
-    return a;
-  }
-  void ShowMessage(QWidget*, const QString& text) override { Messages << text; }
-  void ShowError(QWidget*, const QString& text) override { Errors << text; }
-
- private:
-  static QString Take(std::deque<QString>& q) {
-    if (q.empty()) return {};
-    QString s = q.front();
-    q.pop_front();
-    return s;
-  }
-};
 
 QByteArray ReadAll(const QString& path) {
   QFile f(path);

@@ -1,6 +1,7 @@
 #include "qt/dialogs.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace lumarc {
@@ -53,6 +54,14 @@ void TQtDialogs::ShowMessage(QWidget* parent, const QString& text) {
 
 void TQtDialogs::ShowError(QWidget* parent, const QString& text) {
   QMessageBox::critical(parent, QStringLiteral("lumarc"), text);
+}
+
+QString TQtDialogs::AskNewName(QWidget* parent, const QString& name) {
+  bool ok = false;
+  const QString answer = QInputDialog::getText(parent, QStringLiteral("Rename Symbol"),
+                                               QStringLiteral("New name for \"%1\":").arg(name), QLineEdit::Normal,
+                                               name, &ok);
+  return ok ? answer.trimmed() : QString();
 }
 
 }  // namespace lumarc

@@ -31,6 +31,9 @@ class IWorkbenchDialogs {
   virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
   // An error (a file that cannot be read or written, "Pattern is empty").
   virtual void ShowError(QWidget* parent, const QString& text) = 0;
+  // Rename Symbol's question: the new name for `name`, or an empty string
+  // when the dialog was cancelled.
+  virtual QString AskNewName(QWidget* parent, const QString& name) = 0;
 };
 
 // The real dialogs: QFileDialog and QMessageBox.
@@ -42,6 +45,7 @@ class TQtDialogs final : public IWorkbenchDialogs {
   TSaveAnswer AskSaveChanges(QWidget* parent) override;
   void ShowMessage(QWidget* parent, const QString& text) override;
   void ShowError(QWidget* parent, const QString& text) override;
+  QString AskNewName(QWidget* parent, const QString& name) override;
 };
 
 }  // namespace lumarc

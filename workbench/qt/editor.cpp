@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QUrl>
 
 #include "core/editor_keywords.h"
@@ -85,6 +86,30 @@ TSourceEditor::TSourceEditor(QWidget* parent) : QsciScintilla(parent), lexer_(ne
   setIndentationsUseTabs(false);
   setTabWidth(2);
   setAcceptDrops(true);
+
+  const struct {
+    int Indicator;
+    IndicatorStyle Style;
+    QColor Color;
+  } underlines[] = {
+      {kErrorIndicator, SquiggleIndicator, QColor(0xE0, 0x00, 0x00)},
+      {kWarningIndicator, SquiggleIndicator, QColor(0xE0, 0x90, 0x00)},
+      {kHintIndicator, DotsIndicator, QColor(0x40, 0x80, 0xC0)},
+  };
+  for (const auto& u : underlines) {
+    indicatorDefine(u.Style, u.Indicator);
+    setIndicatorForegroundColor(u.Color, u.Indicator);
+    // Drawn under the text, so the squiggle never hides a character.
+    SendScintilla(SCI_INDICSETUNDER, u.Indicator, 1);
+  }
+  SendScintilla(SCI_SETMOUSEDWELLTIME, kHoverDelayMs);
+  connect(this, &QsciScintillaBase::SCN_DWELLSTART, this, [this](int position, int, int) {
+    // A rest outside the text (a margin, past the end of a line) says nothing.
+    if (position < 0) return;
+    const auto [line, column] = LineColumnOf(position);
+    emit HoverStarted(line, column);
+  });
+  connect(this, &QsciScintillaBase::SCN_DWELLEND, this, [this](int, int, int) { emit HoverEnded(); });
 }
 
 std::u16string TSourceEditor::Text16() const {
@@ -114,24 +139,138 @@ std::pair<size_t, size_t> TSourceEditor::SelectedTextRange() const {
   return {Utf16Offset(from), Utf16Offset(to)};
 }
 
-void TSourceEditor::GoToLineColumn(int line, int column) {
+long TSourceEditor::PositionOf(int line, int column) const {
   const int lineIndex = std::clamp(line - 1, 0, std::max(0, lines() - 1));
   QString lineText = text(lineIndex);
   while (lineText.endsWith(u'\n') || lineText.endsWith(u'\r')) lineText.chop(1);
   const qsizetype col = std::clamp<qsizetype>(column - 1, 0, lineText.size());
-  const long pos =
-      SendScintilla(SCI_POSITIONFROMLINE, lineIndex) + long(QStringView(lineText).left(col).toUtf8().size());
-  SendScintilla(SCI_GOTOPOS, pos);
-  ensureLineVisible(lineIndex);
+  return SendScintilla(SCI_POSITIONFROMLINE, lineIndex) + long(QStringView(lineText).left(col).toUtf8().size());
 }
 
-std::pair<int, int> TSourceEditor::CaretLineColumn() const {
-  const long pos = SendScintilla(SCI_GETCURRENTPOS);
-  const int line = int(SendScintilla(SCI_LINEFROMPOSITION, pos));
+std::pair<int, int> TSourceEditor::LineColumnOf(long position) const {
+  const int line = int(SendScintilla(SCI_LINEFROMPOSITION, position));
   const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
   const QByteArray bytes = text(line).toUtf8();
-  const qsizetype n = std::clamp<qsizetype>(pos - start, 0, bytes.size());
+  const qsizetype n = std::clamp<qsizetype>(position - start, 0, bytes.size());
   return {line + 1, int(QString::fromUtf8(bytes.constData(), n).size()) + 1};
+}
+
+std::u16string TSourceEditor::LineText16(int line) const {
+  if (line < 1 || line > lines()) return {};
+  QString t = text(line - 1);
+  while (t.endsWith(u'\n') || t.endsWith(u'\r')) t.chop(1);
+  return std::u16string(reinterpret_cast<const char16_t*>(t.utf16()), size_t(t.size()));
+}
+
+void TSourceEditor::GoToLineColumn(int line, int column) {
+  SendScintilla(SCI_GOTOPOS, PositionOf(line, column));
+  ensureLineVisible(std::clamp(line - 1, 0, std::max(0, lines() - 1)));
+}
+
+std::pair<int, int> TSourceEditor::CaretLineColumn() const { return LineColumnOf(SendScintilla(SCI_GETCURRENTPOS)); }
+
+namespace {
+int IndicatorOf(TInsightSeverity severity) {
+  switch (severity) {
+    case TInsightSeverity::Error:
+      return TSourceEditor::kErrorIndicator;
+    case TInsightSeverity::Warning:
+      return TSourceEditor::kWarningIndicator;
+    case TInsightSeverity::Hint:
+      break;
+  }
+  return TSourceEditor::kHintIndicator;
+}
+
+bool Covers(const TSourceRange& r, int line, int column) {
+  if (line < r.Line || line > r.EndLine) return false;
+  if (line == r.Line && column < r.Column) return false;
+  return line != r.EndLine || column < r.EndColumn;
+}
+}  // namespace
+
+void TSourceEditor::ShowMessageUnderlines(std::vector<TInsightMessage> messages) {
+  const long length = SendScintilla(SCI_GETLENGTH);
+  for (int indicator : {kErrorIndicator, kWarningIndicator, kHintIndicator}) {
+    SendScintilla(SCI_SETINDICATORCURRENT, indicator);
+    SendScintilla(SCI_INDICATORCLEARRANGE, 0, length);
+  }
+  for (const TInsightMessage& m : messages) {
+    long from = PositionOf(m.Range.Line, m.Range.Column);
+    long to = PositionOf(m.Range.EndLine, m.Range.EndColumn);
+    // A message at the end of a line or of the text still shows: it
+    // underlines the character before it.
+    if (to <= from) {
+      to = from;
+      from = from > 0 ? long(SendScintilla(SCI_POSITIONBEFORE, from)) : 0;
+      if (from == to) to = long(SendScintilla(SCI_POSITIONAFTER, from));
+    }
+    if (to <= from) continue;
+    SendScintilla(SCI_SETINDICATORCURRENT, IndicatorOf(m.Severity));
+    SendScintilla(SCI_INDICATORFILLRANGE, from, to - from);
+  }
+  underlines_ = std::move(messages);
+}
+
+unsigned TSourceEditor::IndicatorsAt(int line, int column) const {
+  return unsigned(SendScintilla(SCI_INDICATORALLONFOR, PositionOf(line, column)));
+}
+
+QString TSourceEditor::UnderlinedMessagesAt(int line, int column) const {
+  QStringList texts;
+  for (const TInsightMessage& m : underlines_) {
+    TSourceRange r = m.Range;
+    // Where the underline went onto the character before, so does the hover.
+    if (r.EndLine == r.Line && r.EndColumn <= r.Column) {
+      r.Column = std::max(1, r.Column - 1);
+      r.EndColumn = r.Column + 1;
+    }
+    if (Covers(r, line, column))
+      texts << QString(reinterpret_cast<const QChar*>(m.Text.data()), qsizetype(m.Text.size()));
+  }
+  return texts.join(u'\n');
+}
+
+void TSourceEditor::ShowCallTipAt(int line, int column, const QString& text) {
+  SendScintilla(SCI_CALLTIPSHOW, PositionOf(line, column), text.toUtf8().constData());
+}
+
+void TSourceEditor::HideCallTip() { SendScintilla(SCI_CALLTIPCANCEL); }
+
+bool TSourceEditor::CallTipShown() const { return SendScintilla(SCI_CALLTIPACTIVE) != 0; }
+
+void TSourceEditor::ReplaceRanges(std::vector<TSourceRange> ranges, const QString& text) {
+  // From the last range to the first, so that each replacement leaves the
+  // positions of the ranges still to come as they were.
+  std::sort(ranges.begin(), ranges.end(), [](const TSourceRange& a, const TSourceRange& b) {
+    return std::pair(a.Line, a.Column) > std::pair(b.Line, b.Column);
+  });
+  ranges.erase(std::unique(ranges.begin(), ranges.end()), ranges.end());
+  std::vector<std::pair<long, long>> bytes;
+  for (const TSourceRange& r : ranges) bytes.emplace_back(PositionOf(r.Line, r.Column), PositionOf(r.EndLine, r.EndColumn));
+  const QByteArray utf8 = text.toUtf8();
+  beginUndoAction();
+  for (const auto& [from, to] : bytes) {
+    SendScintilla(SCI_SETTARGETRANGE, from, to);
+    SendScintilla(SCI_REPLACETARGET, utf8.size(), utf8.constData());
+  }
+  endUndoAction();
+}
+
+void TSourceEditor::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ControlModifier)) {
+    const QPoint p = e->position().toPoint();
+    const long pos = SendScintilla(SCI_POSITIONFROMPOINTCLOSE, p.x(), p.y());
+    if (pos >= 0) {
+      // The click goes to the definition; it sets no caret and starts no
+      // selection of its own.
+      const auto [line, column] = LineColumnOf(pos);
+      e->accept();
+      emit DefinitionClicked(line, column);
+      return;
+    }
+  }
+  QsciScintilla::mousePressEvent(e);
 }
 
 void TSourceEditor::MarkMessageLine(int line) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "core/code_insight_client.h"
+
 namespace lumarc {
 
 // The stock Pascal lexer, with the engine's keywords in place of its own.
@@ -32,6 +34,12 @@ class TSourceEditor final : public QsciScintilla {
   static constexpr int kMarkerMargin = 1;
   static constexpr int kBreakpointMarker = 2;
   static constexpr int kCurrentLineMarker = 3;
+  // The underlines of a live compile's messages, one indicator a severity.
+  static constexpr int kErrorIndicator = 8;
+  static constexpr int kWarningIndicator = 9;
+  static constexpr int kHintIndicator = 10;
+  // How long the mouse rests on a name before its hover shows.
+  static constexpr int kHoverDelayMs = 500;
 
   explicit TSourceEditor(QWidget* parent = nullptr);
 
@@ -59,22 +67,52 @@ class TSourceEditor final : public QsciScintilla {
   void MarkCurrentLine(int line);
   int CurrentLine() const;
 
+  // The UTF-16 text of a 1-based line, without its line break.
+  std::u16string LineText16(int line) const;
+  // A 1-based line and UTF-16 column as a byte position, clamped to the text.
+  long PositionOf(int line, int column) const;
+  // A byte position as a 1-based line and UTF-16 column.
+  std::pair<int, int> LineColumnOf(long position) const;
+
+  // Underlines each message's range in the style of its severity; the
+  // messages stay known for HoverMessageAt.
+  void ShowMessageUnderlines(std::vector<TInsightMessage> messages);
+  const std::vector<TInsightMessage>& MessageUnderlines() const noexcept { return underlines_; }
+  // The indicators set at a position (bit n for indicator n).
+  unsigned IndicatorsAt(int line, int column) const;
+  // The texts of the underlined messages that cover a position, a line each.
+  QString UnderlinedMessagesAt(int line, int column) const;
+  // A call tip with `text` at the position; HideCallTip removes it.
+  void ShowCallTipAt(int line, int column, const QString& text);
+  void HideCallTip();
+  bool CallTipShown() const;
+  // Replaces each range (of the text as it is now) by `text`, as one step
+  // that a single undo takes back.
+  void ReplaceRanges(std::vector<TSourceRange> ranges, const QString& text);
+
  signals:
   // A local file was dropped onto the editor.
   void FileDropped(const QString& path);
   // A breakpoint was set or removed.
   void BreakpointToggled(int line, bool set);
+  // The mouse rested on (or left) a place of the text.
+  void HoverStarted(int line, int column);
+  void HoverEnded();
+  // A click with Ctrl held, at a place of the text.
+  void DefinitionClicked(int line, int column);
 
  protected:
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dragMoveEvent(QDragMoveEvent* e) override;
   void dropEvent(QDropEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
 
  private:
   long BytePosition(size_t utf16Offset) const;
   size_t Utf16Offset(long bytePosition) const;
 
   TPascalLexer* lexer_;
+  std::vector<TInsightMessage> underlines_;
 };
 
 }  // namespace lumarc

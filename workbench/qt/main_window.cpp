@@ -19,10 +19,12 @@
 #include "core/bmp.h"
 #include "core/default_script.h"
 #include "core/message_position.h"
+#include "qt/code_assist.h"
 #include "qt/debug_panes.h"
 #include "qt/dialogs.h"
 #include "qt/editor.h"
 #include "qt/find_window.h"
+#include "qt/outline_pane.h"
 #include "qt/output_window.h"
 
 namespace lumarc {
@@ -160,6 +162,7 @@ TMainWindow::TMainWindow(IWorkbenchDialogs& dialogs, QSettings* settings, QWidge
 
   BuildActions();
   BuildDebugPanes();
+  BuildCodeAssist();
   BuildMenus();
   BuildStatusBar();
   SetRunning(false);
@@ -175,6 +178,7 @@ TMainWindow::TMainWindow(IWorkbenchDialogs& dialogs, QSettings* settings, QWidge
 TMainWindow::~TMainWindow() {
   // The controller ends a run left running; the windows it paints go after.
   controller_.reset();
+  assist_.reset();
   debugger_->Handler = nullptr;
 }
 
@@ -211,6 +215,35 @@ void TMainWindow::BuildActions() {
   connect(actContinue_, &QAction::triggered, this, [this] { DebugCommand(zym::dcContinue); });
   for (QAction* a : {actDebug_, actStepInto_, actStepOver_, actStepOut_, actContinue_, actPause_})
     a->setShortcutContext(Qt::ApplicationShortcut);
+
+  actComplete_ = make("actComplete", "&Complete", QKeySequence(Qt::CTRL | Qt::Key_Space), nullptr);
+  actRename_ = make("actRename", "Re&name Symbol...", QKeySequence(Qt::Key_F2), nullptr);
+  actGoToDefinition_ = make("actGoToDefinition", "Go to &Definition", QKeySequence(Qt::Key_F12), nullptr);
+  actBack_ = make("actBack", "&Back", QKeySequence(Qt::ALT | Qt::Key_Left), nullptr);
+  actForward_ = make("actForward", "&Forward", QKeySequence(Qt::ALT | Qt::Key_Right), nullptr);
+}
+
+void TMainWindow::BuildCodeAssist() {
+  outline_ = new TOutlinePane(this);
+  outlineDock_ = new QDockWidget(QStringLiteral("Outline"), this);
+  outlineDock_->setObjectName(QStringLiteral("dockOutline"));
+  outlineDock_->setWidget(outline_);
+  addDockWidget(Qt::LeftDockWidgetArea, outlineDock_);
+  // Shown from the View menu, so the window starts with its own layout.
+  outlineDock_->hide();
+  assist_ = std::make_unique<TCodeAssist>(*memSource_, *outline_, dialogs_, this);
+  connect(actComplete_, &QAction::triggered, assist_.get(), &TCodeAssist::Complete);
+  connect(actRename_, &QAction::triggered, assist_.get(), &TCodeAssist::RenameSymbol);
+  connect(actGoToDefinition_, &QAction::triggered, assist_.get(), &TCodeAssist::GoToDefinition);
+  connect(actBack_, &QAction::triggered, assist_.get(), &TCodeAssist::GoBack);
+  connect(actForward_, &QAction::triggered, assist_.get(), &TCodeAssist::GoForward);
+  connect(assist_.get(), &TCodeAssist::Note, this, [this](const QString& text) { statusBar()->showMessage(text, 5000); });
+  auto history = [this] {
+    actBack_->setEnabled(assist_->CanGoBack());
+    actForward_->setEnabled(assist_->CanGoForward());
+  };
+  connect(assist_.get(), &TCodeAssist::HistoryChanged, this, history);
+  history();
 }
 
 void TMainWindow::BuildDebugPanes() {
@@ -252,12 +285,23 @@ void TMainWindow::BuildMenus() {
   file->addAction(actSaveImage_);
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
   edit->addAction(actSearch_);
+  edit->addSeparator();
+  edit->addAction(actComplete_);
+  edit->addAction(actRename_);
   QMenu* process = menuBar()->addMenu(QStringLiteral("&Process"));
   process->addAction(actRun_);
   process->addAction(actStop_);
   QMenu* debug = menuBar()->addMenu(QStringLiteral("&Debug"));
   for (QAction* a : {actDebug_, actStepInto_, actStepOver_, actStepOut_, actContinue_, actPause_}) debug->addAction(a);
+  QMenu* search = menuBar()->addMenu(QStringLiteral("&Search"));
+  for (QAction* a : {actGoToDefinition_, actBack_, actForward_}) search->addAction(a);
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+  QAction* showOutline = outlineDock_->toggleViewAction();
+  showOutline->setText(QStringLiteral("&Outline"));
+  showOutline->setObjectName(QStringLiteral("actOutline"));
+  showOutline->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+  view->addAction(showOutline);
+  view->addSeparator();
   view->addAction(QStringLiteral("Zoom &In"), QKeySequence::ZoomIn, memSource_, [this] { memSource_->zoomIn(); });
   view->addAction(QStringLiteral("Zoom &Out"), QKeySequence::ZoomOut, memSource_, [this] { memSource_->zoomOut(); });
   view->addAction(QStringLiteral("&Actual Size"), QKeySequence(Qt::CTRL | Qt::Key_0), memSource_,
@@ -299,6 +343,11 @@ void TMainWindow::Pump() {
 
 void TMainWindow::SetRunning(bool running) {
   running_ = running;
+  // The live compile waits while a script runs.
+  if (running)
+    assist_->NoteRunStarted();
+  else
+    assist_->NoteRunEnded();
   actRun_->setEnabled(!running);
   actStop_->setEnabled(running);
   UpdateDebugActions();
@@ -511,6 +560,8 @@ bool TMainWindow::OpenFile(const QString& path) {
                                                             : QsciScintilla::EolUnix);
   memSource_->setText(ToQString(source.Text));
   memSource_->ClearMessageMarks();
+  assist_->NoteNewText();
+  assist_->SetScriptFile(path);
   StopScript();
   document_.NoteOpenedOrSaved(path.toStdString());
   hadByteOrderMark_ = source.HadByteOrderMark;
@@ -531,6 +582,7 @@ bool TMainWindow::SaveSource() {
     return false;
   }
   document_.NoteOpenedOrSaved(path.toStdString());
+  assist_->SetScriptFile(path);
   AddRecent(path);
   UpdateTitle();
   return true;

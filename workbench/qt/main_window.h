@@ -40,8 +40,11 @@ class QSettings;
 
 namespace lumarc {
 
+class ICodeInsight;
 class IWorkbenchDialogs;
 class TCallStackPane;
+class TCodeAssist;
+class TOutlinePane;
 class TVariablesPane;
 class TFindWindow;
 class TOutputWindow;
@@ -128,6 +131,16 @@ class TMainWindow final : public QMainWindow {
   QLabel* StatusProgress() const noexcept { return statusProgress_; }
   QLabel* StatusRunError() const noexcept { return statusRunError_; }
   QWidget* Client() const noexcept { return client_; }
+  // The smart editor: live compile, hover, completion, definitions,
+  // rename and the outline.
+  TCodeAssist& Assist() const noexcept { return *assist_; }
+  TOutlinePane* Outline() const noexcept { return outline_; }
+  QDockWidget* OutlineDock() const noexcept { return outlineDock_; }
+  QAction* ActComplete() const noexcept { return actComplete_; }
+  QAction* ActRename() const noexcept { return actRename_; }
+  QAction* ActGoToDefinition() const noexcept { return actGoToDefinition_; }
+  QAction* ActBack() const noexcept { return actBack_; }
+  QAction* ActForward() const noexcept { return actForward_; }
 
  signals:
   // A debug run paused at `line`; the panes show its state.
@@ -144,6 +157,7 @@ class TMainWindow final : public QMainWindow {
   void SetRunning(bool running);
   void UpdateDebugActions();
   void BuildDebugPanes();
+  void BuildCodeAssist();
   // The debugger's answer at a pause: runs the nested loop.
   zym::TDebugCommand OnPaused(const zym::TDebugPause& pause);
   // Ends the nested loop of a pause with `command`.
@@ -188,6 +202,11 @@ class TMainWindow final : public QMainWindow {
   QAction* actSave_ = nullptr;
   QAction* actSearch_ = nullptr;
   QAction* actSaveImage_ = nullptr;
+  QAction* actComplete_ = nullptr;
+  QAction* actRename_ = nullptr;
+  QAction* actGoToDefinition_ = nullptr;
+  QAction* actBack_ = nullptr;
+  QAction* actForward_ = nullptr;
   QMenu* recentMenu_ = nullptr;
   QLabel* statusPosition_ = nullptr;
   QLabel* statusProgress_ = nullptr;
@@ -207,6 +226,9 @@ class TMainWindow final : public QMainWindow {
   QLineEdit* watchEdit_ = nullptr;
   QDockWidget* callStackDock_ = nullptr;
   QDockWidget* variablesDock_ = nullptr;
+  TOutlinePane* outline_ = nullptr;
+  QDockWidget* outlineDock_ = nullptr;
+  std::unique_ptr<TCodeAssist> assist_;
   // True from the start of a run until it has unwound.
   bool running_ = false;
   // True while a run with the debugger attached is in progress.

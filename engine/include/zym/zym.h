@@ -1,6 +1,7 @@
 // Everything a C++ host of the engine includes.
 #pragma once
 
+#include "zym/code_insight.h"
 #include "zym/datetime.h"
 #include "zym/debugger.h"
 #include "zym/engine.h"

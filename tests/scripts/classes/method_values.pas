@@ -88,7 +88,7 @@ Call(cat.Speak);
 Call(cat.Grab);
 
 // A value bound to nil is assigned; calling a virtual method through it
-// fails at run time.
+// fails at run time, at the call.
 var none: TAnimal;
 p := none.Speak;
 PrintLn(Assigned(p));

@@ -162,9 +162,13 @@ TEST(SourceContextMap, ACompileMapsTheScriptItsRoutinesBodiesAndTypes) {
   ASSERT_EQ(routine->SubContextCount(), 1);
   TzymSourceContext* body = routine->SubContext(0);
   EXPECT_EQ(body->Token, ttBEGIN);
-  // Inside the body, the innermost region is the body with its locals.
+  // Inside the body, the innermost region is its statements', within the
+  // body with its locals.
   TScriptPos inside(script->StartPos.SourceFile, 5, 4);
-  ASSERT_EQ(map.FindContext(inside), body);
+  ASSERT_EQ(body->SubContextCount(), 1);
+  ASSERT_EQ(map.FindContext(inside), body->SubContext(0));
+  EXPECT_EQ(body->SubContext(0)->Token, ttBEGIN);
+  EXPECT_EQ(body->SubContext(0)->StartPos.Line, 4);
   ASSERT_NE(body->LocalTable(), nullptr);
   EXPECT_NE(body->LocalTable()->LookupHere(u"t"), nullptr);
   EXPECT_EQ(map.FindContext(TScriptPos(script->StartPos.SourceFile, 7, 1)), script);

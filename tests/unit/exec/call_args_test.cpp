@@ -185,13 +185,15 @@ TEST(CallArgs, RecordResultReachesTheCallersTemporaries) {
   EXPECT_EQ(p.p, &w.Cell(at));
   EXPECT_EQ(w.Cell(at).AsInt(), 31);
   EXPECT_EQ(w.Cell(at + 1).ToString(), u"bee");
-  // An Integer function without ResultIndex leaves nothing behind.
+  // An Integer function without ResultIndex leaves nothing behind: its
+  // frame of Integers is popped without clears, so its result cell may
+  // still be there above the top, but nothing counted.
   auto one = w.Script(u"One", w.Integer.get(), {});
   w.Add(one, w.Assign(w.Node(one.Result()), w.Int(1)));
   const int32_t top = w.Exec->Stack.TopIndex;
   EXPECT_EQ(w.Call(one, {})->EvaluateInteger(*w.Exec), 1);
   EXPECT_EQ(w.Exec->Stack.TopIndex, top);
-  EXPECT_TRUE(w.Exec->Stack.Cells[top].IsEmpty());
+  EXPECT_FALSE(w.Exec->Stack.Cells[top].managed);
 }
 
 // A lazy parameter read three times evaluates its argument three times, in

@@ -41,8 +41,6 @@ struct TMethodWorld : TCallWorld {
         owner, name, rkFunction, Integer.get(),
         [this, value](TzymExecution& e, TFuncSymbol* f, Variant& self) {
           SeenSelf = self;
-          SelfSlotAtCall = e.SelfSlot;
-          SelfCellAtCall = &self;
           e.Stack.FrameBaseRef[f->Result()->FrameOffset()].SetInt(value);
         },
         isClassMethod);
@@ -63,8 +61,6 @@ struct TMethodWorld : TCallWorld {
   TClassSymbol* Base;
   TClassSymbol* Derived = nullptr;
   Variant SeenSelf;
-  Variant* SelfSlotAtCall = nullptr;
-  Variant* SelfCellAtCall = nullptr;
 };
 
 TEST(CallMethods, StaticAndVirtualDispatch) {
@@ -95,13 +91,10 @@ TEST(CallMethods, StaticAndVirtualDispatch) {
       call = w.Prepared(MakeRef<TMethodStaticExpr>(*w.Prog, NullPos, who, w.Holding(w.Base, c.obj, 0)));
     EXPECT_EQ(call->EvaluateInteger(*w.Exec), c.expected);
   }
-  // Self was the object, and SelfSlot its cell, for the call's length.
+  // Self was the object for the call's length.
   auto call = w.Prepared(MakeRef<TMethodStaticExpr>(*w.Prog, NullPos, who, w.Holding(w.Base, base.get(), 0)));
-  Variant* outerSlot = w.Exec->SelfSlot;
   call->EvaluateInteger(*w.Exec);
   EXPECT_EQ(w.SeenSelf.AsObject(), base.get());
-  EXPECT_EQ(w.SelfSlotAtCall, w.SelfCellAtCall);
-  EXPECT_EQ(w.Exec->SelfSlot, outerSlot);
 }
 
 // A virtual call on nil raises; a static one runs with a nil Self. A

@@ -58,13 +58,12 @@ class TTestMagic final : public TRefCountedObject, public IMagicFunction {
 struct TExecSnapshot {
   int32_t Top, Base, Saved0, Saved1, Calls;
   Variant* BaseRef;
-  Variant* SelfSlot;
   const TzymProgram* Active;
   TFlowStatus Flow;
 
   static TExecSnapshot Of(TzymExecution& e) {
     return {e.Stack.TopIndex,       e.Stack.FrameBase, e.Stack.SavedBaseCount(0), e.Stack.SavedBaseCount(1),
-            e.ActiveCallCount(),    e.Stack.FrameBaseRef, e.SelfSlot,           e.ActiveProgram,
+            e.ActiveCallCount(),    e.Stack.FrameBaseRef, e.ActiveProgram,
             e.FlowStatus};
   }
   void ExpectSame(TzymExecution& e) const {
@@ -75,7 +74,6 @@ struct TExecSnapshot {
     EXPECT_EQ(now.Saved0, Saved0);
     EXPECT_EQ(now.Saved1, Saved1);
     EXPECT_EQ(now.Calls, Calls);
-    EXPECT_EQ(now.SelfSlot, SelfSlot);
     EXPECT_EQ(now.Active, Active);
     EXPECT_EQ(now.Flow, Flow);
   }

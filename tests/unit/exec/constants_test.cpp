@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "op_test_nodes.h"
 
@@ -185,6 +186,27 @@ TEST(Constants, CreateConstantFromDataCopiesTheCells) {
   EXPECT_EQ(k->Data[1].AsInt(), 12);
   TDataPtr at = k->DataPointer(*w.Exec);
   EXPECT_EQ(at[1].AsInt(), 12);
+}
+
+// Thousands of distinct constants of mixed kinds: each one stays findable
+// as the list grows, and equal values keep meeting their first node.
+TEST(Constants, ManyDistinctConstantsStayShared) {
+  TTestWorld w;
+  constexpr int kCount = 3000;
+  std::vector<Ref<TTypedExpr>> ints, floats, strings;
+  for (int i = 0; i < kCount; ++i) {
+    ints.push_back(IntC(w, 1000 + i));
+    floats.push_back(FloatC(w, i + 0.25));
+    strings.push_back(StrC(w, UnicodeString::FromInt(i).c_str()));
+  }
+  EXPECT_EQ(List(w).Count(), 6 + 3 * kCount);
+  for (int i = 0; i < kCount; ++i) {
+    ASSERT_EQ(IntC(w, 1000 + i).get(), ints[size_t(i)].get()) << i;
+    ASSERT_EQ(FloatC(w, i + 0.25).get(), floats[size_t(i)].get()) << i;
+    ASSERT_EQ(StrC(w, UnicodeString::FromInt(i).c_str()).get(), strings[size_t(i)].get()) << i;
+  }
+  EXPECT_EQ(List(w).Count(), 6 + 3 * kCount);
+  EXPECT_NE(IntC(w, 0).get(), StrC(w, u"0").get());
 }
 
 TEST(Constants, SharedNodesOutliveTheirList) {

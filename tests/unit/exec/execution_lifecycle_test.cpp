@@ -1174,25 +1174,3 @@ TEST(ExecutionLifecycle, InfoExistsFromBeginToFinishAndCallInfoIsReused) {
 }
 
 }  // namespace
-
-namespace {
-
-// An execution destroyed while a method's Self holder is still set is an
-// internal fault, reported like the other destructor-time checks.
-TEST(ExecutionLifecycleDeathTest, DestroyingAnExecutionDuringAMethodCallIsAnAssertion) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(
-      {
-        auto exec = MakeRef<TTestExecution>();
-        Variant self;
-        exec->SelfSlot = &self;
-        exec = nullptr;
-      },
-      "Assertion failure \\(zymSymbols\\)");
-  auto exec = MakeRef<TTestExecution>();
-  Variant self;
-  exec->SelfSlot = &self;
-  exec->SelfSlot = nullptr;  // restored: a normal end
-}
-
-}  // namespace

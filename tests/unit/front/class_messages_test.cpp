@@ -55,6 +55,8 @@ TEST(ClassMessages, ClassHeadersAndAncestors) {
       {u"type A = class x: Integer y: Integer; end;", "E 1:27 \";\" expected."},
       {u"type A = class class x: Integer; end;", "E 1:22 PROCEDURE or FUNCTION expected"},
       {u"type A = class", "E 1:10 END expected"},
+      {u"type B = class end; type C = class end; type A = partial class(B) end; type A = partial class(C) end;",
+       "E 1:95 Class ancestor does not match with previous declaration!"},
   });
 }
 
@@ -75,6 +77,8 @@ TEST(ClassMessages, MethodDirectives) {
        "E 1:52 Class \"A\" already has \"C\" as default constructor!"},
       {u"type A = class class procedure P; end; procedure A.P; begin end;",
        "E 1:52 Declaration should start with \"class\""},
+      {u"type A = class procedure P; end; class procedure A.P; begin end;",
+       "E 1:52 Declaration shouldn't start with \"class\""},
       {u"type A = class procedure P; virtual; abstract; end; procedure A.P; begin end;",
        "E 1:65 \"A.P\" is declared \"abstract\", no implementation allowed"},
       {u"type A = class procedure P(x: Integer); overload; procedure P(s: String); overload; end;"
@@ -108,6 +112,28 @@ TEST(ClassMessages, Properties) {
        u" function A.G(i: Integer): Integer; begin end; function A.H(i: Integer): Integer; begin end;", "E 1:171 \"A\" already has \"P\" as default property"},
       {u"type A = class F: Integer; property F: Integer read F; end;",
        "E 1:37 There is already a field with name \"F\""},
+      // Each kind of member already there names itself.
+      {u"type A = class const C = 1; C: Integer; end;", "E 1:29 There is already a class const with name \"C\""},
+      {u"type A = class class var V: Integer; class var V: Integer; end;",
+       "E 1:48 There is already a class variable with name \"V\""},
+      {u"type A = class F: Integer; property P: Integer read F; P: Integer; end;",
+       "E 1:56 There is already a property with name \"P\""},
+      {u"type H = helper for Integer function G(i: Integer): Integer; property P[i: Integer]: Integer read G; default; end;"
+       u" function H.G(i: Integer): Integer; begin end;",
+       "E 1:102 No default property is allowed here"},
+  });
+}
+
+TEST(ClassMessages, HelperHeaders) {
+  Check({
+      {u"type H = helper Integer end;", "E 1:17 FOR expected"},
+      {u"type H = record helper for TObject end;", "E 1:28 Record type expected"},
+      {u"type H = class helper for Integer end;", "E 1:27 Class reference expected"},
+      {u"type H = interface helper for TObject end;", "E 1:31 Interface expected"},
+      {u"type H = helper for TObject protected end;",
+       "E 1:29 Helpers do not supported \"protected\" visibility specifier"},
+      {u"type P = procedure; type H = helper for P end;",
+       "E 1:41 Helpers not allowed for delegates or function pointers"},
   });
 }
 

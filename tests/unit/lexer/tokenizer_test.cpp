@@ -126,6 +126,31 @@ TEST(Tokenizer, InjectedTokensComeBeforeTheCurrentOne) {
   EXPECT_EQ(U8(tk.CurrentToken()->TokenText), "b");
 }
 
+// Tokens of one spelling share one text; the kind still follows the
+// spelling (keywords in any case, a forced name stays a name), and a
+// string literal after a shared word keeps its own value.
+TEST(Tokenizer, RepeatedWordsShareTheirText) {
+  Scanner s(u"Count begin Count BEGIN &begin 'Count' count Count");
+  std::vector<TTokenType> kinds;
+  std::vector<UnicodeString> texts;
+  while (s.tk->HasMore()) {
+    kinds.push_back(s.tk->CurrentToken()->Kind);
+    texts.push_back(s.tk->CurrentToken()->TokenText);
+    s.tk->DropToken();
+  }
+  ASSERT_EQ(texts.size(), 8u);
+  const std::vector<TTokenType> wantKinds = {ttNAME, ttBEGIN, ttNAME, ttBEGIN, ttNAME, ttStrVal, ttNAME, ttNAME};
+  EXPECT_EQ(kinds, wantKinds);
+  const char* wantTexts[] = {"Count", "begin", "Count", "BEGIN", "begin", "Count", "count", "Count"};
+  for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(U8(texts[i]), wantTexts[i]) << i;
+  EXPECT_TRUE(texts[0].SameInstance(texts[2]));
+  EXPECT_TRUE(texts[0].SameInstance(texts[7]));
+  EXPECT_TRUE(texts[1].SameInstance(texts[4]));  // the forced name meets the keyword's text
+  EXPECT_FALSE(texts[0].SameInstance(texts[5]));
+  EXPECT_FALSE(texts[0].SameInstance(texts[6]));
+  EXPECT_EQ(s.msgs.Count(), 0);
+}
+
 TEST(Tokenizer, LongTokensGrowTheBufferByDoubling) {
   EXPECT_EQ(Scanner(u"").tk->Buffer().Capacity(), TTokenBuffer::kInitialCapacity);
   std::u16string body(1000, u'q');

@@ -131,6 +131,27 @@ TEST(UnicodeStringTest, Utf8RoundTripAndReplacement) {
   EXPECT_EQ(UnicodeString::FromUtf8("\xFF" "a").view(), u"\uFFFDa");
 }
 
+// Runs of ASCII are decoded eight bytes at a time: a multi-byte sequence or
+// an invalid byte at every offset around that stride decodes the same.
+TEST(UnicodeStringTest, Utf8AcrossAsciiRuns) {
+  const struct {
+    const char* utf8;
+    std::u16string_view utf16;
+  } pieces[] = {{"\xC3\xA9", u"\u00E9"}, {"\xE2\x82\xAC", u"\u20AC"}, {"\xF0\x9F\x98\x80", u"\U0001F600"},
+                {"\xFF", u"\uFFFD"},     {"\xE2\x82", u"\uFFFD\uFFFD"}};
+  for (const auto& piece : pieces) {
+    for (size_t before = 0; before <= 17; ++before) {
+      const std::string lead(before, 'a'), tail(before % 5 + 6, 'z');
+      const std::string in = lead + piece.utf8 + tail;
+      const std::u16string want = std::u16string(before, u'a') + std::u16string(piece.utf16) +
+                                  std::u16string(tail.size(), u'z');
+      EXPECT_EQ(UnicodeString::FromUtf8(in).view(), want) << before;
+      EXPECT_EQ(Utf8ToUtf16(in).view(), want) << before;
+    }
+  }
+  EXPECT_TRUE(UnicodeString::FromUtf8("").IsEmpty());
+}
+
 TEST(UnicodeStringTest, OneBasedHelpersClip) {
   UnicodeString s(u"Hello");
   EXPECT_EQ(StrCopy(s, 2, 3), u"ell");

@@ -1,0 +1,667 @@
+#include "zym/front/code_insight.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "zym/front/engine.h"
+#include "zym/lexer/messages.h"
+#include "zym/lexer/tokens.h"
+#include "zym/symbols/class_symbols.h"
+#include "zym/symbols/context_map.h"
+#include "zym/symbols/func_symbols.h"
+#include "zym/symbols/symbol_dictionary.h"
+#include "zym/symbols/types.h"
+#include "zym/symbols/unit_symbols.h"
+#include "zym/util/format.h"
+#include "zym/util/textcompare.h"
+
+namespace zym {
+
+// A compiled document: its text, the program compiled from it, and the
+// documents its units and include files came from (by source name).
+struct TzymCodeInsight::TDocument {
+  UnicodeString Text;
+  Ref<IzymProgram> Program;
+  std::vector<std::pair<UnicodeString, UnicodeString>> Sources;
+  UnicodeString Name;
+
+  ~TDocument() {
+    if (Program) Program->Close();
+  }
+
+  // The document a source file of the program belongs to; false when the
+  // reader did not give it (the script paths found it, or it is unknown).
+  bool DocumentOf(const TSourceFile* file, UnicodeString& out) const {
+    if (!file || file == Program->SourceFiles().MainScript() || file->FileName == std::u16string_view(kMainModuleName)) {
+      out = Name;
+      return true;
+    }
+    for (const auto& [source, document] : Sources)
+      if (SameTextFast(source.view(), file->FileName.view())) {
+        out = document;
+        return true;
+      }
+    return false;
+  }
+  bool InThisDocument(const TSourceFile* file) const {
+    return !file || file == Program->SourceFiles().MainScript() ||
+           file->FileName == std::u16string_view(kMainModuleName);
+  }
+};
+
+struct TzymCodeInsight::TFound {
+  TSymbol* Symbol = nullptr;
+  TInsightRange Range;
+};
+
+namespace {
+
+bool IsNameChar(char16_t c) {
+  return c == u'_' || (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c > 127;
+}
+
+// Line `line` (1-based) of `text`, without its line break.
+std::u16string_view LineOf(std::u16string_view text, int32_t line) {
+  size_t start = 0;
+  for (int32_t i = 1; i < line; ++i) {
+    start = text.find(u'\n', start);
+    if (start == std::u16string_view::npos) return {};
+    ++start;
+  }
+  size_t end = text.find(u'\n', start);
+  std::u16string_view s = text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start);
+  if (!s.empty() && s.back() == u'\r') s.remove_suffix(1);
+  return s;
+}
+
+// The offset of a position in `text`, or npos past its end.
+size_t OffsetOf(std::u16string_view text, TInsightPos at) {
+  size_t start = 0;
+  for (int32_t i = 1; i < at.Line; ++i) {
+    start = text.find(u'\n', start);
+    if (start == std::u16string_view::npos) return std::u16string_view::npos;
+    ++start;
+  }
+  return std::min(text.size(), start + size_t(std::max(at.Column, 1) - 1));
+}
+
+TInsightPos PosAtOffset(std::u16string_view text, size_t offset) {
+  TInsightPos p{1, 1};
+  for (size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == u'\n') {
+      ++p.Line;
+      p.Column = 1;
+    } else {
+      ++p.Column;
+    }
+  }
+  return p;
+}
+
+TInsightRange NameRange(int32_t line, int32_t column, int32_t width) {
+  return {{line, column}, {line, column + std::max(width, 1)}};
+}
+
+UnicodeString SafeDeclaration(const TSymbol* s) {
+  // Some symbols of host units cannot describe themselves.
+  try {
+    UnicodeString text = s->DeclarationText();
+    if (!text.IsEmpty()) return text;
+  } catch (const Exception&) {
+  }
+  try {
+    return s->DisplayText();
+  } catch (const Exception&) {
+    return s->Name();
+  }
+}
+
+TInsightKind KindOf(const TSymbol* s) {
+  if (s->IsOfClass(TUnitSymbol::StaticClass()) || s->IsOfClass(TUnitMainSymbol::StaticClass())) return ikUnit;
+  if (s->IsOfClass(TFuncSymbol::StaticClass()) && !s->DenotesType()) {
+    switch (static_cast<const TFuncSymbol*>(s)->Kind()) {
+      case rkConstructor:
+        return ikConstructor;
+      case rkDestructor:
+        return ikDestructor;
+      default:
+        return s->IsOfClass(TMethodSymbol::StaticClass()) ? ikMethod : ikFunction;
+    }
+  }
+  if (s->IsOfClass(TClassSymbol::StaticClass())) return ikClass;
+  if (s->IsOfClass(TRecordSymbol::StaticClass())) return ikRecord;
+  if (s->IsOfClass(TInterfaceSymbol::StaticClass())) return ikInterface;
+  if (s->IsOfClass(TEnumerationSymbol::StaticClass())) return ikEnumeration;
+  if (s->DenotesType()) return ikType;
+  if (s->IsOfClass(TFieldSymbol::StaticClass())) return ikField;
+  if (s->IsOfClass(TPropertySymbol::StaticClass())) return ikProperty;
+  if (s->IsOfClass(TParamSymbol::StaticClass())) return ikParameter;
+  if (s->IsOfClass(TConstSymbol::StaticClass())) return ikConstant;
+  return ikVariable;
+}
+
+// Names the compiler makes for itself ("$i file", "_implicit_x") that no
+// one writes.
+bool IsMadeName(std::u16string_view name) {
+  return name.empty() || name[0] == u'$' || name.substr(0, 10) == u"_implicit_";
+}
+
+// Adds the names of `table` and of its parents, each name once (the
+// nearest wins), those starting with `prefix` (ignoring case).
+void CollectNames(TSymbolTable* table, std::u16string_view prefix, std::vector<TSymbol*>& into,
+                  std::vector<TSymbolTable*>& visited) {
+  if (!table || std::find(visited.begin(), visited.end(), table) != visited.end()) return;
+  visited.push_back(table);
+  for (int32_t i = 0; i < table->SymbolTotal(); ++i) {
+    TSymbol* s = table->Symbols(i);
+    const std::u16string_view name = s->Name().view();
+    if (IsMadeName(name) || name.size() < prefix.size() || !SameTextFast(name.substr(0, prefix.size()), prefix))
+      continue;
+    const bool known =
+        std::any_of(into.begin(), into.end(), [&](TSymbol* o) { return SameTextFast(o->Name().view(), name); });
+    if (!known) into.push_back(s);
+  }
+  for (int32_t i = 0; i < table->ParentTotal(); ++i) CollectNames(table->Parents(i), prefix, into, visited);
+}
+
+// The tables a name at `pos` is looked up in, innermost first.
+std::vector<TSymbolTable*> ScopesAt(IzymProgram& program, const TScriptPos& pos) {
+  std::vector<TSymbolTable*> scopes;
+  if (TzymSourceContextMap* map = program.ContextMap())
+    for (TzymSourceContext* c = map->FindContext(pos); c; c = c->Parent)
+      if (c->LocalTable()) scopes.push_back(c->LocalTable());
+  if (program.MainTable()) scopes.push_back(program.MainTable());
+  return scopes;
+}
+
+// The members of the type a symbol has, or of the type it is.
+TMembersSymbolTable* MembersOf(TSymbol* base) {
+  if (!base) return nullptr;
+  TTypeSymbol* type = base->DenotesType() ? static_cast<TTypeSymbol*>(base) : base->SymType();
+  if (type) type = type->WithoutAlias();
+  if (type && type->IsOfClass(TCompositeTypeSymbol::StaticClass()))
+    return static_cast<TCompositeTypeSymbol*>(type)->Members();
+  return nullptr;
+}
+
+// The text up to `end` with strings and comments blanked, so that the
+// brackets and commas left are the code's own.
+std::u16string CodeOnly(std::u16string_view text, size_t end) {
+  std::u16string out(text.substr(0, end));
+  size_t i = 0;
+  auto blank = [&](size_t from, size_t to) {
+    for (size_t k = from; k < to && k < out.size(); ++k)
+      if (out[k] != u'\n') out[k] = u' ';
+  };
+  while (i < out.size()) {
+    const char16_t c = out[i];
+    size_t close = std::u16string::npos;
+    if (c == u'\'' || c == u'"') {
+      close = out.find(c, i + 1);
+      // An unclosed string on the cursor's line runs to the cursor.
+      const size_t lineEnd = out.find(u'\n', i + 1);
+      if (close == std::u16string::npos || (lineEnd != std::u16string::npos && close > lineEnd)) close = lineEnd;
+      if (close != std::u16string::npos) ++close;
+    } else if (c == u'{') {
+      close = out.find(u'}', i + 1);
+      if (close != std::u16string::npos) ++close;
+    } else if (c == u'(' && i + 1 < out.size() && out[i + 1] == u'*') {
+      close = out.find(u"*)", i + 2);
+      if (close != std::u16string::npos) close += 2;
+    } else if (c == u'/' && i + 1 < out.size() && out[i + 1] == u'/') {
+      close = out.find(u'\n', i);
+    } else {
+      ++i;
+      continue;
+    }
+    if (close == std::u16string::npos) close = out.size();
+    blank(i, close);
+    i = close;
+  }
+  return out;
+}
+
+bool ValidIdentifier(std::u16string_view name) {
+  if (name.empty() || (name[0] >= u'0' && name[0] <= u'9')) return false;
+  if (!std::all_of(name.begin(), name.end(), IsNameChar)) return false;
+  return KeywordKind(name) == ttNAME;
+}
+
+}  // namespace
+
+TzymCodeInsight::TzymCodeInsight() : engine_(MakeRef<TZymScript>()) {
+  TCompilerOptions options = engine_->Config().CompilerOptions();
+  options.Include(coSymbolDictionary);
+  options.Include(coContextMap);
+  engine_->Config().SetCompilerOptions(options);
+}
+
+TzymCodeInsight::~TzymCodeInsight() {
+  // The programs go before the engine whose tables they refer to.
+  documents_.clear();
+}
+
+const TzymCodeInsight::TDocument* TzymCodeInsight::Find(const UnicodeString& name) const {
+  auto it = documents_.find(name);
+  return it == documents_.end() || !it->second->Program ? nullptr : it->second.get();
+}
+
+const UnicodeString* TzymCodeInsight::Text(const UnicodeString& name) const {
+  const TDocument* doc = Find(name);
+  return doc ? &doc->Text : nullptr;
+}
+
+void TzymCodeInsight::Close(const UnicodeString& name) { documents_.erase(name); }
+
+bool TzymCodeInsight::Update(const UnicodeString& name, const UnicodeString& text) {
+  cancel_.store(false, std::memory_order_relaxed);
+  auto next = std::make_unique<TDocument>();
+  next->Name = name;
+  next->Text = text;
+
+  // The reader answers for this compile only: the hooks are the engine's
+  // and are taken down again when it ends.
+  TzymConfiguration& config = engine_->Config();
+  auto ask = [this, &name, &next](const UnicodeString& source, bool unit, UnicodeString& into) {
+    if (!reader_) return;
+    if (std::optional<TInsightSource> given = reader_({source, unit, name})) {
+      into = given->Text;
+      next->Sources.emplace_back(source, given->Document);
+    }
+  };
+  config.SetOnNeedUnit([&ask](const UnicodeString& unit, UnicodeString& source) -> Ref<IzymUnit> {
+    ask(unit, true, source);
+    return nullptr;
+  });
+  config.SetOnInclude([&ask](const UnicodeString& file, UnicodeString& source) { ask(file, false, source); });
+  config.SetCompileCancelFlag(&cancel_);
+  struct TRestore {
+    TzymConfiguration& c;
+    ~TRestore() {
+      c.SetOnNeedUnit({});
+      c.SetOnInclude({});
+      c.SetCompileCancelFlag(nullptr);
+    }
+  } restore{config};
+
+  next->Program = engine_->Compile(text);
+  if (cancel_.load(std::memory_order_relaxed)) return false;
+  documents_[name] = std::move(next);
+  return true;
+}
+
+std::vector<TInsightDiagnostic> TzymCodeInsight::Diagnostics(const UnicodeString& name) const {
+  std::vector<TInsightDiagnostic> out;
+  const TDocument* doc = Find(name);
+  if (!doc) return out;
+  TzymCompileMessageList& msgs = doc->Program->Msgs();
+  for (int32_t i = 0; i < msgs.Count(); ++i) {
+    TzymMessage* m = msgs.GetMsg(i);
+    TInsightDiagnostic d;
+    d.Text = m->Text();
+    if (m->Class().InheritsFrom(THintMessage::StaticClass()))
+      d.Severity = isHint;
+    else if (m->Class().InheritsFrom(TWarningMessage::StaticClass()))
+      d.Severity = isWarning;
+    else if (m->Class().InheritsFrom(TErrorMessage::StaticClass()))
+      d.Severity = isError;
+    else
+      d.Severity = isInfo;
+    d.Document = name;
+    d.Range = NameRange(1, 1, 1);
+    if (m->Class().InheritsFrom(TScriptMessage::StaticClass())) {
+      const TScriptPos& p = static_cast<TScriptMessage*>(m)->Pos();
+      if (!doc->DocumentOf(p.SourceFile, d.Document)) continue;
+      const int32_t line = std::max(p.Line, 1), column = std::max(p.Column, 1);
+      // The range covers the name (or at least the character) the message
+      // stands at.
+      const std::u16string_view code = p.SourceFile ? p.SourceFile->Code.view() : doc->Text.view();
+      const std::u16string_view lineText = LineOf(code, line);
+      int32_t end = column - 1;
+      while (size_t(end) < lineText.size() && IsNameChar(lineText[size_t(end)])) ++end;
+      d.Range = NameRange(line, column, end - (column - 1));
+    }
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
+std::optional<TzymCodeInsight::TFound> TzymCodeInsight::SymbolAt(const TDocument& doc, TInsightPos at) const {
+  TzymSymbolDictionary* dict = doc.Program->SymbolDictionary();
+  if (!dict) return std::nullopt;
+  for (int32_t i = 0; i < dict->Count(); ++i) {
+    TSymbolPositionList* list = dict->Items(i);
+    const int32_t width = list->Symbol()->Name().Length();
+    for (int32_t j = 0; j < list->Count(); ++j) {
+      const TSymbolPositionRec& rec = (*list)[j];
+      if (rec.Kinds.Has(ukImplicit) || !doc.InThisDocument(rec.SourceFile)) continue;
+      if (rec.Line == at.Line && at.Column >= rec.Column && at.Column < rec.Column + width)
+        return TFound{list->Symbol(), NameRange(rec.Line, rec.Column, width)};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<TInsightLocation> TzymCodeInsight::Definition(const UnicodeString& name, TInsightPos at) const {
+  const TDocument* doc = Find(name);
+  if (!doc) return std::nullopt;
+  std::optional<TFound> found = SymbolAt(*doc, at);
+  if (!found) return std::nullopt;
+  TzymSymbolDictionary* dict = doc->Program->SymbolDictionary();
+  TSymbolPosition to = dict->FirstPositionWith(found->Symbol, ukDeclaration);
+  if (!to) to = dict->FirstPositionWith(found->Symbol, ukForward);
+  TInsightLocation location;
+  if (!to || !to->SourceFile || !doc->DocumentOf(to->SourceFile, location.Document)) return std::nullopt;
+  location.Range = NameRange(to->Line, to->Column, found->Symbol->Name().Length());
+  return location;
+}
+
+std::vector<TInsightLocation> TzymCodeInsight::References(const UnicodeString& name, TInsightPos at,
+                                                          bool withDeclaration) const {
+  std::vector<TInsightLocation> out;
+  const TDocument* doc = Find(name);
+  if (!doc) return out;
+  std::optional<TFound> found = SymbolAt(*doc, at);
+  if (!found) return out;
+  TSymbolPositionList* list = doc->Program->SymbolDictionary()->PositionsOf(found->Symbol);
+  if (!list) return out;
+  const int32_t width = found->Symbol->Name().Length();
+  std::vector<std::tuple<const TSourceFile*, int32_t, int32_t>> seen;
+  for (int32_t i = 0; i < list->Count(); ++i) {
+    const TSymbolPositionRec& rec = (*list)[i];
+    if (rec.Kinds.Has(ukImplicit)) continue;
+    const bool declaration = rec.Kinds.Has(ukDeclaration) || rec.Kinds.Has(ukForward);
+    if (declaration && !withDeclaration) continue;
+    // A place recorded twice (a use moved between overloads) is one place.
+    const auto place = std::make_tuple(static_cast<const TSourceFile*>(rec.SourceFile), rec.Line, rec.Column);
+    if (std::find(seen.begin(), seen.end(), place) != seen.end()) continue;
+    seen.push_back(place);
+    TInsightLocation location;
+    if (!doc->DocumentOf(rec.SourceFile, location.Document)) continue;
+    location.Range = NameRange(rec.Line, rec.Column, width);
+    out.push_back(std::move(location));
+  }
+  return out;
+}
+
+std::optional<TInsightHover> TzymCodeInsight::Hover(const UnicodeString& name, TInsightPos at) const {
+  const TDocument* doc = Find(name);
+  if (!doc) return std::nullopt;
+  std::optional<TFound> found = SymbolAt(*doc, at);
+  if (!found) return std::nullopt;
+  TSymbol* s = found->Symbol;
+  TInsightHover hover;
+  hover.Declaration = SafeDeclaration(s);
+  hover.Range = found->Range;
+  const bool routine = s->IsOfClass(TFuncSymbol::StaticClass());
+  if (!s->DenotesType() && !routine && s->SymType()) {
+    try {
+      hover.Type = TypeNameText(s->SymType());
+    } catch (const Exception&) {
+    }
+  } else if (routine && !s->DenotesType()) {
+    if (TResultSymbol* result = static_cast<TFuncSymbol*>(s)->Result(); result && result->SymType())
+      hover.Type = TypeNameText(result->SymType());
+  }
+  return hover;
+}
+
+namespace {
+
+// Whether a context region is shown in an outline, and as what.
+std::optional<TInsightKind> OutlineKind(const TzymSourceContext& c) {
+  TSymbol* s = c.Symbol();
+  if (!s) return std::nullopt;
+  switch (c.Token) {
+    case ttPROCEDURE:
+    case ttFUNCTION:
+    case ttMETHOD:
+    case ttCONSTRUCTOR:
+    case ttDESTRUCTOR:
+    case ttNAME:
+    case ttPROPERTY:
+    case ttUNIT:
+      return KindOf(s);
+    default:
+      return std::nullopt;
+  }
+}
+
+TInsightPos At(const TScriptPos& p) { return {std::max(p.Line, 1), std::max(p.Column, 1)}; }
+
+void Outline(const TzymSourceContext& c, const TzymSymbolDictionary* dict, TSourceFile* main,
+             std::vector<TInsightOutlineItem>& into) {
+  std::vector<TInsightOutlineItem> children;
+  for (int32_t i = 0; i < c.SubContextCount(); ++i) Outline(*c.SubContext(i), dict, main, children);
+  const std::optional<TInsightKind> kind = OutlineKind(c);
+  if (!kind || c.StartPos.SourceFile != main) {
+    // Regions without a symbol of their own pass their entries up.
+    for (auto& child : children) into.push_back(std::move(child));
+    return;
+  }
+  TInsightOutlineItem item;
+  item.Name = c.Symbol()->Name();
+  item.Kind = *kind;
+  item.Range = {At(c.StartPos), At(c.EndPos.Line > 0 ? c.EndPos : c.StartPos)};
+  item.NameRange = {item.Range.Start, item.Range.Start};
+  // The name as written in the region, when the dictionary has it there.
+  if (TSymbolPositionList* list = dict ? const_cast<TzymSymbolDictionary*>(dict)->PositionsOf(c.Symbol()) : nullptr)
+    for (int32_t i = 0; i < list->Count(); ++i) {
+      const TSymbolPositionRec& rec = (*list)[i];
+      if (rec.SourceFile == main && c.Contains(rec.Pos()) && !rec.Kinds.Has(ukImplicit)) {
+        item.NameRange = NameRange(rec.Line, rec.Column, item.Name.Length());
+        break;
+      }
+    }
+  item.Children = std::move(children);
+  into.push_back(std::move(item));
+}
+
+}  // namespace
+
+std::vector<TInsightOutlineItem> TzymCodeInsight::Outline(const UnicodeString& name) const {
+  std::vector<TInsightOutlineItem> out;
+  const TDocument* doc = Find(name);
+  if (!doc || !doc->Program->ContextMap()) return out;
+  TzymSourceContextMap& map = *doc->Program->ContextMap();
+  TSourceFile* main = doc->Program->SourceFiles().MainScript();
+  for (int32_t i = 0; i < map.Count(); ++i) zym::Outline(*map.Context(i), doc->Program->SymbolDictionary(), main, out);
+  return out;
+}
+
+std::vector<TInsightCompletion> TzymCodeInsight::Completion(const UnicodeString& name, TInsightPos at) const {
+  std::vector<TInsightCompletion> items;
+  const TDocument* doc = Find(name);
+  if (!doc) return items;
+  const std::u16string_view text = LineOf(doc->Text.view(), at.Line);
+  const int32_t cursor = std::clamp<int32_t>(at.Column - 1, 0, int32_t(text.size()));
+  int32_t start = cursor;
+  while (start > 0 && IsNameChar(text[size_t(start - 1)])) --start;
+  const std::u16string_view prefix = text.substr(size_t(start), size_t(cursor - start));
+
+  IzymProgram& program = *doc->Program;
+  const TScriptPos here(program.SourceFiles().MainScript(), at.Line, at.Column);
+  std::vector<TSymbol*> found;
+  std::vector<TSymbolTable*> visited;
+  if (start > 0 && text[size_t(start - 1)] == u'.') {
+    // Members of what stands before the dot: a value's type, or a type.
+    int32_t baseEnd = start - 1;
+    while (baseEnd > 0 && text[size_t(baseEnd - 1)] == u' ') --baseEnd;
+    TSymbol* base = nullptr;
+    if (baseEnd > 0) {
+      if (std::optional<TFound> f = SymbolAt(*doc, {at.Line, baseEnd})) base = f->Symbol;
+    }
+    if (!base) {
+      // A script that does not compile past the dot may not have recorded
+      // the name: it is looked up where the cursor stands.
+      int32_t baseStart = baseEnd;
+      while (baseStart > 0 && IsNameChar(text[size_t(baseStart - 1)])) --baseStart;
+      const std::u16string_view baseName = text.substr(size_t(baseStart), size_t(baseEnd - baseStart));
+      if (!baseName.empty())
+        for (TSymbolTable* scope : ScopesAt(program, here))
+          if ((base = scope->Lookup(baseName))) break;
+    }
+    CollectNames(MembersOf(base), prefix, found, visited);
+  } else {
+    for (TSymbolTable* scope : ScopesAt(program, here)) CollectNames(scope, prefix, found, visited);
+  }
+  for (TSymbol* s : found) items.push_back({s->Name(), KindOf(s), SafeDeclaration(s)});
+  return items;
+}
+
+std::optional<TInsightSignatureHelp> TzymCodeInsight::SignatureHelp(const UnicodeString& name, TInsightPos at) const {
+  const TDocument* doc = Find(name);
+  if (!doc) return std::nullopt;
+  const std::u16string_view text = doc->Text.view();
+  const size_t cursor = OffsetOf(text, at);
+  if (cursor == std::u16string_view::npos) return std::nullopt;
+  const std::u16string code = CodeOnly(text, cursor);
+
+  // Back from the cursor to the bracket that opens the argument list,
+  // counting the commas at its level.
+  int32_t depth = 0, argument = 0;
+  size_t open = std::u16string::npos;
+  for (size_t i = code.size(); i-- > 0;) {
+    const char16_t c = code[i];
+    if (c == u')' || c == u']') {
+      ++depth;
+    } else if (c == u'(' || c == u'[') {
+      if (depth == 0) {
+        if (c == u'(') open = i;
+        break;
+      }
+      --depth;
+    } else if (c == u',' && depth == 0) {
+      ++argument;
+    } else if (c == u';' && depth == 0) {
+      break;
+    }
+  }
+  if (open == std::u16string::npos) return std::nullopt;
+  size_t nameEnd = open;
+  while (nameEnd > 0 && (code[nameEnd - 1] == u' ' || code[nameEnd - 1] == u'\t')) --nameEnd;
+  size_t nameStart = nameEnd;
+  while (nameStart > 0 && IsNameChar(code[nameStart - 1])) --nameStart;
+  if (nameStart == nameEnd) return std::nullopt;
+  const std::u16string_view callee(code.data() + nameStart, nameEnd - nameStart);
+  const TInsightPos namePos = PosAtOffset(text, nameStart);
+
+  // The routine named: as the compile recorded it there, else as the name
+  // is found from the cursor (or among the members before a ".").
+  IzymProgram& program = *doc->Program;
+  TSymbol* routine = nullptr;
+  if (std::optional<TFound> f = SymbolAt(*doc, namePos)) routine = f->Symbol;
+  std::vector<TSymbolTable*> scopes;
+  size_t dot = nameStart;
+  while (dot > 0 && code[dot - 1] == u' ') --dot;
+  if (dot > 0 && code[dot - 1] == u'.') {
+    size_t baseEnd = dot - 1;
+    while (baseEnd > 0 && code[baseEnd - 1] == u' ') --baseEnd;
+    TSymbol* base = nullptr;
+    if (baseEnd > 0)
+      if (std::optional<TFound> f = SymbolAt(*doc, PosAtOffset(text, baseEnd - 1))) base = f->Symbol;
+    if (TMembersSymbolTable* members = MembersOf(base)) scopes.push_back(members);
+  } else {
+    scopes = ScopesAt(program, TScriptPos(program.SourceFiles().MainScript(), at.Line, at.Column));
+  }
+  if (!routine)
+    for (TSymbolTable* scope : scopes)
+      if ((routine = scope->Lookup(callee))) break;
+  if (!routine) return std::nullopt;
+
+  // Every overload of that name visible from there; a value of a routine
+  // type has that type's one signature.
+  std::vector<TFuncSymbol*> overloads;
+  if (routine->IsOfClass(TFuncSymbol::StaticClass()) && !routine->DenotesType()) {
+    auto add = [&overloads](TSymbol* s) {
+      if (s->IsOfClass(TFuncSymbol::StaticClass()) && !s->DenotesType() &&
+          std::find(overloads.begin(), overloads.end(), s) == overloads.end())
+        overloads.push_back(static_cast<TFuncSymbol*>(s));
+      return false;
+    };
+    add(routine);
+    if (static_cast<TFuncSymbol*>(routine)->Overloaded() || routine->IsOfClass(TMethodSymbol::StaticClass()))
+      for (TSymbolTable* scope : scopes) scope->ForEachInScopeNamed(routine->Name().view(), add);
+  } else if (TTypeSymbol* type = routine->SymType(); type && type->WithoutAlias()->IsOfClass(TFuncSymbol::StaticClass())) {
+    overloads.push_back(static_cast<TFuncSymbol*>(type->WithoutAlias()));
+  }
+  if (overloads.empty()) return std::nullopt;
+
+  TInsightSignatureHelp help;
+  help.ActiveParameter = argument;
+  help.ActiveSignature = -1;
+  for (TFuncSymbol* f : overloads) {
+    TInsightSignature sig;
+    sig.Label = SafeDeclaration(f);
+    const std::u16string_view label = sig.Label.view();
+    size_t from = label.find(u'(');
+    for (int32_t i = 0; i < f->ParamTotal(); ++i) {
+      TInsightParameter p;
+      p.Label = SafeDeclaration(f->Param(i));
+      const size_t where = from == std::u16string_view::npos ? from : label.find(p.Label.view(), from);
+      if (where != std::u16string_view::npos) {
+        p.Start = int32_t(where);
+        p.End = int32_t(where + size_t(p.Label.Length()));
+        from = size_t(p.End);
+      }
+      sig.Parameters.push_back(std::move(p));
+    }
+    // The overload the compile resolved the call to, when the arguments
+    // written fit it; else the first that takes that many.
+    const bool fits = f->ParamTotal() > argument || (argument == 0 && f->ParamTotal() == 0);
+    if (fits && (help.ActiveSignature < 0 || f == routine)) help.ActiveSignature = int32_t(help.Signatures.size());
+    help.Signatures.push_back(std::move(sig));
+  }
+  if (help.ActiveSignature < 0) help.ActiveSignature = 0;
+  return help;
+}
+
+TInsightRename TzymCodeInsight::Rename(const UnicodeString& name, TInsightPos at, const UnicodeString& newName) const {
+  TInsightRename out;
+  if (!ValidIdentifier(newName.view())) {
+    out.Error = Format(kRenameInvalid, {newName});
+    return out;
+  }
+  const TDocument* doc = Find(name);
+  std::optional<TFound> found = doc ? SymbolAt(*doc, at) : std::nullopt;
+  if (!found) {
+    out.Error = UnicodeString(kRenameNothing);
+    return out;
+  }
+  TSymbol* s = found->Symbol;
+  TzymSymbolDictionary* dict = doc->Program->SymbolDictionary();
+  // Only what a script declares can be renamed: the system's and the host's
+  // units are not the user's to edit.
+  TSymbolPosition declared = dict->FirstPositionWith(s, ukDeclaration);
+  if (!declared) declared = dict->FirstPositionWith(s, ukForward);
+  if (!declared || !declared->SourceFile) {
+    out.Error = Format(kRenameNotScript, {s->Name()});
+    return out;
+  }
+  TSymbolPositionList* list = dict->PositionsOf(s);
+  std::vector<std::tuple<const TSourceFile*, int32_t, int32_t>> seen;
+  for (int32_t i = 0; i < list->Count(); ++i) {
+    const TSymbolPositionRec& rec = (*list)[i];
+    if (rec.Kinds.Has(ukImplicit)) continue;
+    const auto place = std::make_tuple(static_cast<const TSourceFile*>(rec.SourceFile), rec.Line, rec.Column);
+    if (std::find(seen.begin(), seen.end(), place) != seen.end()) continue;
+    seen.push_back(place);
+    TInsightEdit edit;
+    // A place in a source the host cannot edit would be left behind.
+    if (!doc->DocumentOf(rec.SourceFile, edit.Document)) {
+      out.Edits.clear();
+      out.Error = Format(kRenameNoDocument, {s->Name(), rec.SourceFile->FileName});
+      return out;
+    }
+    edit.Range = NameRange(rec.Line, rec.Column, s->Name().Length());
+    edit.NewText = newName;
+    out.Edits.push_back(std::move(edit));
+  }
+  std::stable_sort(out.Edits.begin(), out.Edits.end(), [](const TInsightEdit& a, const TInsightEdit& b) {
+    return std::tie(a.Document, a.Range.Start.Line, a.Range.Start.Column) <
+           std::tie(b.Document, b.Range.Start.Line, b.Range.Start.Column);
+  });
+  return out;
+}
+
+}  // namespace zym

@@ -1,0 +1,85 @@
+#include "server_loop.h"
+
+#include <istream>
+#include <thread>
+
+namespace zym::lsp {
+
+using nlohmann::json;
+
+TServerLoop::TServerLoop(std::ostream& out) : server_(out) {
+  // A compile whose text is outdated by the time it ends publishes nothing.
+  server_.SetStale([this](const std::string& uri) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ChangeQueuedFor(uri);
+  });
+}
+
+std::string TServerLoop::ChangedDocument(const json& message) {
+  if (!message.is_object() || !message.contains("method") || !message.contains("params")) return {};
+  const std::string method = message.value("method", "");
+  if (method != "textDocument/didOpen" && method != "textDocument/didChange" && method != "textDocument/didClose")
+    return {};
+  const json& params = message["params"];
+  if (!params.is_object() || !params.contains("textDocument") || !params["textDocument"].is_object()) return {};
+  return params["textDocument"].value("uri", "");
+}
+
+bool TServerLoop::ChangeQueuedFor(const std::string& uri) const {
+  for (const json& m : queue_)
+    if (ChangedDocument(m) == uri) return true;
+  return false;
+}
+
+int TServerLoop::Run(std::istream& in) {
+  // Only the working thread writes: a stream tied to the output (std::cin
+  // is, to std::cout) would flush it from this thread while that one writes.
+  in.tie(nullptr);
+  std::thread worker([this] { Work(); });
+  while (auto message = ReadMessage(in)) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (exited_) break;
+    const std::string changed = ChangedDocument(*message);
+    // The running compile of this document's older text is wasted work.
+    if (!changed.empty() && changed == compiling_) server_.Insight().Cancel();
+    const bool exit = message->is_object() && message->value("method", "") == "exit";
+    queue_.push_back(std::move(*message));
+    ready_.notify_one();
+    if (exit) break;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    inputEnded_ = true;
+    ready_.notify_one();
+  }
+  worker.join();
+  return exited_ ? server_.ExitCode() : 1;  // the input ended without an exit notification
+}
+
+void TServerLoop::Work() {
+  for (;;) {
+    json message;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      ready_.wait(lock, [this] { return !queue_.empty() || inputEnded_; });
+      if (queue_.empty()) return;
+      message = std::move(queue_.front());
+      queue_.pop_front();
+      const std::string changed = ChangedDocument(message);
+      // Whole-text synchronisation: a newer change of the same document
+      // holds all of its text, so this one need not be compiled.
+      if (!changed.empty() && message.value("method", "") != "textDocument/didClose" && ChangeQueuedFor(changed))
+        continue;
+      compiling_ = changed;
+    }
+    const bool goOn = server_.Handle(message);
+    std::lock_guard<std::mutex> lock(mutex_);
+    compiling_.clear();
+    if (!goOn) {
+      exited_ = true;
+      return;
+    }
+  }
+}
+
+}  // namespace zym::lsp

@@ -1,0 +1,297 @@
+// The language service as an editor host uses it, through the public
+// header only: documents with a unit read through the host's reader.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include <zym/zym.h>
+
+namespace zym {
+namespace {
+
+const UnicodeString kMain = u"main.pas";
+const UnicodeString kShapes = u"lib/Shapes.pas";
+
+// Line 1 is the first line of each text.
+const char16_t kShapesText[] =
+    u"unit Shapes;\n"                                       // 1
+    u"interface\n"                                          // 2
+    u"function Area(w, h: Integer): Integer; overload;\n"   // 3
+    u"function Area(side: Integer): Integer; overload;\n"   // 4
+    u"implementation\n"                                     // 5
+    u"function Area(w, h: Integer): Integer;\n"             // 6
+    u"begin\n"                                              // 7
+    u"  Result := w * h;\n"                                 // 8
+    u"end;\n"                                               // 9
+    u"function Area(side: Integer): Integer;\n"             // 10
+    u"begin\n"                                              // 11
+    u"  Result := side * side;\n"                           // 12
+    u"end;\n"                                               // 13
+    u"end.\n";
+
+const char16_t kMainText[] =
+    u"uses Shapes;\n"                                       // 1
+    u"type TBox = record Width: Integer; Height: Integer; end;\n"  // 2
+    u"var box: TBox;\n"                                     // 3
+    u"var spare: String;\n"                                 // 4
+    u"function Twice(n: Integer): Integer;\n"               // 5
+    u"begin\n"                                              // 6
+    u"  Result := n * 2;\n"                                 // 7
+    u"end;\n"                                               // 8
+    u"box.Width := Twice(Area(3, 4));\n"                    // 9
+    u"PrintLn(box.Width);\n";                               // 10
+
+class CodeInsight : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    insight.SetReader([this](const TInsightRequest& r) -> std::optional<TInsightSource> {
+      asked.push_back(r.Name);
+      auto it = units.find(r.Name);
+      if (it == units.end()) return std::nullopt;
+      return TInsightSource{it->second.first, it->second.second};
+    });
+    units[u"Shapes"] = {kShapes, kShapesText};
+  }
+  void Open(const UnicodeString& text) { ASSERT_TRUE(insight.Update(kMain, text)); }
+  static std::vector<UnicodeString> Names(const std::vector<TInsightCompletion>& items) {
+    std::vector<UnicodeString> out;
+    for (const auto& i : items) out.push_back(i.Name);
+    return out;
+  }
+  static bool Has(const std::vector<UnicodeString>& names, const UnicodeString& n) {
+    return std::find(names.begin(), names.end(), n) != names.end();
+  }
+
+  TzymCodeInsight insight;
+  std::map<UnicodeString, std::pair<UnicodeString, UnicodeString>> units;
+  std::vector<UnicodeString> asked;
+};
+
+TEST_F(CodeInsight, DiagnosticsCarryTheirDocumentRangeAndSeverity) {
+  Open(kMainText);
+  std::vector<TInsightDiagnostic> d = insight.Diagnostics(kMain);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].Severity, isHint);
+  EXPECT_EQ(d[0].Text, u"Variable \"spare\" declared but not used");
+  EXPECT_EQ(d[0].Range, (TInsightRange{{4, 5}, {4, 10}}));
+  EXPECT_EQ(asked, std::vector<UnicodeString>{u"Shapes"});
+
+  // An error inside the unit names the unit's document.
+  units[u"Shapes"].second =
+      u"unit Shapes;\ninterface\nfunction Area(w, h: Integer): Integer;\nimplementation\n"
+      u"function Area(w, h: Integer): Integer;\nbegin\n  Result := oops;\nend;\nend.\n";
+  Open(u"uses Shapes;\nPrintLn(Area(1, 2));\n");
+  d = insight.Diagnostics(kMain);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].Document, kShapes);
+  EXPECT_EQ(d[0].Severity, isError);
+  EXPECT_EQ(d[0].Text, u"Unknown name \"oops\"");
+  EXPECT_EQ(d[0].Range, (TInsightRange{{7, 13}, {7, 17}}));
+}
+
+TEST_F(CodeInsight, DefinitionReferencesAndHoverReachIntoUnits) {
+  Open(kMainText);
+  // The call of Area on line 9 goes to the unit's two-parameter overload.
+  std::optional<TInsightLocation> to = insight.Definition(kMain, {9, 21});
+  ASSERT_TRUE(to);
+  EXPECT_EQ(to->Document, kShapes);
+  EXPECT_EQ(to->Range.Start.Line, 6);
+  EXPECT_EQ(to->Range, (TInsightRange{{6, 10}, {6, 14}}));
+  // A parameter's use goes to the parameter.
+  to = insight.Definition(kMain, {7, 13});
+  ASSERT_TRUE(to);
+  EXPECT_EQ(to->Document, kMain);
+  EXPECT_EQ(to->Range, (TInsightRange{{5, 16}, {5, 17}}));
+  // Between names there is nothing.
+  EXPECT_FALSE(insight.Definition(kMain, {9, 11}));
+  EXPECT_FALSE(insight.Definition(u"other.pas", {1, 1}));
+
+  std::vector<TInsightLocation> refs = insight.References(kMain, {3, 5}, true);
+  ASSERT_EQ(refs.size(), 3u);
+  EXPECT_EQ(refs[0].Range.Start, (TInsightPos{3, 5}));
+  EXPECT_EQ(refs[1].Range.Start, (TInsightPos{9, 1}));
+  EXPECT_EQ(refs[2].Range.Start, (TInsightPos{10, 9}));
+  EXPECT_EQ(insight.References(kMain, {3, 5}, false).size(), 2u);
+  // The unit's routine: its declarations in the unit and the call.
+  refs = insight.References(kMain, {9, 21}, true);
+  ASSERT_GE(refs.size(), 3u);
+  EXPECT_EQ(std::count_if(refs.begin(), refs.end(), [](const TInsightLocation& l) { return l.Document == kShapes; }),
+            std::ptrdiff_t(refs.size() - 1));
+
+  std::optional<TInsightHover> hover = insight.Hover(kMain, {3, 6});
+  ASSERT_TRUE(hover);
+  EXPECT_EQ(hover->Declaration, u"box: TBox");
+  EXPECT_EQ(hover->Type, u"TBox");
+  EXPECT_EQ(hover->Range, (TInsightRange{{3, 5}, {3, 8}}));
+  hover = insight.Hover(kMain, {9, 15});
+  ASSERT_TRUE(hover);
+  EXPECT_EQ(hover->Declaration, u"function Twice(n: Integer): Integer");
+  EXPECT_EQ(hover->Type, u"Integer");
+}
+
+TEST_F(CodeInsight, OutlineListsTheDocumentsRoutinesAndTypes) {
+  Open(u"type TBox = record W: Integer; end;\n"
+       u"procedure Outer;\n"
+       u"begin\n"
+       u"end;\n"
+       u"function Two: Integer;\n"
+       u"begin\n"
+       u"  Result := 2;\n"
+       u"end;\n"
+       u"Outer;\n");
+  std::vector<TInsightOutlineItem> items = insight.Outline(kMain);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].Name, u"TBox");
+  EXPECT_EQ(items[0].Kind, ikRecord);
+  EXPECT_EQ(items[0].NameRange, (TInsightRange{{1, 6}, {1, 10}}));
+  EXPECT_EQ(items[1].Name, u"Outer");
+  EXPECT_EQ(items[1].Kind, ikFunction);
+  EXPECT_EQ(items[1].Range.Start, (TInsightPos{2, 1}));
+  EXPECT_EQ(items[1].Range.End.Line, 4);
+  EXPECT_EQ(items[1].NameRange, (TInsightRange{{2, 11}, {2, 16}}));
+  EXPECT_EQ(items[2].Name, u"Two");
+  EXPECT_EQ(items[2].Range.Start.Line, 5);
+  EXPECT_EQ(items[2].Range.End.Line, 8);
+  // The body is no entry of its own.
+  EXPECT_TRUE(items[2].Children.empty());
+}
+
+TEST_F(CodeInsight, CompletionOffersScopeNamesAndMembersEvenPastAnError) {
+  Open(kMainText);
+  // Inside Twice after "n": the parameter; at the top level it is gone.
+  std::vector<UnicodeString> names = Names(insight.Completion(kMain, {7, 14}));
+  EXPECT_TRUE(Has(names, u"n"));
+  names = Names(insight.Completion(kMain, {10, 1}));
+  EXPECT_TRUE(Has(names, u"box"));
+  EXPECT_TRUE(Has(names, u"Twice"));
+  EXPECT_TRUE(Has(names, u"Area"));  // from the unit
+  EXPECT_FALSE(Has(names, u"n"));
+  // After "box.W": the field that starts so, not the other one.
+  names = Names(insight.Completion(kMain, {9, 6}));
+  EXPECT_EQ(names, std::vector<UnicodeString>{u"Width"});
+
+  // A dot just typed breaks the compile there; the members still come.
+  Open(u"type TBox = record Width: Integer; Height: Integer; end;\nvar box: TBox;\nbox.\n");
+  EXPECT_FALSE(insight.Diagnostics(kMain).empty());
+  names = Names(insight.Completion(kMain, {3, 5}));
+  EXPECT_TRUE(Has(names, u"Width"));
+  EXPECT_TRUE(Has(names, u"Height"));
+  EXPECT_FALSE(Has(names, u"box"));
+}
+
+TEST_F(CodeInsight, SignatureHelpListsOverloadsAndTheArgumentAtTheCursor) {
+  // The cursor positions below point into the text on line 2 (a column
+  // is the character the cursor stands before).
+  Open(u"uses Shapes;\n"
+       u"var s := IntToStr(Area(StrToInt('a,('), 4));\n");
+  struct TCase {
+    int32_t column;
+    const char16_t* routine;  // the active signature starts so; none: no help
+    int32_t parameter;
+  } cases[] = {
+      {19, u"function IntToStr(", 0},         // before "Area"
+      {24, u"function Area(w: Integer", 0},   // after "Area(": the overload the call resolved to
+      {34, u"function StrToInt(", 0},         // inside the string, which is open at the cursor
+      {41, u"function Area(w: Integer", 1},   // after the string with its comma and bracket
+      {44, nullptr, 0},                       // after the whole call
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.column);
+    std::optional<TInsightSignatureHelp> help = insight.SignatureHelp(kMain, {2, c.column});
+    if (!c.routine) {
+      EXPECT_FALSE(help);
+      continue;
+    }
+    ASSERT_TRUE(help);
+    ASSERT_LT(size_t(help->ActiveSignature), help->Signatures.size());
+    const UnicodeString& label = help->Signatures[size_t(help->ActiveSignature)].Label;
+    EXPECT_EQ(label.view().substr(0, std::u16string_view(c.routine).size()), std::u16string_view(c.routine))
+        << label.ToUtf8();
+    EXPECT_EQ(help->ActiveParameter, c.parameter);
+  }
+  // Both overloads of Area, each with its parameters marked in the label.
+  std::optional<TInsightSignatureHelp> help = insight.SignatureHelp(kMain, {2, 24});
+  ASSERT_TRUE(help);
+  ASSERT_EQ(help->Signatures.size(), 2u);
+  for (const TInsightSignature& sig : help->Signatures)
+    for (const TInsightParameter& p : sig.Parameters) {
+      ASSERT_GT(p.End, p.Start);
+      EXPECT_EQ(sig.Label.view().substr(size_t(p.Start), size_t(p.End - p.Start)), p.Label.view());
+    }
+  EXPECT_EQ(help->Signatures[0].Parameters.size() + help->Signatures[1].Parameters.size(), 3u);
+}
+
+TEST_F(CodeInsight, RenameEditsTheDocumentAndItsUnitsOrSaysWhyNot) {
+  Open(kMainText);
+  TInsightRename r = insight.Rename(kMain, {9, 20}, u"Surface");
+  ASSERT_TRUE(r.Error.IsEmpty()) << r.Error.ToUtf8();
+  std::map<UnicodeString, int> perDocument;
+  for (const TInsightEdit& e : r.Edits) {
+    ++perDocument[e.Document];
+    EXPECT_EQ(e.NewText, u"Surface");
+    EXPECT_EQ(e.Range.End.Column - e.Range.Start.Column, 4);
+  }
+  EXPECT_EQ(perDocument[kMain], 1);
+  EXPECT_EQ(perDocument[kShapes], 2);  // the interface declaration and the implementation
+  // In document order within each document.
+  for (size_t i = 1; i < r.Edits.size(); ++i)
+    if (r.Edits[i].Document == r.Edits[i - 1].Document)
+      EXPECT_LT(r.Edits[i - 1].Range.Start.Line, r.Edits[i].Range.Start.Line);
+
+  // A local of the document: its three places.
+  r = insight.Rename(kMain, {3, 5}, u"crate");
+  EXPECT_EQ(r.Edits.size(), 3u);
+
+  struct TRefusal {
+    TInsightPos at;
+    const char16_t* newName;
+    const char16_t* error;
+  } refusals[] = {
+      {{10, 3}, u"Show", u"\"PrintLn\" is not declared by a script and cannot be renamed"},
+      {{3, 5}, u"begin", u"\"begin\" is not a valid identifier"},
+      {{3, 5}, u"2box", u"\"2box\" is not a valid identifier"},
+      {{3, 5}, u"", u"\"\" is not a valid identifier"},
+      {{3, 5}, u"a b", u"\"a b\" is not a valid identifier"},
+      {{9, 11}, u"x", u"No symbol to rename at this place"},
+  };
+  for (const TRefusal& c : refusals) {
+    SCOPED_TRACE(UnicodeString(c.newName).ToUtf8());
+    r = insight.Rename(kMain, c.at, c.newName);
+    EXPECT_TRUE(r.Edits.empty());
+    EXPECT_EQ(r.Error, c.error);
+  }
+}
+
+TEST_F(CodeInsight, ACancelledUpdateKeepsThePreviousAnswers) {
+  Open(kMainText);
+  ASSERT_EQ(insight.Diagnostics(kMain).size(), 1u);
+  // A unit long enough that the compile polls the flag after the reader
+  // (standing in for another thread) asked to stop.
+  UnicodeString big = u"unit Big;\ninterface\nimplementation\nprocedure P;\nvar x: Integer;\nbegin\n";
+  for (int i = 0; i < 3000; ++i) big = big + u"  x := x + 1;\n";
+  big = big + u"end;\nend.\n";
+  units[u"Big"] = {u"Big.pas", big};
+  insight.SetReader([this](const TInsightRequest& r) -> std::optional<TInsightSource> {
+    insight.Cancel();
+    return TInsightSource{units[r.Name].first, units[r.Name].second};
+  });
+  EXPECT_FALSE(insight.Update(kMain, u"uses Big;\nPrintLn(nothing);\n"));
+  // The answers are still those of the last finished compile.
+  ASSERT_NE(insight.Text(kMain), nullptr);
+  EXPECT_EQ(*insight.Text(kMain), UnicodeString(kMainText));
+  ASSERT_EQ(insight.Diagnostics(kMain).size(), 1u);
+  EXPECT_TRUE(insight.Hover(kMain, {3, 6}));
+
+  // A cancel before an update starts does not stop it.
+  insight.SetReader({});
+  insight.Cancel();
+  EXPECT_TRUE(insight.Update(kMain, u"PrintLn(1);\n"));
+  EXPECT_TRUE(insight.Diagnostics(kMain).empty());
+  insight.Close(kMain);
+  EXPECT_FALSE(insight.IsOpen(kMain));
+  EXPECT_TRUE(insight.Diagnostics(kMain).empty());
+}
+
+}  // namespace
+}  // namespace zym
