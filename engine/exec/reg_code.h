@@ -121,10 +121,21 @@ struct TRegPath {
   bool Ref = false;     // the root is a by-reference parameter's cell
 };
 
+enum TRegArgKind : uint8_t {
+  rakScalar,      // the slot's payload under Tag
+  rakFrameRef,    // a reference to the caller's cell Slot (var and const parameters)
+  rakGlobalRef,   // a reference to the global cell Slot
+  rakForward,     // the caller's own reference cell Slot, passed on
+  rakFrameBlock,  // Size cells copied from the caller's cell Slot on (records by value)
+  rakGlobalBlock, // the same from the global cell Slot on
+};
+
 struct TRegArg {
-  int32_t Slot;    // in the caller's frame
+  int32_t Slot;    // in the caller's frame (or a global cell)
   int32_t Offset;  // parameter cell, from the callee's frame base
-  uint16_t Tag;    // the parameter cell's kind
+  uint16_t Tag;    // the parameter cell's kind (scalars)
+  uint8_t Kind = rakScalar;
+  int32_t Size = 1;
 };
 
 class TRegCode {
@@ -137,6 +148,9 @@ class TRegCode {
   std::vector<TRegPath> Paths;
   int32_t FirstTemp = 0;
   int32_t TempCount = 0;
+  // The body's frame never holds a counted value (its cells are dropped
+  // without clearing).
+  bool FrameUnmanaged = false;
   // Tree nodes the code evaluates or executes in place (roTree*).
   int32_t TreeNodes = 0;
 };
@@ -147,7 +161,8 @@ class TRegCode {
 std::unique_ptr<TRegCode> LowerRoutineBody(TzymProcedure& body);
 
 // Runs the body's register code on the current frame, whose locals the
-// caller reserved; the caller's flow status is kept.
+// caller reserved; like the tree's run of a body, it starts and ends with
+// the flow status fsNone.
 void RunRegisterBody(TzymExecution& exec, const TzymProcedure& body);
 
 }  // namespace zym

@@ -31,16 +31,33 @@ namespace {
   std::memcpy(static_cast<void*>(&to), halves, sizeof halves);
 }
 
+// A by-reference or record argument into its (empty) parameter cells.
+[[gnu::noinline]] void PassCell(TzymExecution& exec, Variant* base, const TRegArg& a, Variant& c) {
+  switch (a.Kind) {
+    case rakFrameRef:
+    case rakGlobalRef:
+      c.u.ref = (a.Kind == rakFrameRef ? base : exec.Stack.Cells) + a.Slot;
+      PutTag(c, vkRefStack);
+      break;
+    case rakForward: c = base[a.Slot]; break;
+    default:
+      CopyCellRunIntoEmpty((a.Kind == rakFrameBlock ? base : exec.Stack.Cells) + a.Slot, &c, a.Size);
+      break;
+  }
+}
+
 // One register call in progress. The stages follow the tree's frame guard:
 // what a record has done is undone when an exception passes it.
+// The call site is the one of the call instruction; the frame base to go
+// back to is the caller's.
 struct TCallRecord {
   const TRegCode* Code;      // the caller's
   const TRegInsn* At;        // the caller's call instruction
   Variant* Base;             // the caller's frame base
-  const TRegCallSite* Site;
   int32_t Area;              // first reserved cell (absolute)
-  int32_t OldBase;
   uint8_t Stage;
+
+  const TRegCallSite& Site() const noexcept { return Code->Calls[size_t(At->B)]; }
 };
 enum : uint8_t { kIdle, kReserved, kFramed, kCalled };
 
@@ -91,7 +108,7 @@ constinit thread_local TCallRecords tRecords{nullptr, 0, 0};
     tRecords.pop_back();
     if (r.Stage >= kReserved) {
       try {
-        exec.NoteFailurePoint(r.Site->Node);
+        exec.NoteFailurePoint(r.Site().Node);
       } catch (...) {
       }
       if (r.Stage == kCalled) {
@@ -101,7 +118,8 @@ constinit thread_local TCallRecords tRecords{nullptr, 0, 0};
           // A debugger failing on the way out does not stop the unwinding.
         }
       }
-      if (r.Stage >= kFramed) exec.Stack.LeaveFrameKeepingTop(r.Site->Level, r.OldBase);
+      if (r.Stage >= kFramed)
+        exec.Stack.LeaveFrameKeepingTop(r.Site().Level, int32_t(r.Base - exec.Stack.Cells));
       const int32_t top = exec.Stack.TopIndex;
       if (top > r.Area) exec.Stack.Drop(top - r.Area);
     }
@@ -429,7 +447,7 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
       ip = code->Insns.data() + ip->K.I;
       goto* kLabels[ip->Op];
     }
-    TCallRecord& r = tRecords.push(TCallRecord{code, ip, base, &s, exec.Stack.TopIndex, 0, kIdle});
+    TCallRecord& r = tRecords.push(TCallRecord{code, ip, base, exec.Stack.TopIndex, kIdle});
     Variant* area = exec.Stack.Reserve(s.ParamCells + callee->CellCount());
     Variant* frame = area + s.ParamCells;
     r.Stage = kReserved;
@@ -437,8 +455,13 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
     // written as its payload and its tag word.
     const TRegArg* a = code->Args.data() + s.FirstArg;
     for (int32_t i = 0; i < s.ArgCount; ++i, ++a) {
-      frame[a->Offset].u.b = B(a->Slot);
-      PutTag(frame[a->Offset], a->Tag);
+      Variant& c = frame[a->Offset];
+      if (a->Kind == rakScalar) [[likely]] {
+        c.u.b = B(a->Slot);
+        PutTag(c, a->Tag);
+      } else {
+        PassCell(exec, base, *a, c);
+      }
     }
     if (s.ResultTag) {
       frame[s.ResultOffset].u.b = 0;
@@ -448,7 +471,7 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
     code = callee->RegCode.get();
     ip = code->Insns.data();
     base = frame;
-    r.OldBase = exec.Stack.EnterFrameAt(s.Level, int32_t(frame - exec.Stack.Cells));
+    exec.Stack.EnterFrameAt(s.Level, int32_t(frame - exec.Stack.Cells));
     r.Stage = kFramed;
     // A register call takes no native stack; it counts against the
     // native-stack budget as much as a tree call of a plain body does, so
@@ -464,13 +487,16 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
   L_roRet: {
     if (tRecords.size() == entry) return;
     const TCallRecord& r = tRecords.back();
-    const TRegCallSite& s = *r.Site;
+    const TRegCallSite& s = r.Site();
     const Variant* result = &base[s.ResultOffset];
     uint64_t halves[2];
     std::memcpy(halves, result, sizeof halves);
     exec.LeaveCall();
-    exec.Stack.LeaveFrameKeepingTop(s.Level, r.OldBase);
-    exec.Stack.Drop(exec.Stack.TopIndex - r.Area);
+    exec.Stack.LeaveFrameKeepingTop(s.Level, int32_t(r.Base - exec.Stack.Cells));
+    if (code->FrameUnmanaged)
+      exec.Stack.DropUnmanaged(exec.Stack.TopIndex - r.Area);
+    else
+      exec.Stack.Drop(exec.Stack.TopIndex - r.Area);
     code = r.Code;
     ip = r.At;
     base = r.Base;
@@ -494,18 +520,12 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
 
 }  // namespace
 
+// A call starts with the flow status fsNone, and the code consumes every
+// status a tree statement leaves, so the body ends with fsNone as well.
 void RunRegisterBody(TzymExecution& exec, const TzymProcedure& body) {
   exec.ActiveProgram = &body;
-  const TFlowStatus saved = exec.FlowStatus;
-  exec.FlowStatus = fsNone;
-  try {
-    exec.StepHook(body.InitBlock.get());
-    Interpret(exec, body.RegCode.get());
-  } catch (...) {
-    exec.FlowStatus = saved;
-    throw;
-  }
-  exec.FlowStatus = saved;
+  exec.StepHook(body.InitBlock.get());
+  Interpret(exec, body.RegCode.get());
 }
 
 }  // namespace zym

@@ -69,7 +69,9 @@ class TLowering {
     for (int32_t j : exits_) code_->Insns[size_t(j)].A = end;
     code_->TempCount = maxTemp_ - code_->FirstTemp;
 
-    if (code_->TempCount > 0) body_.ReserveFrameCells(code_->TempCount);
+    // Temporaries only ever hold Integers, Floats and Booleans.
+    if (code_->TempCount > 0) body_.CellAllocator.AllocateUnmanaged(code_->TempCount);
+    code_->FrameUnmanaged = body_.FrameStaysUnmanaged();
     return std::move(code_);
   }
 
@@ -523,25 +525,36 @@ class TLowering {
     // fallback; otherwise the test comes first.
     bool pure = true;
     for (const TPushStep& s : plan.Steps)
-      if (s.Arg && !IsPure(s.Arg)) pure = false;
+      if (s.Arg && (s.Kind == pkInteger || s.Kind == pkFloat || s.Kind == pkBoolean) && !IsPure(s.Arg)) pure = false;
     const int32_t check = pure ? -1 : Emit(roCallCheck, 0, siteIndex);
-    const int32_t first = int32_t(code_->Args.size());
+    // Nested calls in the arguments add their own arguments first; this
+    // call's go to the table together at the end.
+    std::vector<TRegArg> args;
     const int32_t mark = nextTemp_;
     for (size_t i = 0; i < plan.Steps.size(); ++i) {
       const TPushStep& s = plan.Steps[i];
       if (!s.Arg) continue;
+      if (s.Kind != pkInteger && s.Kind != pkFloat && s.Kind != pkBoolean) {
+        args.push_back(CellArg(s));
+        continue;
+      }
       const TValueKind k = s.Kind == pkInteger ? vkInt : s.Kind == pkFloat ? vkFloat : vkBool;
       int32_t slot = Lower(s.Arg, k);
       // A later argument may change this one's variable before the call.
       bool laterPure = true;
-      for (size_t j = i + 1; j < plan.Steps.size(); ++j)
-        if (plan.Steps[j].Arg && !IsPure(plan.Steps[j].Arg)) laterPure = false;
+      for (size_t j = i + 1; j < plan.Steps.size(); ++j) {
+        const TPushStep& later = plan.Steps[j];
+        if (later.Arg && (later.Kind == pkInteger || later.Kind == pkFloat || later.Kind == pkBoolean) &&
+            !IsPure(later.Arg))
+          laterPure = false;
+      }
       if (!laterPure) slot = Snapshot(slot);
-      code_->Args.push_back(TRegArg{slot, s.Offset, TagOf(k)});
+      args.push_back(TRegArg{slot, s.Offset, TagOf(k)});
     }
     TRegCallSite& s = code_->Calls[size_t(siteIndex)];
-    s.FirstArg = first;
-    s.ArgCount = int32_t(code_->Args.size()) - first;
+    s.FirstArg = int32_t(code_->Args.size());
+    s.ArgCount = int32_t(args.size());
+    code_->Args.insert(code_->Args.end(), args.begin(), args.end());
     const int32_t t = want == vkOtherKind ? 0 : ResultTemp(mark);
     const int32_t call = Emit(roCall, t, siteIndex, want == vkOtherKind ? 0 : 1);
     const int32_t skip = Emit(roJmp);
@@ -558,6 +571,56 @@ class TLowering {
       EmitP(want == vkInt ? roTreeI : want == vkFloat ? roTreeF : roTreeB, t, &f);
     Patch(skip, Here());
     return t;
+  }
+
+  // The root cell of a data argument passed by reference or copied: a
+  // variable of the frame or a global, a field of one; false for others.
+  static bool ArgCell(const TTypedExpr* arg, int32_t& cell, bool& global) {
+    TValueKind k;
+    if (const TVarExpr* v = ScalarVar(arg, k)) {
+      if (!IsFrameVar(*v) && !v->IsGlobal()) return false;
+      cell = v->FrameOffset();
+      global = v->IsGlobal();
+      return true;
+    }
+    if (!arg->Class().InheritsFrom(TDataExpr::StaticClass())) return false;
+    TCellPath p;
+    if (!CellPathOf(*static_cast<const TDataExpr*>(arg), p) || p.root != TCellPath::cpFrame || p.step) return false;
+    if (p.frame != &TStackMixIn::FrameBaseRef && p.frame != &TStackMixIn::Cells) return false;
+    cell = p.cell + p.offset;
+    global = p.frame == &TStackMixIn::Cells;
+    return true;
+  }
+
+  // Whether a non-scalar step can be passed by the register call.
+  static bool CellArgFits(const TPushStep& s) {
+    int32_t cell;
+    bool global;
+    switch (s.Kind) {
+      case pkVarRef: return ArgCell(s.Arg, cell, global);
+      case pkBlock: return ArgCell(s.Arg, cell, global);
+      case pkVarForward: {
+        auto* v = static_cast<const TVarExpr*>(s.Arg);
+        return IsFrameVar(*v);
+      }
+      default: return false;
+    }
+  }
+
+  static TRegArg CellArg(const TPushStep& s) {
+    TRegArg a{0, s.Offset, 0, rakScalar, s.Size};
+    bool global = false;
+    if (s.Kind == pkVarForward) {
+      a.Slot = static_cast<const TVarExpr*>(s.Arg)->FrameOffset();
+      a.Kind = rakForward;
+      return a;
+    }
+    ArgCell(s.Arg, a.Slot, global);
+    if (s.Kind == pkVarRef)
+      a.Kind = global ? rakGlobalRef : rakFrameRef;
+    else
+      a.Kind = global ? rakGlobalBlock : rakFrameBlock;
+    return a;
   }
 
   int32_t PrepareSite(const TFuncExpr& f, TValueKind want) {
@@ -580,6 +643,11 @@ class TLowering {
         case pkInteger:
         case pkFloat:
         case pkBoolean: break;
+        case pkVarRef:
+        case pkVarForward:
+        case pkBlock:
+          if (!CellArgFits(s)) return -1;
+          break;
         case pkResultInteger: hasResult = true; site.ResultTag = varInt64; break;
         case pkResultFloat: hasResult = true; site.ResultTag = varDouble; break;
         case pkResultBoolean: hasResult = true; site.ResultTag = varBoolean; break;

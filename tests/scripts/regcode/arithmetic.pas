@@ -131,3 +131,10 @@ PrintLn(FixedEnd(10));
 PrintLn(IsOdd(11));
 PrintLn(IsEven(11));
 PrintLn(OrderOfOperands);
+
+// Calls in the arguments of calls.
+function Add3(a, b, c: Integer): Integer;
+begin
+  Result := a * 100 + b * 10 + c;
+end;
+PrintLn(Add3(Wrap(1, 2), Quot(9, 2) mod 7, Add3(1, Wrap(0, 1), 2)));

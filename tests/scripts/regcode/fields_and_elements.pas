@@ -86,4 +86,37 @@ except
   on E: Exception do PrintLn(E.Message);
 end;
 PrintLn(Element(2) + Element(4));
+
+// Records by reference and by value, with calls among the arguments.
+procedure SetVec(var v: TVec; x, y, z: Float);
+begin
+  v.x := x;
+  v.y := y;
+  v.z := z;
+end;
+
+function Clamp(x: Float): Float;
+begin
+  if x < 0 then Result := 0 else if x > 1 then Result := 1 else Result := x;
+end;
+
+procedure Blend(var r: TVec; a, b: TVec; k: Float);
+begin
+  r.x := a.x * k + b.x * (1 - k);
+  r.y := a.y * k + b.y * (1 - k);
+  r.z := a.z * k + b.z * (1 - k);
+end;
+
+procedure Mix;
+var p, q, r: TVec;
+begin
+  SetVec(p, Clamp(-2), Clamp(0.25), Clamp(7));
+  SetVec(q, 4, Clamp(0.5), 8);
+  Blend(r, p, q, Clamp(0.75));
+  PrintLn(r.x + r.y * 10 + r.z * 100);
+  Blend(Global[0], r, Global[3], 0.5);
+  PrintLn(Global[0].x + Global[0].y + Global[0].z);
+end;
+
+Mix;
 Element(1000);
