@@ -49,6 +49,7 @@ enum TRegOp : uint16_t {
   roAddFK, roSubFK, roMulFK, roDivFK,      // A := B op K
   roKSubF, roKDivF,                        // A := K op B
   roNegF,
+  roSqrt,       // A := Sqrt(B) for B >= 0; otherwise the call node K runs (and raises)
   roIntToFloat,                            // A := Float(B)
   // Cells on a direct path (path B, its element index in slot C): A := the
   // cell's payload, or the cell := slot A as an Integer or a Float.
@@ -75,14 +76,15 @@ enum TRegOp : uint16_t {
   roTreeExec,                 // runs the statement; a flow status it leaves
                               // jumps: exit to the end, break to B, continue to C
   roStep,                     // the step hook with the node K.P
-  roCallCheck,  // call site B: to A unless its target runs as register code here
-  roCall,       // call site B; the result into A when C is 1; to K (when not
+  roCallCheck,  // call site K: to A unless its target runs as register code here
+  roCall,       // call site K; the result into A when C is 1; to B (when not
                 // negative) unless its target runs as register code here
   roRet,
   roCount
 };
 
 struct TRegInsn {
+  const void* Handler = nullptr;  // the interpreter's code for Op (ThreadRegCode)
   uint16_t Op = 0;
   int32_t A = 0, B = 0, C = 0;
   union {
@@ -159,6 +161,9 @@ class TRegCode {
 // body with conditions, or a frame shape the interpreter does not know).
 // The temporaries are added to the body's frame.
 std::unique_ptr<TRegCode> LowerRoutineBody(TzymProcedure& body);
+
+// Gives each instruction of `code` the address of its handler.
+void ThreadRegCode(TRegCode& code);
 
 // Runs the body's register code on the current frame, whose locals the
 // caller reserved; like the tree's run of a body, it starts and ends with

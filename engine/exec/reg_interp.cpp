@@ -4,7 +4,9 @@
 // stack, the frame bases and the call stack change exactly as the tree's
 // call nodes change them, so limits, call stacks and the program info see
 // the same run.
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "zym/exec/call_exprs.h"
@@ -57,7 +59,7 @@ struct TCallRecord {
   int32_t Area;              // first reserved cell (absolute)
   uint8_t Stage;
 
-  const TRegCallSite& Site() const noexcept { return Code->Calls[size_t(At->B)]; }
+  const TRegCallSite& Site() const noexcept { return *static_cast<const TRegCallSite*>(At->K.P); }
 };
 enum : uint8_t { kIdle, kReserved, kFramed, kCalled };
 
@@ -143,14 +145,16 @@ constinit thread_local TCallRecords tRecords{nullptr, 0, 0};
   return root[at];
 }
 
-void Interpret(TzymExecution& exec, const TRegCode* code) {
-  static void* const kLabels[roCount] = {
+// Runs `code`; with `labels`, only answers the address of each
+// instruction's handler there.
+void Interpret(TzymExecution* execution, const TRegCode* code, const void* const** labels = nullptr) {
+  static const void* const kLabels[roCount] = {
       &&L_roMov, &&L_roLoadK, &&L_roLoadG, &&L_roStoreGI, &&L_roStoreGF, &&L_roStoreGB,
       &&L_roAddI, &&L_roSubI, &&L_roMulI, &&L_roDivI, &&L_roModI,
       &&L_roAddIK, &&L_roSubIK, &&L_roMulIK, &&L_roKSubI, &&L_roNegI,
       &&L_roAddF, &&L_roSubF, &&L_roMulF, &&L_roDivF,
       &&L_roAddFK, &&L_roSubFK, &&L_roMulFK, &&L_roDivFK, &&L_roKSubF, &&L_roKDivF,
-      &&L_roNegF, &&L_roIntToFloat,
+      &&L_roNegF, &&L_roSqrt, &&L_roIntToFloat,
       &&L_roLoadPath, &&L_roStorePathI, &&L_roStorePathF,
       &&L_roLoadRef, &&L_roStoreRefI, &&L_roStoreRefF,
       &&L_roEqI, &&L_roNeI, &&L_roLtI, &&L_roLeI, &&L_roGtI, &&L_roGeI,
@@ -162,9 +166,16 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
       &&L_roTreeI, &&L_roTreeF, &&L_roTreeB, &&L_roTreeExec, &&L_roStep,
       &&L_roCallCheck, &&L_roCall, &&L_roRet,
   };
-  const size_t entry = tRecords.size();
+  if (labels) {
+    *labels = kLabels;
+    return;
+  }
+  TzymExecution& exec = *execution;
+  TCallRecords& records = tRecords;
+  const size_t entry = records.size();
   Variant* base = exec.Stack.FrameBaseRef;
-  const TRegInsn* ip = code->Insns.data();
+  const TRegInsn* insns = code->Insns.data();
+  const TRegInsn* ip = insns;
   // Set while a register call enters its callee: nothing of the callee's
   // code has run, so its first instruction names no failure point.
   bool entering = false;
@@ -172,15 +183,15 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
 #define ZYM_NEXT()          \
   do {                      \
     ++ip;                   \
-    goto* kLabels[ip->Op];  \
+    goto* ip->Handler;  \
   } while (0)
   // A jump backwards is a loop's back-edge, where a stop request is seen.
 #define ZYM_JUMP(target)                                                                           \
   do {                                                                                             \
-    const TRegInsn* to_ = code->Insns.data() + (target);                                           \
-    if (to_ <= ip) exec.StepHook(code->Nodes[size_t(ip - code->Insns.data())]);                    \
+    const TRegInsn* to_ = insns + (target);                                                        \
+    if (to_ <= ip) exec.StepHook(code->Nodes[size_t(ip - insns)]);                                 \
     ip = to_;                                                                                      \
-    goto* kLabels[ip->Op];                                                                         \
+    goto* ip->Handler;                                                                         \
   } while (0)
 #define I(x) base[x].u.i
 #define F(x) base[x].u.d
@@ -208,7 +219,7 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
   } while (0)
 
   try {
-    goto* kLabels[ip->Op];
+    goto* ip->Handler;
 
   L_roMov:
     CopyScalar(base[ip->A], base[ip->B]);
@@ -314,6 +325,14 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
   L_roNegF:
     SET_F(ip->A, -F(ip->B));
     ZYM_NEXT();
+  L_roSqrt: {
+    const double v = F(ip->B);
+    if (v >= 0 && v <= std::numeric_limits<double>::max()) [[likely]]
+      SET_F(ip->A, std::sqrt(v));
+    else
+      SET_F(ip->A, static_cast<const TTypedExpr*>(ip->K.P)->EvaluateFloat(exec));
+    ZYM_NEXT();
+  }
   L_roIntToFloat:
     SET_F(ip->A, double(I(ip->B)));
     ZYM_NEXT();
@@ -422,8 +441,8 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
       // them outside every loop, ends the body.
       if (status == fsBreak && ip->B >= 0) ZYM_JUMP(ip->B);
       if (status == fsContinue && ip->C >= 0) ZYM_JUMP(ip->C);
-      ip = code->Insns.data() + code->Insns.size() - 1;
-      goto* kLabels[ip->Op];
+      ip = insns + code->Insns.size() - 1;
+      goto* ip->Handler;
     }
     ZYM_NEXT();
   L_roStep:
@@ -433,21 +452,21 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
   L_roCallCheck: {
     // With a debugger attached the callee runs on the tree, as does a
     // routine given another executable since the code was made.
-    const TRegCallSite& s = code->Calls[size_t(ip->B)];
+    const TRegCallSite& s = *static_cast<const TRegCallSite*>(ip->K.P);
     if (exec.Debugging || s.Routine->Executable() != s.Exec || !s.Body->RegCode) [[unlikely]] {
-      ip = code->Insns.data() + ip->A;
-      goto* kLabels[ip->Op];
+      ip = insns + ip->A;
+      goto* ip->Handler;
     }
     ZYM_NEXT();
   }
   L_roCall: {
-    const TRegCallSite& s = code->Calls[size_t(ip->B)];
+    const TRegCallSite& s = *static_cast<const TRegCallSite*>(ip->K.P);
     const TzymProcedure* callee = s.Body;
-    if (ip->K.I >= 0 && (exec.Debugging || s.Routine->Executable() != s.Exec || !callee->RegCode)) [[unlikely]] {
-      ip = code->Insns.data() + ip->K.I;
-      goto* kLabels[ip->Op];
+    if (ip->B >= 0 && (exec.Debugging || s.Routine->Executable() != s.Exec || !callee->RegCode)) [[unlikely]] {
+      ip = insns + ip->B;
+      goto* ip->Handler;
     }
-    TCallRecord& r = tRecords.push(TCallRecord{code, ip, base, exec.Stack.TopIndex, kIdle});
+    TCallRecord& r = records.push(TCallRecord{code, ip, base, exec.Stack.TopIndex, kIdle});
     Variant* area = exec.Stack.Reserve(s.ParamCells + callee->CellCount());
     Variant* frame = area + s.ParamCells;
     r.Stage = kReserved;
@@ -469,7 +488,8 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
     }
     entering = true;
     code = callee->RegCode.get();
-    ip = code->Insns.data();
+    insns = code->Insns.data();
+    ip = insns;
     base = frame;
     exec.Stack.EnterFrameAt(s.Level, int32_t(frame - exec.Stack.Cells));
     r.Stage = kFramed;
@@ -477,16 +497,16 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
     // native-stack budget as much as a tree call of a plain body does, so
     // the budget bounds deep recursion on both paths alike.
     exec.EnterCallAt(s.Node, reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) -
-                                 uintptr_t(tRecords.Count) * kNativeBytesPerCall);
+                                 uintptr_t(records.Count) * kNativeBytesPerCall);
     r.Stage = kCalled;
     exec.ActiveProgram = callee;
     exec.StepHook(callee->InitBlock.get());
     entering = false;
-    goto* kLabels[ip->Op];
+    goto* ip->Handler;
   }
   L_roRet: {
-    if (tRecords.size() == entry) return;
-    const TCallRecord& r = tRecords.back();
+    if (records.size() == entry) return;
+    const TCallRecord& r = records.back();
     const TRegCallSite& s = r.Site();
     const Variant* result = &base[s.ResultOffset];
     uint64_t halves[2];
@@ -498,9 +518,10 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
     else
       exec.Stack.Drop(exec.Stack.TopIndex - r.Area);
     code = r.Code;
+    insns = code->Insns.data();
     ip = r.At;
     base = r.Base;
-    tRecords.pop_back();
+    records.pop_back();
     if (ip->C) std::memcpy(static_cast<void*>(&base[ip->A]), halves, sizeof halves);
     ZYM_NEXT();
   }
@@ -520,12 +541,18 @@ void Interpret(TzymExecution& exec, const TRegCode* code) {
 
 }  // namespace
 
+void ThreadRegCode(TRegCode& code) {
+  const void* const* labels = nullptr;
+  Interpret(nullptr, nullptr, &labels);
+  for (TRegInsn& insn : code.Insns) insn.Handler = labels[insn.Op];
+}
+
 // A call starts with the flow status fsNone, and the code consumes every
 // status a tree statement leaves, so the body ends with fsNone as well.
 void RunRegisterBody(TzymExecution& exec, const TzymProcedure& body) {
   exec.ActiveProgram = &body;
   exec.StepHook(body.InitBlock.get());
-  Interpret(exec, body.RegCode.get());
+  Interpret(&exec, body.RegCode.get());
 }
 
 }  // namespace zym

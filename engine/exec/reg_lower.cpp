@@ -9,10 +9,12 @@
 #include "zym/exec/constants.h"
 #include "zym/exec/data_exprs.h"
 #include "zym/exec/flow_exprs.h"
+#include "zym/exec/magic_call_exprs.h"
 #include "zym/exec/op_exprs.h"
 #include "zym/exec/program.h"
 #include "zym/exec/reg_code.h"
 #include "zym/exec/var_op_exprs.h"
+#include "zym/util/textcompare.h"
 
 namespace zym {
 
@@ -67,11 +69,18 @@ class TLowering {
     stmt_ = nullptr;
     const int32_t end = Emit(roRet);
     for (int32_t j : exits_) code_->Insns[size_t(j)].A = end;
+    // The call sites are final now: the instructions hold them directly.
+    for (const TSiteUse& u : sites_) {
+      const TRegCallSite* site = &code_->Calls[size_t(u.Site)];
+      code_->Insns[size_t(u.Call)].K.P = site;
+      if (u.Check >= 0) code_->Insns[size_t(u.Check)].K.P = site;
+    }
     code_->TempCount = maxTemp_ - code_->FirstTemp;
 
     // Temporaries only ever hold Integers, Floats and Booleans.
     if (code_->TempCount > 0) body_.CellAllocator.AllocateUnmanaged(code_->TempCount);
     code_->FrameUnmanaged = body_.FrameStaysUnmanaged();
+    ThreadRegCode(*code_);
     return std::move(code_);
   }
 
@@ -138,6 +147,7 @@ class TLowering {
     if (As<TNegIntExpr>(e) || As<TNegFloatExpr>(e) || As<TNotBoolExpr>(e) || As<TSqrIntExpr>(e) ||
         As<TSqrFloatExpr>(e) || As<TConvFloatExpr>(e))
       return IsPure(static_cast<const TUnaryOpExpr*>(e)->Operand.get());
+    if (SqrtArgument(e)) return true;
     TCellPath path;
     return PathOf(e, path);
   }
@@ -213,6 +223,17 @@ class TLowering {
     if (!IsTemp(value)) value = Snapshot(value);
     const int32_t index = PathIndex(path);
     Emit(k == vkInt ? roStorePathI : roStorePathF, value, AddPath(path), index);
+  }
+
+  // The argument of a call of the library's Sqrt when it is pure (the node
+  // itself evaluates it again to raise the error of a negative one).
+  static const TTypedExpr* SqrtArgument(const TExprBase* e) {
+    if (!e->Class().InheritsFrom(TMagicFuncExpr::StaticClass())) return nullptr;
+    auto* m = static_cast<const TMagicFuncExpr*>(e);
+    if (!m || m->ArgCount() != 1 || !m->TargetRoutine()) return nullptr;
+    if (!SameTextFast(m->TargetRoutine()->Name(), u"Sqrt") || KindOf(m) != vkFloat) return nullptr;
+    const TTypedExpr* arg = m->Arg(0);
+    return KindOf(arg) == vkFloat || KindOf(arg) == vkInt ? (IsPure(arg) ? arg : nullptr) : nullptr;
   }
 
   // The operator of an in-place operand form of `Base` (which such forms
@@ -476,6 +497,13 @@ class TLowering {
       return t;
     }
     if (auto* u = As<TConvFloatExpr>(e)) return Lower(u->Operand.get(), vkFloat);
+    if (const TTypedExpr* arg = SqrtArgument(e)) {
+      const int32_t mark = nextTemp_;
+      const int32_t s = Lower(arg, vkFloat);
+      const int32_t t = ResultTemp(mark);
+      EmitP(roSqrt, t, e, s);
+      return t;
+    }
     if (auto* u = As<TNegFloatExpr>(e)) {
       const int32_t s = Lower(u->Operand.get(), vkFloat);
       const int32_t t = Temp();
@@ -526,7 +554,7 @@ class TLowering {
     bool pure = true;
     for (const TPushStep& s : plan.Steps)
       if (s.Arg && (s.Kind == pkInteger || s.Kind == pkFloat || s.Kind == pkBoolean) && !IsPure(s.Arg)) pure = false;
-    const int32_t check = pure ? -1 : Emit(roCallCheck, 0, siteIndex);
+    const int32_t check = pure ? -1 : Emit(roCallCheck);
     // Nested calls in the arguments add their own arguments first; this
     // call's go to the table together at the end.
     std::vector<TRegArg> args;
@@ -556,13 +584,14 @@ class TLowering {
     s.ArgCount = int32_t(args.size());
     code_->Args.insert(code_->Args.end(), args.begin(), args.end());
     const int32_t t = want == vkOtherKind ? 0 : ResultTemp(mark);
-    const int32_t call = Emit(roCall, t, siteIndex, want == vkOtherKind ? 0 : 1);
+    const int32_t call = Emit(roCall, t, 0, want == vkOtherKind ? 0 : 1);
+    sites_.push_back(TSiteUse{check, call, siteIndex});
     const int32_t skip = Emit(roJmp);
     if (check >= 0) {
       Patch(check, Here());
-      code_->Insns[size_t(call)].K.I = -1;
+      code_->Insns[size_t(call)].B = -1;
     } else {
-      code_->Insns[size_t(call)].K.I = Here();
+      code_->Insns[size_t(call)].B = Here();
     }
     ++code_->TreeNodes;
     if (want == vkOtherKind)
@@ -960,11 +989,19 @@ class TLowering {
     return true;
   }
 
+  // The amount first, then the variable is read and written.
   bool Update(const TAssignExpr& a, TRegOp op) {
     auto* v = As<TIntVarExpr>(a.Target.get());
-    if (!v || !IsFrameVar(*v)) return false;
+    if (!v || (!IsFrameVar(*v) && !v->IsGlobal())) return false;
     const int32_t n = Lower(a.Value.get(), vkInt);
-    Emit(op, v->FrameOffset(), v->FrameOffset(), n);
+    if (IsFrameVar(*v)) {
+      Emit(op, v->FrameOffset(), v->FrameOffset(), n);
+      return true;
+    }
+    const int32_t t = Temp();
+    Emit(roLoadG, t, v->FrameOffset());
+    Emit(op, t, t, n);
+    Emit(roStoreGI, v->FrameOffset(), t);
     return true;
   }
 
@@ -978,6 +1015,11 @@ class TLowering {
   std::vector<int32_t> exits_;
   bool ok_ = true;
   int32_t depth_ = 0;
+  // Where each call site is used: its test (or -1) and its call.
+  struct TSiteUse {
+    int32_t Check, Call, Site;
+  };
+  std::vector<TSiteUse> sites_;
 };
 
 }  // namespace

@@ -52,6 +52,30 @@ except
   on E: Exception do Report('overflow', E);
 end;
 
+function Norm(x, y: Float): Float;
+begin
+  Result := Sqrt(x * x + y * y) + Sqrt(y);
+end;
+
+try
+  PrintLn(Norm(3, 4));
+  PrintLn(Norm(3, -4));
+except
+  on E: Exception do Report('sqrt', E);
+end;
+
+var Hits: Integer;
+
+procedure Hit(n: Integer);
+begin
+  Inc(Hits, n);
+  Hits := Hits * 2;
+end;
+
+Hit(3);
+Hit(4);
+PrintLn(Hits);
+
 // The run goes on normally after each of them.
 PrintLn(Outer(7, 2));
 PrintLn(Deep(50));
