@@ -933,7 +933,7 @@ class TLowering {
         return true;
       }
       const TVarExpr* v = ScalarVar(a->Target.get(), k);
-      if (!v || k == vkBool || !a->Value) return false;
+      if (!v || !a->Value) return false;
       if (!IsFrameVar(*v) && !v->IsGlobal()) return false;
       const int32_t before = Here();
       const int32_t value = Lower(a->Value.get(), k);

@@ -138,3 +138,20 @@ begin
   Result := a * 100 + b * 10 + c;
 end;
 PrintLn(Add3(Wrap(1, 2), Quot(9, 2) mod 7, Add3(1, Wrap(0, 1), 2)));
+
+// Boolean variables, local and global.
+var Flag: Boolean;
+
+function Logic(n: Integer): Boolean;
+var b, c: Boolean;
+begin
+  b := n > 3;
+  c := not b or (n = 0);
+  Flag := b and not c;
+  Result := b <> c;
+end;
+
+PrintLn(Logic(5));
+PrintLn(Flag);
+PrintLn(Logic(0));
+PrintLn(Flag);
