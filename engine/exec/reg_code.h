@@ -56,6 +56,7 @@ enum TRegOp : uint16_t {
   roLoadPath, roStorePathI, roStorePathF,
   // The same through the reference in the frame's cell B, at offset C.
   roLoadRef, roStoreRefI, roStoreRefF,
+  roAddrPath,   // A := the address of the data-stack cell of path B (index slot C)
   // A := B cmp C as a Boolean (0 or 1); K forms compare with K.
   roEqI, roNeI, roLtI, roLeI, roGtI, roGeI,
   roEqIK, roNeIK, roLtIK, roLeIK, roGtIK, roGeIK,
@@ -130,6 +131,8 @@ enum TRegArgKind : uint8_t {
   rakForward,     // the caller's own reference cell Slot, passed on
   rakFrameBlock,  // Size cells copied from the caller's cell Slot on (records by value)
   rakGlobalBlock, // the same from the global cell Slot on
+  rakAddrRef,     // a reference to the data-stack cell whose address slot Slot holds
+  rakAddrBlock,   // Size cells copied from there on
 };
 
 struct TRegArg {

@@ -34,7 +34,7 @@ namespace {
 }
 
 // A by-reference or record argument into its (empty) parameter cells.
-[[gnu::noinline]] void PassCell(TzymExecution& exec, Variant* base, const TRegArg& a, Variant& c) {
+[[gnu::always_inline]] inline void PassCell(TzymExecution& exec, Variant* base, const TRegArg& a, Variant& c) {
   switch (a.Kind) {
     case rakFrameRef:
     case rakGlobalRef:
@@ -42,6 +42,11 @@ namespace {
       PutTag(c, vkRefStack);
       break;
     case rakForward: c = base[a.Slot]; break;
+    case rakAddrRef:
+      c.u.ref = base[a.Slot].u.ref;
+      PutTag(c, vkRefStack);
+      break;
+    case rakAddrBlock: CopyCellRunIntoEmpty(base[a.Slot].u.ref, &c, a.Size); break;
     default:
       CopyCellRunIntoEmpty((a.Kind == rakFrameBlock ? base : exec.Stack.Cells) + a.Slot, &c, a.Size);
       break;
@@ -156,7 +161,7 @@ void Interpret(TzymExecution* execution, const TRegCode* code, const void* const
       &&L_roAddFK, &&L_roSubFK, &&L_roMulFK, &&L_roDivFK, &&L_roKSubF, &&L_roKDivF,
       &&L_roNegF, &&L_roSqrt, &&L_roIntToFloat,
       &&L_roLoadPath, &&L_roStorePathI, &&L_roStorePathF,
-      &&L_roLoadRef, &&L_roStoreRefI, &&L_roStoreRefF,
+      &&L_roLoadRef, &&L_roStoreRefI, &&L_roStoreRefF, &&L_roAddrPath,
       &&L_roEqI, &&L_roNeI, &&L_roLtI, &&L_roLeI, &&L_roGtI, &&L_roGeI,
       &&L_roEqIK, &&L_roNeIK, &&L_roLtIK, &&L_roLeIK, &&L_roGtIK, &&L_roGeIK,
       &&L_roEqF, &&L_roNeF, &&L_roLtF, &&L_roLeF, &&L_roGtF, &&L_roGeF, &&L_roNotB,
@@ -354,6 +359,11 @@ void Interpret(TzymExecution* execution, const TRegCode* code, const void* const
     ZYM_NEXT();
   L_roStoreRefF:
     cells::RefTarget(base[ip->B]).p[ip->C].SetDouble(F(ip->A));
+    ZYM_NEXT();
+  L_roAddrPath:
+    // An address in a temporary: its tag word stays that of an empty cell.
+    base[ip->A].u.ref = &PathCell(exec, base, code->Paths[size_t(ip->B)], I(ip->C));
+    PutTag(base[ip->A], varEmpty);
     ZYM_NEXT();
 
 #define ZYM_CMP(name, T, op, rhs) \

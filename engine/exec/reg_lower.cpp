@@ -621,13 +621,24 @@ class TLowering {
     return true;
   }
 
+  // An element (or a field of one) of an array on the data stack, whose
+  // address the call takes after the bound check.
+  static bool StackElement(const TTypedExpr* arg, TCellPath& p) {
+    if (!arg->Class().InheritsFrom(TDataExpr::StaticClass())) return false;
+    if (!CellPathOf(*static_cast<const TDataExpr*>(arg), p) || p.root != TCellPath::cpFrame || !p.step) return false;
+    if (p.frame != &TStackMixIn::FrameBaseRef && p.frame != &TStackMixIn::Cells) return false;
+    const TTypedExpr* index = p.step->IndexNode();
+    return KindOf(index) == vkInt && IsPure(index);
+  }
+
   // Whether a non-scalar step can be passed by the register call.
   static bool CellArgFits(const TPushStep& s) {
     int32_t cell;
     bool global;
+    TCellPath p;
     switch (s.Kind) {
-      case pkVarRef: return ArgCell(s.Arg, cell, global);
-      case pkBlock: return ArgCell(s.Arg, cell, global);
+      case pkVarRef:
+      case pkBlock: return ArgCell(s.Arg, cell, global) || StackElement(s.Arg, p);
       case pkVarForward: {
         auto* v = static_cast<const TVarExpr*>(s.Arg);
         return IsFrameVar(*v);
@@ -636,7 +647,7 @@ class TLowering {
     }
   }
 
-  static TRegArg CellArg(const TPushStep& s) {
+  TRegArg CellArg(const TPushStep& s) {
     TRegArg a{0, s.Offset, 0, rakScalar, s.Size};
     bool global = false;
     if (s.Kind == pkVarForward) {
@@ -644,7 +655,15 @@ class TLowering {
       a.Kind = rakForward;
       return a;
     }
-    ArgCell(s.Arg, a.Slot, global);
+    TCellPath p;
+    if (!ArgCell(s.Arg, a.Slot, global) && StackElement(s.Arg, p)) {
+      // The element's address, taken in the order of the arguments.
+      const int32_t index = PathIndex(p);
+      a.Slot = Temp();
+      Emit(roAddrPath, a.Slot, AddPath(p), index);
+      a.Kind = s.Kind == pkVarRef ? rakAddrRef : rakAddrBlock;
+      return a;
+    }
     if (s.Kind == pkVarRef)
       a.Kind = global ? rakGlobalRef : rakFrameRef;
     else
@@ -807,6 +826,17 @@ class TLowering {
       node_ = s;
       CloseLoop(loop, Here(), top);
       PatchAll(exit, Here());
+      return;
+    }
+    if (auto* l = As<TLoopExpr>(s)) {
+      // The endless loop: only break, exit, an exception or a stop ends it.
+      TLoop loop;
+      const int32_t top = Here();
+      Loop(loop, l->LoopExpr.get());
+      node_ = l->LoopExpr.get();
+      Emit(roJmp, top);
+      node_ = s;
+      CloseLoop(loop, Here(), top);
       return;
     }
     if (auto* r = As<TRepeatExpr>(s)) {
