@@ -35,6 +35,9 @@ class TzymProcedure;
 class TzymExecution;
 
 enum TRegOp : uint16_t {
+  // Copies write the payload and the tag word of kind C (their cells are
+  // scalars of that kind): a copy of a whole cell would reload the two
+  // halves just stored as one, which the processor cannot forward.
   roMov,       // A := B
   roLoadK,     // A := K, with the tag word of kind C
   roLoadG,     // A := global cell B
@@ -52,7 +55,8 @@ enum TRegOp : uint16_t {
   roSqrt,       // A := Sqrt(B) for B >= 0; otherwise the call node K runs (and raises)
   roIntToFloat,                            // A := Float(B)
   // Cells on a direct path (path B, its element index in slot C): A := the
-  // cell's payload, or the cell := slot A as an Integer or a Float.
+  // cell's payload (under the tag word of kind K), or the cell := slot A as
+  // an Integer or a Float.
   roLoadPath, roStorePathI, roStorePathF,
   // The same through the reference in the frame's cell B, at offset C.
   roLoadRef, roStoreRefI, roStoreRefF,

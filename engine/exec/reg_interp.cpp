@@ -26,13 +26,6 @@ namespace {
   std::memcpy(reinterpret_cast<char*>(&c) + 8, &tag, sizeof tag);
 }
 
-// A scalar cell copied whole, payload and tag word (neither is managed).
-[[gnu::always_inline]] inline void CopyScalar(Variant& to, const Variant& from) noexcept {
-  uint64_t halves[2];
-  std::memcpy(halves, &from, sizeof halves);
-  std::memcpy(static_cast<void*>(&to), halves, sizeof halves);
-}
-
 // A by-reference or record argument into its (empty) parameter cells.
 [[gnu::always_inline]] inline void PassCell(TzymExecution& exec, Variant* base, const TRegArg& a, Variant& c) {
   switch (a.Kind) {
@@ -227,14 +220,16 @@ void Interpret(TzymExecution* execution, const TRegCode* code, const void* const
     goto* ip->Handler;
 
   L_roMov:
-    CopyScalar(base[ip->A], base[ip->B]);
+    base[ip->A].u.b = base[ip->B].u.b;
+    PutTag(base[ip->A], uint16_t(ip->C));
     ZYM_NEXT();
   L_roLoadK:
     base[ip->A].u.i = ip->K.I;
     PutTag(base[ip->A], uint16_t(ip->C));
     ZYM_NEXT();
   L_roLoadG:
-    CopyScalar(base[ip->A], exec.Stack.Cells[ip->B]);
+    base[ip->A].u.b = exec.Stack.Cells[ip->B].u.b;
+    PutTag(base[ip->A], uint16_t(ip->C));
     ZYM_NEXT();
   L_roStoreGI:
     exec.Stack.Cells[ip->A].SetInt(I(ip->B));
@@ -343,7 +338,8 @@ void Interpret(TzymExecution* execution, const TRegCode* code, const void* const
     ZYM_NEXT();
 
   L_roLoadPath:
-    CopyScalar(base[ip->A], PathCell(exec, base, code->Paths[size_t(ip->B)], I(ip->C)));
+    base[ip->A].u.b = PathCell(exec, base, code->Paths[size_t(ip->B)], I(ip->C)).u.b;
+    PutTag(base[ip->A], uint16_t(ip->K.I));
     ZYM_NEXT();
   L_roStorePathI:
     PathCell(exec, base, code->Paths[size_t(ip->B)], I(ip->C)).SetInt(I(ip->A));
@@ -352,7 +348,8 @@ void Interpret(TzymExecution* execution, const TRegCode* code, const void* const
     PathCell(exec, base, code->Paths[size_t(ip->B)], I(ip->C)).SetDouble(F(ip->A));
     ZYM_NEXT();
   L_roLoadRef:
-    CopyScalar(base[ip->A], cells::RefTarget(base[ip->B]).p[ip->C]);
+    base[ip->A].u.b = cells::RefTarget(base[ip->B]).p[ip->C].u.b;
+    PutTag(base[ip->A], uint16_t(ip->K.I));
     ZYM_NEXT();
   L_roStoreRefI:
     cells::RefTarget(base[ip->B]).p[ip->C].SetInt(I(ip->A));
@@ -518,9 +515,7 @@ void Interpret(TzymExecution* execution, const TRegCode* code, const void* const
     if (records.size() == entry) return;
     const TCallRecord& r = records.back();
     const TRegCallSite& s = r.Site();
-    const Variant* result = &base[s.ResultOffset];
-    uint64_t halves[2];
-    std::memcpy(halves, result, sizeof halves);
+    const uint64_t result = B(s.ResultOffset);
     exec.LeaveCall();
     exec.Stack.LeaveFrameKeepingTop(s.Level, int32_t(r.Base - exec.Stack.Cells));
     if (code->FrameUnmanaged)
@@ -532,7 +527,10 @@ void Interpret(TzymExecution* execution, const TRegCode* code, const void* const
     ip = r.At;
     base = r.Base;
     records.pop_back();
-    if (ip->C) std::memcpy(static_cast<void*>(&base[ip->A]), halves, sizeof halves);
+    if (ip->C) {
+      B(ip->A) = result;
+      PutTag(base[ip->A], s.ResultTag);
+    }
     ZYM_NEXT();
   }
   } catch (...) {

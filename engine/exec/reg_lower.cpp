@@ -124,10 +124,10 @@ class TLowering {
   bool IsTemp(int32_t slot) const { return slot >= code_->FirstTemp; }
   // A variable's slot as a value of its own: copied when the operand
   // evaluated after it may change the variable first.
-  int32_t Snapshot(int32_t slot) {
+  int32_t Snapshot(int32_t slot, TValueKind k) {
     if (IsTemp(slot)) return slot;
     const int32_t t = Temp();
-    Emit(roMov, t, slot);
+    Emit(roMov, t, slot, TagOf(k));
     return t;
   }
 
@@ -189,20 +189,22 @@ class TLowering {
 
   // A field of a record in the frame is a slot of its own; a global's is an
   // absolute cell; a by-reference parameter's is read through its cell.
-  int32_t LoadPath(const TCellPath& path) {
+  int32_t LoadPath(const TCellPath& path, TValueKind k) {
     const int32_t mark = nextTemp_;
     if (!path.step) {
       if (path.frame == &TStackMixIn::FrameBaseRef && path.root == TCellPath::cpFrame) return path.cell + path.offset;
       const int32_t t = Temp();
       if (path.root == TCellPath::cpRef)
-        Emit(roLoadRef, t, path.cell, path.offset);
+        EmitK(roLoadRef, t, path.cell, TagOf(k));
       else
-        Emit(roLoadG, t, path.cell + path.offset);
+        Emit(roLoadG, t, path.cell + path.offset, TagOf(k));
+      if (path.root == TCellPath::cpRef) code_->Insns.back().C = path.offset;
       return t;
     }
     const int32_t index = PathIndex(path);
     const int32_t t = ResultTemp(mark);
     Emit(roLoadPath, t, AddPath(path), index);
+    code_->Insns.back().K.I = TagOf(k);
     return t;
   }
 
@@ -211,7 +213,7 @@ class TLowering {
   void StorePath(const TCellPath& path, TValueKind k, int32_t value, int32_t firstOfValue) {
     if (!path.step) {
       if (path.frame == &TStackMixIn::FrameBaseRef && path.root == TCellPath::cpFrame) {
-        StoreSlot(path.cell + path.offset, value, firstOfValue);
+        StoreSlot(path.cell + path.offset, value, firstOfValue, k);
         return;
       }
       if (path.root == TCellPath::cpRef)
@@ -220,7 +222,7 @@ class TLowering {
         Emit(k == vkInt ? roStoreGI : roStoreGF, path.cell + path.offset, value);
       return;
     }
-    if (!IsTemp(value)) value = Snapshot(value);
+    if (!IsTemp(value)) value = Snapshot(value, k);
     const int32_t index = PathIndex(path);
     Emit(k == vkInt ? roStorePathI : roStorePathF, value, AddPath(path), index);
   }
@@ -291,7 +293,7 @@ class TLowering {
     const TTypedExpr* first = rightFirst ? b.Right.get() : b.Left.get();
     const TTypedExpr* second = rightFirst ? b.Left.get() : b.Right.get();
     int32_t s1 = Lower(first, kind);
-    if (!IsPure(second)) s1 = Snapshot(s1);
+    if (!IsPure(second)) s1 = Snapshot(s1, kind);
     const int32_t s2 = Lower(second, kind);
     return rightFirst ? std::pair{s2, s1} : std::pair{s1, s2};
   }
@@ -405,10 +407,10 @@ class TLowering {
     return t;
   }
 
-  int32_t Var(const TVarExpr& v) {
+  int32_t Var(const TVarExpr& v, TValueKind k) {
     if (IsFrameVar(v)) return v.FrameOffset();
     const int32_t t = Temp();
-    Emit(roLoadG, t, v.FrameOffset());
+    Emit(roLoadG, t, v.FrameOffset(), TagOf(k));
     return t;
   }
 
@@ -417,7 +419,7 @@ class TLowering {
     TValueKind vk;
     if (const TVarExpr* v = ScalarVar(e, vk)) {
       if (!v->IsGlobal() && !IsFrameVar(*v)) return kNoSlot;
-      return Var(*v);
+      return Var(*v, vk);
     }
     if (auto* c = As<TConstIntExpr>(e)) return Const(c->Value, vkInt);
     if (auto* c = As<TConstFloatExpr>(e)) {
@@ -428,7 +430,7 @@ class TLowering {
     if (auto* c = As<TConstBooleanExpr>(e)) return Const(c->Value ? 1 : 0, vkBool);
     if (auto* f = As<TFuncExpr>(e)) return Call(*f, kind);
     TCellPath path;
-    if (PathOf(e, path)) return LoadPath(path);
+    if (PathOf(e, path)) return LoadPath(path, kind);
     switch (kind) {
       case vkInt: return LowerInt(e);
       case vkFloat: return LowerFloat(e);
@@ -530,10 +532,10 @@ class TLowering {
       auto* b = static_cast<const TBinaryOpExpr*>(e);
       const int32_t t = Temp();
       const int32_t l = Lower(b->Left.get(), vkBool);
-      Emit(roMov, t, l);
+      Emit(roMov, t, l, TagOf(vkBool));
       const int32_t skip = Emit(isAnd ? roJFalse : roJTrue, 0, t);
       const int32_t r = Lower(b->Right.get(), vkBool);
-      Emit(roMov, t, r);
+      Emit(roMov, t, r, TagOf(vkBool));
       Patch(skip, Here());
       return t;
     }
@@ -576,7 +578,7 @@ class TLowering {
             !IsPure(later.Arg))
           laterPure = false;
       }
-      if (!laterPure) slot = Snapshot(slot);
+      if (!laterPure) slot = Snapshot(slot, k);
       args.push_back(TRegArg{slot, s.Offset, TagOf(k)});
     }
     TRegCallSite& s = code_->Calls[size_t(siteIndex)];
@@ -911,9 +913,9 @@ class TLowering {
     if (!v || !IsFrameVar(*v)) return false;
     const int32_t var = v->FrameOffset();
     const int32_t start = Lower(f.FromExpr.get(), vkInt);
-    Emit(roMov, var, start);
+    Emit(roMov, var, start, TagOf(vkInt));
     int32_t last = Lower(f.ToExpr.get(), vkInt);
-    last = Snapshot(last);
+    last = Snapshot(last, vkInt);
     // The temporaries of the bounds live for the whole loop.
     const int32_t skip = Emit(up ? roJGtI : roJLtI, 0, var, last);
     TLoop loop;
@@ -975,19 +977,19 @@ class TLowering {
 
   // The value computed into a fresh temporary by the last instruction goes
   // straight to a frame variable instead.
-  void StoreSlot(int32_t var, int32_t value, int32_t firstOfValue) {
+  void StoreSlot(int32_t var, int32_t value, int32_t firstOfValue, TValueKind k) {
     if (value == var) return;
     if (IsTemp(value) && Here() > firstOfValue && code_->Insns.back().A == value &&
         Retargetable(code_->Insns.back().Op)) {
       code_->Insns.back().A = var;
       return;
     }
-    Emit(roMov, var, value);
+    Emit(roMov, var, value, TagOf(k));
   }
 
   void Store(const TVarExpr& v, TValueKind k, int32_t value, int32_t firstOfValue) {
     if (IsFrameVar(v)) {
-      StoreSlot(v.FrameOffset(), value, firstOfValue);
+      StoreSlot(v.FrameOffset(), value, firstOfValue, k);
       return;
     }
     Emit(k == vkInt ? roStoreGI : k == vkFloat ? roStoreGF : roStoreGB, v.FrameOffset(), value);
@@ -1029,7 +1031,7 @@ class TLowering {
       return true;
     }
     const int32_t t = Temp();
-    Emit(roLoadG, t, v->FrameOffset());
+    Emit(roLoadG, t, v->FrameOffset(), TagOf(vkInt));
     Emit(op, t, t, n);
     Emit(roStoreGI, v->FrameOffset(), t);
     return true;
