@@ -81,6 +81,12 @@ enum TRegOp : uint16_t {
   roTreeExec,                 // runs the statement; a flow status it leaves
                               // jumps: exit to the end, break to B, continue to C
   roStep,                     // the step hook with the node K.P
+  // A leaf routine's code copied into its caller (its frame a run of the
+  // caller's temporaries): the call enters and leaves the call stack of
+  // call site K as a call would.
+  roInlineEnter, roInlineLeave,
+  roRefCell,    // A := a reference to cell B of the frame (C 0), a global (1) or the address in slot B (2)
+  roCopyCells,  // C cells from cell B of the frame (K 0), a global (1) or the address in slot B (2) to slot A on
   roCallCheck,  // call site K: to A unless its target runs as register code here
   roCall,       // call site K; the result into A when C is 1; to B (when not
                 // negative) unless its target runs as register code here
@@ -147,6 +153,14 @@ struct TRegArg {
   int32_t Size = 1;
 };
 
+// The instructions [Enter, Leave] of a routine's code copied into its
+// caller for the call node Node.
+struct TRegInline {
+  int32_t Enter = 0;
+  int32_t Leave = 0;
+  const TFuncExpr* Node = nullptr;
+};
+
 class TRegCode {
  public:
   std::vector<TRegInsn> Insns;
@@ -155,6 +169,11 @@ class TRegCode {
   std::vector<TRegCallSite> Calls;
   std::vector<TRegArg> Args;
   std::vector<TRegPath> Paths;
+  std::vector<TRegInline> Inlines;
+  std::vector<int32_t> InlineAt;  // per instruction: its entry of Inlines, or -1 (empty: none)
+  // Straight code of plain instructions only (no call, no tree node, no
+  // loop, no path with a bound check), short enough to copy into callers.
+  bool Leaf = false;
   int32_t FirstTemp = 0;
   int32_t TempCount = 0;
   // The body's frame never holds a counted value (its cells are dropped

@@ -96,6 +96,24 @@ constinit thread_local TCallRecords tRecords{nullptr, 0, 0};
 [[gnu::cold, gnu::noinline]] void Unwind(TzymExecution& exec, size_t entry, const TRegCode* code,
                                          const TRegInsn* at, bool entering) noexcept {
   for (;;) {
+    // Inside a routine copied into its caller, the copy's call is left as
+    // the frame guard of a call would leave it.
+    const size_t pc = size_t(at - code->Insns.data());
+    if (!code->InlineAt.empty() && code->InlineAt[pc] >= 0) {
+      const TRegInline& in = code->Inlines[size_t(code->InlineAt[pc])];
+      if (int32_t(pc) != in.Enter) {
+        try {
+          if (const TExprBase* s = code->FailureStatements[pc]) exec.NoteFailurePoint(s);
+          exec.NoteFailurePoint(in.Node);
+        } catch (...) {
+        }
+        try {
+          exec.LeaveCall();
+        } catch (...) {
+        }
+        at = code->Insns.data() + in.Enter;
+      }
+    }
     try {
       const TExprBase* s = code->FailureStatements[size_t(at - code->Insns.data())];
       if (s && !entering) exec.NoteFailurePoint(s);
@@ -162,6 +180,7 @@ void Interpret(TzymExecution* execution, const TRegCode* code, const void* const
       &&L_roJEqIK, &&L_roJNeIK, &&L_roJLtIK, &&L_roJLeIK, &&L_roJGtIK, &&L_roJGeIK,
       &&L_roJmp, &&L_roJTrue, &&L_roJFalse, &&L_roIncJLe, &&L_roDecJGe,
       &&L_roTreeI, &&L_roTreeF, &&L_roTreeB, &&L_roTreeExec, &&L_roStep,
+      &&L_roInlineEnter, &&L_roInlineLeave, &&L_roRefCell, &&L_roCopyCells,
       &&L_roCallCheck, &&L_roCall, &&L_roRet,
   };
   if (labels) {
@@ -456,6 +475,34 @@ void Interpret(TzymExecution* execution, const TRegCode* code, const void* const
     exec.StepHook(static_cast<const TExprBase*>(ip->K.P));
     ZYM_NEXT();
 
+  L_roInlineEnter: {
+    // The step hook comes first: a stop then finds the call not entered.
+    const TRegCallSite& s = *static_cast<const TRegCallSite*>(ip->K.P);
+    exec.StepHook(s.Body->InitBlock.get());
+    exec.EnterCallAt(s.Node, reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) -
+                                 uintptr_t(records.Count + 1) * kNativeBytesPerCall);
+    exec.ActiveProgram = s.Body;
+    ZYM_NEXT();
+  }
+  L_roInlineLeave:
+    exec.LeaveCall();
+    ZYM_NEXT();
+  L_roRefCell:
+    base[ip->A].u.ref = ip->C == 0 ? base + ip->B : ip->C == 1 ? exec.Stack.Cells + ip->B : base[ip->B].u.ref;
+    PutTag(base[ip->A], vkRefStack);
+    ZYM_NEXT();
+  L_roCopyCells: {
+    // Unmanaged cells, copied as their two halves.
+    const Variant* from = ip->K.I == 0 ? base + ip->B : ip->K.I == 1 ? exec.Stack.Cells + ip->B : base[ip->B].u.ref;
+    Variant* to = base + ip->A;
+    for (int32_t i = 0; i < ip->C; ++i) {
+      to[i].u.b = from[i].u.b;
+      uint64_t tag;
+      std::memcpy(&tag, reinterpret_cast<const char*>(from + i) + 8, sizeof tag);
+      std::memcpy(reinterpret_cast<char*>(to + i) + 8, &tag, sizeof tag);
+    }
+    ZYM_NEXT();
+  }
   L_roCallCheck: {
     // With a debugger attached the callee runs on the tree, as does a
     // routine given another executable since the code was made.

@@ -14,6 +14,7 @@
 #include "zym/exec/program.h"
 #include "zym/exec/reg_code.h"
 #include "zym/exec/var_op_exprs.h"
+#include "zym/symbols/types.h"
 #include "zym/util/textcompare.h"
 
 namespace zym {
@@ -75,11 +76,20 @@ class TLowering {
       code_->Insns[size_t(u.Call)].K.P = site;
       if (u.Check >= 0) code_->Insns[size_t(u.Check)].K.P = site;
     }
+    for (size_t i = 0; i < code_->Inlines.size(); ++i)
+      code_->Insns[size_t(code_->Inlines[i].Enter)].K.P = &code_->Calls[size_t(inlineSites_[i])];
+    if (!code_->Inlines.empty()) {
+      code_->InlineAt.assign(code_->Insns.size(), -1);
+      for (size_t i = 0; i < code_->Inlines.size(); ++i)
+        for (int32_t pc = code_->Inlines[i].Enter; pc <= code_->Inlines[i].Leave; ++pc)
+          code_->InlineAt[size_t(pc)] = int32_t(i);
+    }
     code_->TempCount = maxTemp_ - code_->FirstTemp;
 
     // Temporaries only ever hold Integers, Floats and Booleans.
     if (code_->TempCount > 0) body_.CellAllocator.AllocateUnmanaged(code_->TempCount);
     code_->FrameUnmanaged = body_.FrameStaysUnmanaged();
+    code_->Leaf = IsLeaf(*code_, body_);
     ThreadRegCode(*code_);
     return std::move(code_);
   }
@@ -88,6 +98,121 @@ class TLowering {
   struct TLoop {
     std::vector<int32_t> breaks, continues;
   };
+
+  // ---------------------------------------------------------------- copying leaf routines
+
+  static constexpr size_t kLeafInstructions = 48;
+  static constexpr int32_t kLeafCells = 32;
+
+  // Whether each slot field of `op` (A, B, C) names a frame slot.
+  static void SlotFields(uint16_t op, bool& a, bool& b, bool& c) {
+    a = b = c = false;
+    switch (op) {
+      case roMov: a = b = true; break;
+      case roLoadK:
+      case roLoadG: a = true; break;
+      case roStoreGI:
+      case roStoreGF:
+      case roStoreGB: b = true; break;
+      case roAddIK: case roSubIK: case roMulIK: case roKSubI: case roNegI:
+      case roAddFK: case roSubFK: case roMulFK: case roDivFK: case roKSubF: case roKDivF:
+      case roNegF: case roIntToFloat: case roNotB:
+      case roEqIK: case roNeIK: case roLtIK: case roLeIK: case roGtIK: case roGeIK:
+      case roLoadRef: case roStoreRefI: case roStoreRefF: a = b = true; break;
+      case roJTrue: case roJFalse:
+      case roJEqIK: case roJNeIK: case roJLtIK: case roJLeIK: case roJGtIK: case roJGeIK: b = true; break;
+      case roJEqI: case roJNeI: case roJLtI: case roJLeI: case roJGtI: case roJGeI: b = c = true; break;
+      default: a = b = c = true; break;  // the three-slot operators
+    }
+  }
+
+  static bool IsJump(uint16_t op) { return (op >= roJEqI && op <= roJFalse); }
+
+  static bool IsLeaf(const TRegCode& code, const TzymProcedure& body) {
+    if (code.Insns.size() > kLeafInstructions || !body.Routine()) return false;
+    if (body.Routine()->ParamAllocator().NextOffset + body.CellCount() > kLeafCells) return false;
+    for (size_t i = 0; i < code.Insns.size(); ++i) {
+      const TRegInsn& insn = code.Insns[i];
+      const uint16_t op = insn.Op;
+      const bool plain = (op >= roMov && op <= roNegF) || op == roIntToFloat || (op >= roEqI && op <= roNotB) ||
+                         op == roLoadRef || op == roStoreRefI || op == roStoreRefF || op == roRet ||
+                         (IsJump(op) && op != roIncJLe && op != roDecJGe);
+      if (!plain) return false;
+      if (IsJump(op) && insn.A <= int32_t(i)) return false;
+    }
+    return true;
+  }
+
+  // The call's target copied in place: its frame is the temporaries from
+  // `frame` on (parameters first), its arguments are moved into it.
+  int32_t Inline(const TRegCallSite& site, const TFuncExpr& f, const std::vector<TRegArg>& args, int32_t mark,
+                 TValueKind want) {
+    const TRegCode& callee = *site.Body->RegCode;
+    const int32_t params = site.ParamCells;
+    const int32_t frame = nextTemp_;
+    for (int32_t i = 0; i < params + site.Body->CellCount(); ++i) Temp();
+    auto map = [&](int32_t slot) { return frame + params + slot; };
+    for (const TRegArg& a : args) {
+      switch (a.Kind) {
+        case rakScalar: Emit(roMov, map(a.Offset), a.Slot, a.Tag); break;
+        case rakFrameRef: Emit(roRefCell, map(a.Offset), a.Slot, 0); break;
+        case rakGlobalRef: Emit(roRefCell, map(a.Offset), a.Slot, 1); break;
+        case rakAddrRef: Emit(roRefCell, map(a.Offset), a.Slot, 2); break;
+        default: {
+          const int32_t at = Emit(roCopyCells, map(a.Offset), a.Slot, a.Size);
+          code_->Insns[size_t(at)].K.I = a.Kind == rakFrameBlock ? 0 : a.Kind == rakGlobalBlock ? 1 : 2;
+          break;
+        }
+      }
+    }
+    if (site.ResultTag) {
+      EmitK(roLoadK, map(site.ResultOffset), 0, 0);
+      code_->Insns.back().C = site.ResultTag;
+    }
+    const int32_t enter = Emit(roInlineEnter);
+    code_->Insns[size_t(enter)].K.P = &site;  // fixed up with the other sites
+    const int32_t start = Here();
+    const int32_t leave = start + int32_t(callee.Insns.size());
+    for (size_t i = 0; i < callee.Insns.size(); ++i) {
+      TRegInsn insn = callee.Insns[i];
+      bool a, b, c;
+      SlotFields(insn.Op, a, b, c);
+      if (insn.Op == roRet) {
+        insn = TRegInsn();
+        insn.Op = roJmp;
+        insn.A = leave;
+      } else if (IsJump(insn.Op)) {
+        insn.A += start;
+        if (b) insn.B = map(insn.B);
+        if (c) insn.C = map(insn.C);
+      } else {
+        if (a) insn.A = map(insn.A);
+        if (b) insn.B = map(insn.B);
+        if (c) insn.C = map(insn.C);
+      }
+      code_->Insns.push_back(insn);
+      code_->FailureStatements.push_back(callee.FailureStatements[i]);
+      code_->Nodes.push_back(callee.Nodes[i]);
+    }
+    Emit(roInlineLeave);
+    code_->Inlines.push_back(TRegInline{enter, leave, &f});
+    if (want == vkOtherKind) return 0;
+    const int32_t result = map(site.ResultOffset);
+    const int32_t t = ResultTemp(mark);
+    Emit(roMov, t, result, site.ResultTag);
+    return t;
+  }
+
+  // A record passed by value is copied cell by cell only when none of its
+  // cells can hold a counted value.
+  bool Inlinable(const TRegCallSite& site, const TPushPlan& plan, const std::vector<TRegArg>& args) const {
+    if (site.Body == &body_ || !site.Body->RegCode || !site.Body->RegCode->Leaf) return false;
+    for (const TRegArg& a : args)
+      if (a.Kind == rakForward) return false;
+    for (const TPushStep& s : plan.Steps)
+      if (s.Kind == pkBlock && !CellsStayUnmanaged(s.Type)) return false;
+    return true;
+  }
 
   // ---------------------------------------------------------------- emitting
 
@@ -581,6 +706,10 @@ class TLowering {
       if (!laterPure) slot = Snapshot(slot, k);
       args.push_back(TRegArg{slot, s.Offset, TagOf(k)});
     }
+    if (check < 0 && Inlinable(code_->Calls[size_t(siteIndex)], plan, args)) {
+      inlineSites_.push_back(siteIndex);
+      return Inline(code_->Calls[size_t(siteIndex)], f, args, mark, want);
+    }
     TRegCallSite& s = code_->Calls[size_t(siteIndex)];
     s.FirstArg = int32_t(code_->Args.size());
     s.ArgCount = int32_t(args.size());
@@ -1052,6 +1181,7 @@ class TLowering {
     int32_t Check, Call, Site;
   };
   std::vector<TSiteUse> sites_;
+  std::vector<int32_t> inlineSites_;  // the call site of each copied routine
 };
 
 }  // namespace

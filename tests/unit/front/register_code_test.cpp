@@ -178,4 +178,33 @@ TEST(RegisterCode, ADebuggedRunStepsThroughTheTree) {
   EXPECT_EQ(dbg->Lines, "8 2 3 4 2 3 4 2 3 6 ");
 }
 
+// Short routines without calls or loops are copied into their callers; a
+// fault inside a copy reports the call as a real call would.
+TEST(RegisterCode, CopiesLeafRoutinesIntoTheirCallers) {
+  const char16_t* cases[] = {
+      u"function Q(a, b: Integer): Integer; begin Result := a div b + 1; end;\n"
+      u"function P(n: Integer): Integer; var i: Integer; begin Result := 0;\n"
+      u"  for i := 1 to n do Result := Result + Q(i, 3 - i); end;\n"
+      u"PrintLn(P(2)); PrintLn(P(5));",
+      u"type TV = record x, y: Float; end;\n"
+      u"procedure Scale(var r: TV; a: TV; k: Float); begin r.x := a.x * k; r.y := a.y / k; end;\n"
+      u"function P(k: Float): Float; var v: TV; begin v.x := 1; v.y := 2; Scale(v, v, k); Scale(v, v, k);\n"
+      u"  Result := v.x + v.y; end;\n"
+      u"PrintLn(P(2)); PrintLn(P(0));",
+  };
+  for (const char16_t* source : cases) {
+    SCOPED_TRACE(UnicodeString(source).ToUtf8());
+    TCompiled lowered = Compile(source);
+    const zym::TzymProcedure* p = Body(lowered, u"P");
+    ASSERT_TRUE(p && p->RegCode);
+    EXPECT_FALSE(p->RegCode->Inlines.empty());
+    EXPECT_EQ(CountOps(*p->RegCode, zym::roCall), 0);
+    TCompiled tree = Compile(source, true);
+    const UnicodeString text = RunText(lowered);
+    EXPECT_EQ(text, RunText(tree));
+    // Both end with a fault inside the copied routine, named with its call.
+    EXPECT_NE(text.ToUtf8().find("Runtime Error: "), std::string::npos) << text.ToUtf8();
+  }
+}
+
 }  // namespace
