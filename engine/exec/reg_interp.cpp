@@ -65,12 +65,17 @@ enum : uint8_t { kIdle, kReserved, kFramed, kCalled };
 constexpr uintptr_t kNativeBytesPerCall = 384;
 
 // Shared by the nested runs of one thread (tree code between register
-// bodies), each working above the records it found. Plain data, so a
-// thread reaches it without an initialisation test.
+// bodies), each working above the records it found. A run looks it up once
+// and keeps the reference; the thread's exit frees it.
 struct TCallRecords {
-  TCallRecord* Items;
-  size_t Count;
-  size_t Capacity;
+  TCallRecord* Items = nullptr;
+  size_t Count = 0;
+  size_t Capacity = 0;
+
+  constexpr TCallRecords() noexcept = default;
+  TCallRecords(const TCallRecords&) = delete;
+  TCallRecords& operator=(const TCallRecords&) = delete;
+  ~TCallRecords() { delete[] Items; }
 
   size_t size() const noexcept { return Count; }
   TCallRecord& back() noexcept { return Items[Count - 1]; }
@@ -89,7 +94,7 @@ struct TCallRecords {
     Capacity = capacity;
   }
 };
-constinit thread_local TCallRecords tRecords{nullptr, 0, 0};
+constinit thread_local TCallRecords tRecords;
 
 // Undoes the register calls above `entry` after an exception, recording the
 // failure points the tree would record on its way out.
