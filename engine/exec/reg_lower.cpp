@@ -171,9 +171,11 @@ class TLowering {
     }
     const int32_t enter = Emit(roInlineEnter);
     code_->Insns[size_t(enter)].K.P = &site;  // fixed up with the other sites
+    // The code's last instruction, its return, becomes the leaving of the
+    // copy, which its exits jump to.
     const int32_t start = Here();
-    const int32_t leave = start + int32_t(callee.Insns.size());
-    for (size_t i = 0; i < callee.Insns.size(); ++i) {
+    const int32_t leave = start + int32_t(callee.Insns.size()) - 1;
+    for (size_t i = 0; i + 1 < callee.Insns.size(); ++i) {
       TRegInsn insn = callee.Insns[i];
       bool a, b, c;
       SlotFields(insn.Op, a, b, c);
