@@ -61,6 +61,12 @@ enum TRegOp : uint16_t {
   // The same through the reference in the frame's cell B, at offset C.
   roLoadRef, roStoreRefI, roStoreRefF,
   roAddrPath,   // A := the address of the data-stack cell of path B (index slot C)
+  // An element (or a field of one) of an array in the frame or among the
+  // globals: cell B + (index C - low) * Aux, with low and the element count
+  // in K's halves; the node of the instruction (the element node) raises
+  // the bound error. Loads copy payload and tag word; stores are typed.
+  roLoadElemFrame, roLoadElemGlobal,
+  roStoreElemFrameI, roStoreElemFrameF, roStoreElemGlobalI, roStoreElemGlobalF,
   // A := B cmp C as a Boolean (0 or 1); K forms compare with K.
   roEqI, roNeI, roLtI, roLeI, roGtI, roGeI,
   roEqIK, roNeIK, roLtIK, roLeIK, roGtIK, roGeIK,
@@ -97,6 +103,7 @@ enum TRegOp : uint16_t {
 struct TRegInsn {
   const void* Handler = nullptr;  // the interpreter's code for Op (ThreadRegCode)
   uint16_t Op = 0;
+  uint16_t Aux = 0;  // the element size of the element instructions
   int32_t A = 0, B = 0, C = 0;
   union {
     int64_t I;

@@ -178,6 +178,8 @@ void Interpret(TzymExecution* execution, const TRegCode* code, const void* const
       &&L_roNegF, &&L_roSqrt, &&L_roIntToFloat,
       &&L_roLoadPath, &&L_roStorePathI, &&L_roStorePathF,
       &&L_roLoadRef, &&L_roStoreRefI, &&L_roStoreRefF, &&L_roAddrPath,
+      &&L_roLoadElemFrame, &&L_roLoadElemGlobal,
+      &&L_roStoreElemFrameI, &&L_roStoreElemFrameF, &&L_roStoreElemGlobalI, &&L_roStoreElemGlobalF,
       &&L_roEqI, &&L_roNeI, &&L_roLtI, &&L_roLeI, &&L_roGtI, &&L_roGeI,
       &&L_roEqIK, &&L_roNeIK, &&L_roLtIK, &&L_roLeIK, &&L_roGtIK, &&L_roGeIK,
       &&L_roEqF, &&L_roNeF, &&L_roLtF, &&L_roLeF, &&L_roGtF, &&L_roGeF, &&L_roNotB,
@@ -381,6 +383,44 @@ void Interpret(TzymExecution* execution, const TRegCode* code, const void* const
   L_roStoreRefF:
     cells::RefTarget(base[ip->B]).p[ip->C].SetDouble(F(ip->A));
     ZYM_NEXT();
+#define ZYM_ELEMENT(root)                                                                          \
+  const uint64_t d_ = uint64_t(I(ip->C)) - uint64_t(int64_t(int32_t(uint32_t(ip->K.I))));          \
+  if (d_ >= (uint64_t(ip->K.I) >> 32)) [[unlikely]]                                                \
+    static_cast<const TStaticArrayExpr*>(code->Nodes[size_t(ip - insns)])->ElementOffset(exec);    \
+  Variant& cell_ = (root)[ip->B + int32_t(d_) * int32_t(ip->Aux)]
+  L_roLoadElemFrame: {
+    ZYM_ELEMENT(base);
+    base[ip->A].u.b = cell_.u.b;
+    std::memcpy(reinterpret_cast<char*>(&base[ip->A]) + 8, reinterpret_cast<const char*>(&cell_) + 8, 8);
+    ZYM_NEXT();
+  }
+  L_roLoadElemGlobal: {
+    ZYM_ELEMENT(exec.Stack.Cells);
+    base[ip->A].u.b = cell_.u.b;
+    std::memcpy(reinterpret_cast<char*>(&base[ip->A]) + 8, reinterpret_cast<const char*>(&cell_) + 8, 8);
+    ZYM_NEXT();
+  }
+  L_roStoreElemFrameI: {
+    ZYM_ELEMENT(base);
+    cell_.SetInt(I(ip->A));
+    ZYM_NEXT();
+  }
+  L_roStoreElemFrameF: {
+    ZYM_ELEMENT(base);
+    cell_.SetDouble(F(ip->A));
+    ZYM_NEXT();
+  }
+  L_roStoreElemGlobalI: {
+    ZYM_ELEMENT(exec.Stack.Cells);
+    cell_.SetInt(I(ip->A));
+    ZYM_NEXT();
+  }
+  L_roStoreElemGlobalF: {
+    ZYM_ELEMENT(exec.Stack.Cells);
+    cell_.SetDouble(F(ip->A));
+    ZYM_NEXT();
+  }
+#undef ZYM_ELEMENT
   L_roAddrPath:
     // An address in a temporary: its tag word stays that of an empty cell.
     base[ip->A].u.ref = &PathCell(exec, base, code->Paths[size_t(ip->B)], I(ip->C));

@@ -330,9 +330,28 @@ class TLowering {
     }
     const int32_t index = PathIndex(path);
     const int32_t t = ResultTemp(mark);
+    if (ElementForm(path)) {
+      EmitElement(path.frame == &TStackMixIn::Cells ? roLoadElemGlobal : roLoadElemFrame, t, path, index);
+      return t;
+    }
     Emit(roLoadPath, t, AddPath(path), index);
     code_->Insns.back().K.I = TagOf(k);
     return t;
+  }
+
+  // A step over an array in the frame or among the globals, of an element
+  // size the instruction holds.
+  static bool ElementForm(const TCellPath& path) {
+    return path.step && path.root == TCellPath::cpFrame && path.step->ElementSize() <= 0xFFFF &&
+           path.step->ElementCount() >= 0;
+  }
+
+  void EmitElement(TRegOp op, int32_t a, const TCellPath& path, int32_t index) {
+    const int32_t at = Emit(op, a, path.cell + path.offset, index);
+    TRegInsn& insn = code_->Insns[size_t(at)];
+    insn.Aux = uint16_t(path.step->ElementSize());
+    insn.K.I = int64_t(uint64_t(uint32_t(path.step->LowBound())) | (uint64_t(uint32_t(path.step->ElementCount())) << 32));
+    code_->Nodes[size_t(at)] = path.step;
   }
 
   // The value (lowered by the caller from `firstOfValue` on) into the path's
@@ -351,6 +370,13 @@ class TLowering {
     }
     if (!IsTemp(value)) value = Snapshot(value, k);
     const int32_t index = PathIndex(path);
+    if (ElementForm(path)) {
+      const bool global = path.frame == &TStackMixIn::Cells;
+      EmitElement(k == vkInt ? (global ? roStoreElemGlobalI : roStoreElemFrameI)
+                             : (global ? roStoreElemGlobalF : roStoreElemFrameF),
+                  value, path, index);
+      return;
+    }
     Emit(k == vkInt ? roStorePathI : roStorePathF, value, AddPath(path), index);
   }
 
@@ -1130,7 +1156,8 @@ class TLowering {
     // Not roMov: the Boolean operators write their temporary twice, around
     // a jump.
     return (op >= roAddI && op <= roIntToFloat) || (op >= roEqI && op <= roNotB) || op == roLoadG ||
-           op == roLoadPath || op == roLoadRef || op == roLoadK;
+           op == roLoadPath || op == roLoadRef || op == roLoadK || op == roLoadElemFrame ||
+           op == roLoadElemGlobal;
   }
 
   bool StoreConst(const TAssignExpr& a, int64_t bits, TValueKind k) {
