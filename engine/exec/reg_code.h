@@ -67,6 +67,9 @@ enum TRegOp : uint16_t {
   // the bound error. Loads copy payload and tag word; stores are typed.
   roLoadElemFrame, roLoadElemGlobal,
   roStoreElemFrameI, roStoreElemFrameF, roStoreElemGlobalI, roStoreElemGlobalF,
+  // The same for an array a by-reference parameter (cell B) refers to: the
+  // element size in Aux's low byte, the offset in the element in its high.
+  roLoadElemRef, roStoreElemRefI, roStoreElemRefF,
   // A := B cmp C as a Boolean (0 or 1); K forms compare with K.
   roEqI, roNeI, roLtI, roLeI, roGtI, roGeI,
   roEqIK, roNeIK, roLtIK, roLeIK, roGtIK, roGeIK,

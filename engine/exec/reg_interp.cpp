@@ -180,6 +180,7 @@ void Interpret(TzymExecution* execution, const TRegCode* code, const void* const
       &&L_roLoadRef, &&L_roStoreRefI, &&L_roStoreRefF, &&L_roAddrPath,
       &&L_roLoadElemFrame, &&L_roLoadElemGlobal,
       &&L_roStoreElemFrameI, &&L_roStoreElemFrameF, &&L_roStoreElemGlobalI, &&L_roStoreElemGlobalF,
+      &&L_roLoadElemRef, &&L_roStoreElemRefI, &&L_roStoreElemRefF,
       &&L_roEqI, &&L_roNeI, &&L_roLtI, &&L_roLeI, &&L_roGtI, &&L_roGeI,
       &&L_roEqIK, &&L_roNeIK, &&L_roLtIK, &&L_roLeIK, &&L_roGtIK, &&L_roGeIK,
       &&L_roEqF, &&L_roNeF, &&L_roLtF, &&L_roLeF, &&L_roGtF, &&L_roGeF, &&L_roNotB,
@@ -420,6 +421,28 @@ void Interpret(TzymExecution* execution, const TRegCode* code, const void* const
     cell_.SetDouble(F(ip->A));
     ZYM_NEXT();
   }
+#define ZYM_REF_ELEMENT()                                                                          \
+  const uint64_t d_ = uint64_t(I(ip->C)) - uint64_t(int64_t(int32_t(uint32_t(ip->K.I))));          \
+  if (d_ >= (uint64_t(ip->K.I) >> 32)) [[unlikely]]                                                \
+    static_cast<const TStaticArrayExpr*>(code->Nodes[size_t(ip - insns)])->ElementOffset(exec);    \
+  Variant& cell_ = cells::RefTarget(base[ip->B]).p[(ip->Aux >> 8) + int32_t(d_) * int32_t(ip->Aux & 0xFF)]
+  L_roLoadElemRef: {
+    ZYM_REF_ELEMENT();
+    base[ip->A].u.b = cell_.u.b;
+    std::memcpy(reinterpret_cast<char*>(&base[ip->A]) + 8, reinterpret_cast<const char*>(&cell_) + 8, 8);
+    ZYM_NEXT();
+  }
+  L_roStoreElemRefI: {
+    ZYM_REF_ELEMENT();
+    cell_.SetInt(I(ip->A));
+    ZYM_NEXT();
+  }
+  L_roStoreElemRefF: {
+    ZYM_REF_ELEMENT();
+    cell_.SetDouble(F(ip->A));
+    ZYM_NEXT();
+  }
+#undef ZYM_REF_ELEMENT
 #undef ZYM_ELEMENT
   L_roAddrPath:
     // An address in a temporary: its tag word stays that of an empty cell.

@@ -331,7 +331,10 @@ class TLowering {
     const int32_t index = PathIndex(path);
     const int32_t t = ResultTemp(mark);
     if (ElementForm(path)) {
-      EmitElement(path.frame == &TStackMixIn::Cells ? roLoadElemGlobal : roLoadElemFrame, t, path, index);
+      EmitElement(path.root == TCellPath::cpRef           ? roLoadElemRef
+                  : path.frame == &TStackMixIn::Cells ? roLoadElemGlobal
+                                                       : roLoadElemFrame,
+                  t, path, index);
       return t;
     }
     Emit(roLoadPath, t, AddPath(path), index);
@@ -342,14 +345,16 @@ class TLowering {
   // A step over an array in the frame or among the globals, of an element
   // size the instruction holds.
   static bool ElementForm(const TCellPath& path) {
-    return path.step && path.root == TCellPath::cpFrame && path.step->ElementSize() <= 0xFFFF &&
-           path.step->ElementCount() >= 0;
+    if (!path.step || path.step->ElementCount() < 0) return false;
+    if (path.root == TCellPath::cpRef) return path.step->ElementSize() < 256 && path.offset >= 0 && path.offset < 256;
+    return path.root == TCellPath::cpFrame && path.step->ElementSize() <= 0xFFFF;
   }
 
   void EmitElement(TRegOp op, int32_t a, const TCellPath& path, int32_t index) {
-    const int32_t at = Emit(op, a, path.cell + path.offset, index);
+    const bool ref = path.root == TCellPath::cpRef;
+    const int32_t at = Emit(op, a, ref ? path.cell : path.cell + path.offset, index);
     TRegInsn& insn = code_->Insns[size_t(at)];
-    insn.Aux = uint16_t(path.step->ElementSize());
+    insn.Aux = ref ? uint16_t(path.step->ElementSize() | (path.offset << 8)) : uint16_t(path.step->ElementSize());
     insn.K.I = int64_t(uint64_t(uint32_t(path.step->LowBound())) | (uint64_t(uint32_t(path.step->ElementCount())) << 32));
     code_->Nodes[size_t(at)] = path.step;
   }
@@ -372,8 +377,9 @@ class TLowering {
     const int32_t index = PathIndex(path);
     if (ElementForm(path)) {
       const bool global = path.frame == &TStackMixIn::Cells;
-      EmitElement(k == vkInt ? (global ? roStoreElemGlobalI : roStoreElemFrameI)
-                             : (global ? roStoreElemGlobalF : roStoreElemFrameF),
+      const bool ref = path.root == TCellPath::cpRef;
+      EmitElement(k == vkInt ? (ref ? roStoreElemRefI : global ? roStoreElemGlobalI : roStoreElemFrameI)
+                             : (ref ? roStoreElemRefF : global ? roStoreElemGlobalF : roStoreElemFrameF),
                   value, path, index);
       return;
     }
@@ -1157,7 +1163,7 @@ class TLowering {
     // a jump.
     return (op >= roAddI && op <= roIntToFloat) || (op >= roEqI && op <= roNotB) || op == roLoadG ||
            op == roLoadPath || op == roLoadRef || op == roLoadK || op == roLoadElemFrame ||
-           op == roLoadElemGlobal;
+           op == roLoadElemGlobal || op == roLoadElemRef;
   }
 
   bool StoreConst(const TAssignExpr& a, int64_t bits, TValueKind k) {

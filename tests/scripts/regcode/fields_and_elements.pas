@@ -119,4 +119,29 @@ begin
 end;
 
 Mix;
+
+// Bound errors through a by-reference parameter and on a global array.
+function RefElement(var c: TInts; i: Integer): Integer;
+begin
+  Result := c[i] + 1;
+end;
+
+procedure SetGlobal(i: Integer; x: Float);
+begin
+  Global[i].y := x;
+end;
+
+PrintLn(RefElement(Counts, 5));
+try
+  PrintLn(RefElement(Counts, 6));
+except
+  on E: Exception do PrintLn(E.Message);
+end;
+SetGlobal(3, 7.5);
+PrintLn(Global[3].y);
+try
+  SetGlobal(-1, 1);
+except
+  on E: Exception do PrintLn(E.Message);
+end;
 Element(1000);
