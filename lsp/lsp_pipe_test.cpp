@@ -292,7 +292,8 @@ TEST(LanguageServer, CompletionOffersTheNamesInScopeAndMembersAfterADot) {
 TEST(LanguageServer, DefinitionAndRenameReachTheUnitsBesideTheScript) {
   TFolder folder;
   const std::string mainUri = folder.Uri("demo.pas"), unitUri = folder.Uri("Shapes.pas");
-  folder.Write("Colours.pas", "unit Colours;\ninterface\nconst Red = 1;\nimplementation\nend.\n");
+  // Written in another case than the uses clause names it.
+  folder.Write("colours.pas", "unit Colours;\ninterface\nconst Red = 1;\nimplementation\nend.\n");
   TServerProcess server;
   server.Request(1, "initialize", json::object());
   server.Receive();
@@ -301,11 +302,13 @@ TEST(LanguageServer, DefinitionAndRenameReachTheUnitsBesideTheScript) {
                                    {"text", "unit Shapes;\ninterface\nfunction Area(w, h: Integer): Integer;\n"
                                             "implementation\nfunction Area(w, h: Integer): Integer;\n"
                                             "begin\n  Result := w * h;\nend;\nend.\n"}}}});
-  EXPECT_EQ(server.Receive()["params"]["uri"], unitUri);
+  json published = server.Receive();
+  EXPECT_EQ(published["params"]["uri"], unitUri);
+  EXPECT_EQ(published["params"]["diagnostics"].size(), 0u) << published.dump();
   server.Notify("textDocument/didOpen",
                 {{"textDocument", {{"uri", mainUri}, {"version", 1},
                                    {"text", "uses Shapes, Colours;\nPrintLn(Area(Red, 2));\n"}}}});
-  json published = server.Receive();
+  published = server.Receive();
   EXPECT_EQ(published["params"]["uri"], mainUri);
   EXPECT_EQ(published["params"]["diagnostics"].size(), 0u) << published.dump();
 
@@ -318,7 +321,7 @@ TEST(LanguageServer, DefinitionAndRenameReachTheUnitsBesideTheScript) {
   EXPECT_EQ(def["range"]["start"], (json{{"line", 4}, {"character", 9}}));
   server.Request(3, "textDocument/definition", at(1, 14));
   def = server.Receive()["result"];
-  EXPECT_EQ(def["uri"], folder.Uri("Colours.pas"));
+  EXPECT_EQ(def["uri"], folder.Uri("colours.pas"));
   EXPECT_EQ(def["range"]["start"], (json{{"line", 2}, {"character", 6}}));
 
   json rename = at(1, 9);
@@ -337,6 +340,18 @@ TEST(LanguageServer, DefinitionAndRenameReachTheUnitsBesideTheScript) {
   server.Request(5, "textDocument/rename", rename);
   EXPECT_EQ(server.Receive()["error"]["message"], "\"end\" is not a valid identifier");
 
+  // A change of the unit is checked in the script that uses it too.
+  server.Notify("textDocument/didChange",
+                {{"textDocument", {{"uri", unitUri}, {"version", 2}}},
+                 {"contentChanges", json::array({{{"text", "unit Shapes;\ninterface\nimplementation\nend.\n"}}})}});
+  published = server.Receive();
+  EXPECT_EQ(published["params"]["uri"], unitUri);
+  EXPECT_EQ(published["params"]["diagnostics"].size(), 0u) << published.dump();
+  published = server.Receive();
+  EXPECT_EQ(published["params"]["uri"], mainUri);
+  ASSERT_EQ(published["params"]["diagnostics"].size(), 1u) << published.dump();
+  EXPECT_EQ(published["params"]["diagnostics"][0]["message"], "Unknown name \"Area\"");
+
   server.Request(6, "shutdown", nullptr);
   server.Receive();
   server.Notify("exit", nullptr);
@@ -345,15 +360,18 @@ TEST(LanguageServer, DefinitionAndRenameReachTheUnitsBesideTheScript) {
 
 // Changes that come faster than a compile: the server goes on reading,
 // cancels the outdated compiles, and publishes the newest text's messages
-// only, before it answers the request that follows them.
+// only, before it answers the requests that follow them (a request
+// cancelled meanwhile is answered as such).
 TEST(LanguageServer, ABurstOfChangesPublishesOnlyTheLast) {
   // Each text uses a unit that takes a while to compile, and names another
   // unknown name; the changes themselves are small, so they all arrive
   // while the first compile runs.
   TFolder folder;
-  std::string big = "unit Big;\ninterface\nprocedure Work;\nimplementation\nprocedure Work;\nvar x: Integer;\nbegin\n";
-  for (int i = 0; i < 20000; ++i) big += "  x := x + " + std::to_string(i) + ";\n";
-  folder.Write("Big.pas", big + "end;\nend.\n");
+  // (Its interface: with errors in the script, a unit's implementation
+  // is not compiled.)
+  std::string big = "unit Big;\ninterface\n";
+  for (int i = 0; i < 40000; ++i) big += "const K" + std::to_string(i) + " = " + std::to_string(i) + " * 2 + 1;\n";
+  folder.Write("Big.pas", big + "implementation\nend.\n");
   const std::string uri = folder.Uri("demo.pas");
   auto params = [&](int line, int character) {
     return json{{"textDocument", {{"uri", uri}}}, {"position", {{"line", line}, {"character", character}}}};
@@ -377,6 +395,9 @@ TEST(LanguageServer, ABurstOfChangesPublishesOnlyTheLast) {
           {{"textDocument", {{"uri", uri}, {"version", version}}},
            {"contentChanges",
             json::array({{{"text", "uses Big;\nvar y: Integer;\nPrintLn(missing" + std::to_string(version) + ");\n"}}})}}}});
+  // A request the client gives up on before it is handled.
+  burst += framed({{"jsonrpc", "2.0"}, {"id", 7}, {"method", "textDocument/hover"}, {"params", params(1, 4)}});
+  burst += framed({{"jsonrpc", "2.0"}, {"method", "$/cancelRequest"}, {"params", {{"id", 7}}}});
   burst += framed({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "textDocument/hover"}, {"params", params(1, 4)}});
   server.SendRaw(burst);
   json first = server.Receive();
@@ -384,6 +405,9 @@ TEST(LanguageServer, ABurstOfChangesPublishesOnlyTheLast) {
   ASSERT_EQ(first["params"]["diagnostics"].size(), 1u) << first.dump();
   EXPECT_EQ(first["params"]["diagnostics"][0]["message"], "Unknown name \"missing6\"");
   EXPECT_EQ(first["params"]["diagnostics"][0]["range"]["start"]["line"], 2);
+  json cancelled = server.Receive();
+  EXPECT_EQ(cancelled["id"], 7);
+  EXPECT_EQ(cancelled["error"]["code"], -32800) << cancelled.dump();
   // The hover that followed is answered from the newest text.
   json hover = server.Receive();
   EXPECT_EQ(hover["id"], 2);
@@ -392,6 +416,21 @@ TEST(LanguageServer, ABurstOfChangesPublishesOnlyTheLast) {
   EXPECT_EQ(server.Receive()["id"], 3);
   server.Notify("exit", nullptr);
   EXPECT_EQ(server.Wait(), 0);
+}
+
+TEST(LanguageServer, FileUrisNameTheirPaths) {
+  struct TCase {
+    const char* uri;
+    const char* path;
+  } cases[] = {
+      {"file:///home/a%20b/c.pas", "/home/a b/c.pas"},
+      {"file:///x/%C3%A9.pas", "/x/\xC3\xA9.pas"},
+      {"file:///x/100%", "/x/100%"},
+      {"file:///x/%zz", "/x/%zz"},
+      {"untitled:Untitled-1", ""},
+      {"", ""},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(PathOfUri(c.uri), c.path) << c.uri;
 }
 
 TEST(LanguageServer, ExitWithoutShutdownIsAFailureExit) {

@@ -1,5 +1,7 @@
 #include "server.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -61,6 +63,7 @@ constexpr int kMethodNotFound = -32601;
 constexpr int kInvalidRequest = -32600;
 constexpr int kInternalError = -32603;
 constexpr int kRequestFailed = -32803;
+constexpr int kRequestCancelled = -32800;
 
 UnicodeString U(const std::string& s) { return UnicodeString::FromUtf8(s); }
 
@@ -156,6 +159,8 @@ void TLanguageServer::ReplyError(const json& id, int code, const std::string& te
   WriteMessage(out_, {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", text}}}});
 }
 
+void TLanguageServer::ReplyCancelled(const json& id) { ReplyError(id, kRequestCancelled, "request cancelled"); }
+
 void TLanguageServer::Notify(const std::string& method, json params) {
   WriteMessage(out_, {{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
 }
@@ -168,16 +173,31 @@ std::optional<TInsightSource> TLanguageServer::Read(const TInsightRequest& reque
   // An open document beside the one compiled wins over the file: it holds
   // what the user sees.
   for (const auto& [uri, text] : texts_)
-    if (FolderOf(uri) == folder && SameFileName(uri.substr(folder.size()), file)) return TInsightSource{U(uri), U(text)};
-  if (folder.empty() || file.find('/') != std::string::npos || file.find("..") != std::string::npos)
-    return std::nullopt;
-  const std::string path = PathOfUri(folder + file);
-  std::ifstream in(path, std::ios::binary);
-  if (path.empty() || !in) return std::nullopt;
+    if (uri.size() > folder.size() && uri.compare(0, folder.size(), folder) == 0 &&
+        SameFileName(uri.substr(folder.size()), file))
+      return TInsightSource{U(uri), U(text)};
+  // Only files in the script's folder or below it.
+  if (folder.empty() || file.empty() || file[0] == '/' || file.find("..") != std::string::npos) return std::nullopt;
+  const std::string dir = PathOfUri(folder);
+  if (dir.empty()) return std::nullopt;
+  // Names in a uses clause ignore case; the file system may not.
+  std::error_code failed;
+  if (!std::filesystem::is_regular_file(dir + file, failed))
+    for (const auto& entry : std::filesystem::directory_iterator(dir, failed))
+      if (entry.is_regular_file(failed) && SameFileName(entry.path().filename().string(), file)) {
+        file = entry.path().filename().string();
+        break;
+      }
+  std::ifstream in(dir + file, std::ios::binary);
+  if (!in) return std::nullopt;
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  const std::string text = bytes.str();
-  return TInsightSource{U(folder + file), DecodeSourceBytes(text)};
+  try {
+    // The name goes into the URI as written (a unit's name needs no escaping).
+    return TInsightSource{U(folder + file), DecodeSourceBytes(bytes.str())};
+  } catch (const Exception&) {
+    return std::nullopt;  // an encoding the engine refuses: as if there were no file
+  }
 }
 
 bool TLanguageServer::Handle(const json& message) {
@@ -248,7 +268,20 @@ bool TLanguageServer::Handle(const json& message) {
 
 bool TLanguageServer::Update(const std::string& uri, std::string text) {
   texts_[uri] = text;
-  if (!insight_.Update(U(uri), U(text)) || (stale_ && stale_(uri))) return false;
+  if (!Publish(uri)) return false;
+  // The open documents that read this one (as a unit or an include file)
+  // are compiled again with its new text.
+  const UnicodeString changed = U(uri);
+  for (const auto& [other, otherText] : texts_) {
+    if (other == uri) continue;
+    const std::vector<UnicodeString> sources = insight_.SourcesOf(U(other));
+    if (std::find(sources.begin(), sources.end(), changed) != sources.end()) Publish(other);
+  }
+  return true;
+}
+
+bool TLanguageServer::Publish(const std::string& uri) {
+  if (!insight_.Update(U(uri), U(texts_[uri])) || (stale_ && stale_(uri))) return false;
   json diagnostics = json::array();
   for (const TInsightDiagnostic& d : insight_.Diagnostics(U(uri))) {
     // Messages of units and included files belong to other documents.

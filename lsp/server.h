@@ -34,9 +34,12 @@ class TLanguageServer {
   // change makes stale.
   TzymCodeInsight& Insight() noexcept { return insight_; }
 
-  // Compiles the document and publishes its messages; false (and nothing
+  // Takes the document's new text, compiles it and publishes its messages,
+  // then does so for the open documents that read it; false (and nothing
   // published) when the compile was cancelled or its text is stale.
   bool Update(const std::string& uri, std::string text);
+  // The answer to a request the client cancelled before it was handled.
+  void ReplyCancelled(const nlohmann::json& id);
   // Asked after a compile whether a newer text of the document is waiting.
   void SetStale(std::function<bool(const std::string& uri)> stale) { stale_ = std::move(stale); }
 
@@ -44,6 +47,8 @@ class TLanguageServer {
   void Reply(const nlohmann::json& id, nlohmann::json result);
   void ReplyError(const nlohmann::json& id, int code, const std::string& text);
   void Notify(const std::string& method, nlohmann::json params);
+  // Compiles the open document's text and publishes its messages.
+  bool Publish(const std::string& uri);
   // The source of a unit or include file a document names: an open
   // document beside it, else the file beside it.
   std::optional<TInsightSource> Read(const TInsightRequest& request) const;

@@ -141,6 +141,23 @@ bool SameResult(TFuncSymbol& a, TFuncSymbol& b) {
   return IsSameType(x, y);
 }
 
+// While the value of a class constant or variable is read, the owner's
+// members come first in scope, then the declaration's own scope.
+class TMembersInScope {
+ public:
+  TMembersInScope(TzymProgram& prog, TCompositeTypeSymbol* owner) : prog_(prog) {
+    auto table = MakeRef<TSymbolTable>(owner->Members());
+    table->AppendParent(prog.CurrentTable);
+    prog_.EnterSubTable(table.get());
+  }
+  ~TMembersInScope() { prog_.LeaveSubTable(); }
+  TMembersInScope(const TMembersInScope&) = delete;
+  TMembersInScope& operator=(const TMembersInScope&) = delete;
+
+ private:
+  TzymProgram& prog_;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- classes
@@ -173,6 +190,8 @@ TTypeSymbol* TzymCompiler::ParseClassDecl(const UnicodeString& name, const TScri
   const bool wasPartial = continued && !wasForward;
   cls->ClearForwardDeclPos();
   TTypeInScope scope(Program->CurrentTable, cls, !continued && !cls->Name().IsEmpty());
+  // A class first declared here and interrupted is released.
+  TForgetOnStop forget(Dict, continued ? nullptr : static_cast<TSymbol*>(cls));
 
   // The modifiers.
   TClassFlags written;
@@ -380,6 +399,7 @@ void TzymCompiler::ParseClassVar(TCompositeTypeSymbol* owner, TzymVisibility vis
   if (Tok->NextIn({ttEQ, ttASSIGN})) {
     Tok->DropToken();
     valuePos = CurPos();
+    TMembersInScope members(*Program, owner);
     value = ParseExpression(type);
     if (!type) type = value->ExprType();
   }
@@ -404,30 +424,24 @@ void TzymCompiler::ParseClassVar(TCompositeTypeSymbol* owner, TzymVisibility vis
   ExpectSemicolon();
 }
 
+// A constant declaration as anywhere else, but a member of `owner`, and
+// its value may also follow ":=".
 void TzymCompiler::ParseClassConst(TCompositeTypeSymbol* owner, TzymVisibility visibility) {
   const TScriptPos pos = CurPos();
   if (!Tok->NextIsName()) Stop(pos, u"Name expected");
   UnicodeString name = Tok->CurrentToken()->TokenText;
   Tok->DropToken();
-  TTypeSymbol* declared = nullptr;
-  if (Tok->Accept(ttCOLON)) declared = ParseType(UnicodeString(), tcConstant);
+  TTypeSymbol* type = nullptr;
+  if (Tok->Accept(ttCOLON)) type = ParseType(UnicodeString(), tcConstant);
   if (!Tok->Accept(ttEQ) && !Tok->Accept(ttASSIGN)) Stop(CurPos(), u"\"=\" expected");
-  const TScriptPos valuePos = CurPos();
-  Ref<TTypedExpr> value = ParseExpression(declared);
-  if (declared) value = ConvertForAssign(valuePos, declared, std::move(value), true);
-  TTypeSymbol* type = declared ? declared : value->ExprType();
-  Variant cell;
-  if (!value->HasConstantValue() || !type) {
-    Error(valuePos, u"Constant expression expected");
-    type = type ? type : Program->TypVariant;
-  } else if (type->Size() == 1) {
-    AtCompileTime(valuePos, [&] { value->EvaluateIntoVariant(*CompileExecution, cell); });
-  } else {
-    Error(valuePos, u"Constant expression expected");
+  TData data;
+  {
+    TMembersInScope members(*Program, owner);
+    data = ParseConstantValue(type);
   }
   if (TSymbol* existing = owner->Members()->Lookup(name.view(), cvPrivate); existing && OwnerOf(existing) == owner)
     ErrorFmt(pos, DuplicateMessage(existing), {name});
-  auto constant = MakeRef<TClassConstSymbol>(name, type, cell, visibility);
+  auto constant = MakeRef<TClassConstSymbol>(name, type, data, 0, visibility);
   owner->AddConst(constant.get());
   ExpectSemicolon();
 }
@@ -736,13 +750,19 @@ void TzymCompiler::ParseProperty(TCompositeTypeSymbol* owner, TzymVisibility vis
     if (extra > 0 && !IsSameType(m.Param(first + want - 1)->SymType(), valueType)) return false;
     return true;
   };
-  auto accessor = [&]() -> TSymbol* {
+  // A read accessor that is no field or method stops the declaration; a
+  // write accessor is only an error (none), and reading goes on.
+  auto accessor = [&](bool reading) -> TSymbol* {
     const TScriptPos at = CurPos();
     if (!Tok->NextIsName()) Stop(at, u"Name expected");
     UnicodeString member = Tok->CurrentToken()->TokenText;
     Tok->DropToken();
     TSymbol* s = owner->Members()->Lookup(member.view(), cvPrivate);
-    if (!s || s->IsOfClass(TPropertySymbol::StaticClass())) StopFmt(at, kFieldMethodNotFound, {member});
+    if (!s || s->IsOfClass(TPropertySymbol::StaticClass())) {
+      if (reading) StopFmt(at, kFieldMethodNotFound, {member});
+      ErrorFmt(at, kFieldMethodNotFound, {member});
+      return nullptr;
+    }
     return s;
   };
 
@@ -750,7 +770,7 @@ void TzymCompiler::ParseProperty(TCompositeTypeSymbol* owner, TzymVisibility vis
   if (Tok->Accept(ttREAD)) {
     any = true;
     const TScriptPos at = CurPos();
-    TSymbol* s = accessor();
+    TSymbol* s = accessor(true);
     if (TMethodSymbol* m = AsMethod(s)) {
       if (!m->Result() || !IsSameType(ResultTypeOf(*m), type))
         ErrorFmt(at, kIncompatibleAccessor, {s->Name()});
@@ -768,20 +788,21 @@ void TzymCompiler::ParseProperty(TCompositeTypeSymbol* owner, TzymVisibility vis
   if (Tok->Accept(ttWRITE)) {
     any = true;
     const TScriptPos at = CurPos();
-    TSymbol* s = accessor();
-    if (TMethodSymbol* m = AsMethod(s)) {
-      if (m->Result())
-        Error(at, u"Procedure expected");
-      else if (!acceptsIndexes(*m, 1, type))
-        ErrorFmt(at, kIncompatibleParams, {s->Name()});
-    } else if (s->IsOfClass(TConstSymbol::StaticClass())) {
-      ErrorFmt(at, u"Constant \"%s\" cannot be written to", {s->Name()});
-    } else if (!IsSameType(static_cast<TValueSymbol*>(s)->SymType(), type)) {
-      ErrorFmt(at, kIncompatibleWriteField, {s->Name()});
+    if (TSymbol* s = accessor(false)) {
+      if (TMethodSymbol* m = AsMethod(s)) {
+        if (m->Result())
+          Error(at, u"Procedure expected");
+        else if (!acceptsIndexes(*m, 1, type))
+          ErrorFmt(at, kIncompatibleParams, {s->Name()});
+      } else if (s->IsOfClass(TConstSymbol::StaticClass())) {
+        ErrorFmt(at, u"Constant \"%s\" cannot be written to", {s->Name()});
+      } else if (!IsSameType(static_cast<TValueSymbol*>(s)->SymType(), type)) {
+        ErrorFmt(at, kIncompatibleWriteField, {s->Name()});
+      }
+      if (classLevel) CheckClassLevelAccessor(s, at, kWriteNotClassLevel);
+      prop->SetWriteAccess(s);
+      NoteSymbol(s, at, {ukReference, ukWrite});
     }
-    if (classLevel) CheckClassLevelAccessor(s, at, kWriteNotClassLevel);
-    prop->SetWriteAccess(s);
-    NoteSymbol(s, at, {ukReference, ukWrite});
   }
   if (!any) Error(CurPos(), kNeitherReadNorWrite);
   ExpectSemicolon();
@@ -869,6 +890,7 @@ TTypeSymbol* TzymCompiler::ParseHelperDecl(const UnicodeString& name, TTokenType
     if (!bare->IsOfClass(TInterfaceSymbol::StaticClass())) Error(typePos, u"Interface expected");
   }
   auto* helper = static_cast<THelperSymbol*>(KeepType(MakeRef<THelperSymbol>(name, CurrentUnit, helped)));
+  TForgetOnStop forget(Dict, helper);
 
   TzymVisibility visibility = cvPublic;
   static const TTokenTypes kMemberStarts{ttCONST,  ttPROPERTY, ttFUNCTION,  ttPROCEDURE, ttMETHOD,
@@ -946,6 +968,7 @@ TTypeSymbol* TzymCompiler::ParseInterfaceDecl(const UnicodeString& name, const T
   }
   intf->ClearForwardDeclPos();
   TTypeInScope scope(Program->CurrentTable, intf, !continued && !intf->Name().IsEmpty());
+  TForgetOnStop forget(Dict, continued ? nullptr : static_cast<TSymbol*>(intf));
 
   TInterfaceSymbol* ancestor = AsInterface(Program->TypInterface);
   if (Tok->Accept(ttBLEFT)) {

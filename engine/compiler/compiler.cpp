@@ -19,8 +19,8 @@ TzymCompiler::TzymCompiler() : Rules(MakePascalRules()) {}
 TzymCompiler::~TzymCompiler() { ClearState(); }
 
 void TzymCompiler::ClearState() {
-  heights_.clear();
-  varNodes_.clear();
+  std::vector<TVarEntry>().swap(varNodes_);
+  varNodeCount_ = 0;
   overloads_.clear();
   loops_.clear();
   loopExits_.clear();
@@ -29,6 +29,17 @@ void TzymCompiler::ClearState() {
   pendingAttributes_.clear();
   nesting_ = 0;
   includesRead_ = 0;
+  includeRegions_.clear();
+  // A unit whose implementation a stop error left unread ends its regions
+  // where its reading stopped.
+  for (TUnitContext& unit : UnitContexts) {
+    if (!ContextMap || !unit.FileRegion) continue;
+    TzymSourceContext* saved = ContextMap->DetachCurrent();
+    ContextMap->AttachCurrent(unit.Parked);
+    EndRegionsThrough(unit.FileRegion, unit.Tokenizer->ScanPos());
+    ContextMap->DetachCurrent();
+    ContextMap->AttachCurrent(saved);
+  }
   Tok = nullptr;
   MainProgram = nullptr;
   Program = nullptr;
@@ -103,8 +114,8 @@ void TzymCompiler::TNesting::Deeper() {
     c_.StopFmt(c_.CurPos(), kNestingTooDeep, {c_.nesting_ - 1});
   // Every statement, expression and type enters a level: the time-out and
   // a cancel request are checked on every 1024th, so the clock and the
-  // flag cost nothing noticeable.
-  if ((++c_.readerSteps_ & 1023) == 0) [[unlikely]] {
+  // flag cost nothing noticeable (and without either, nothing is counted).
+  if (c_.pollsSteps_ && (++c_.readerSteps_ & 1023) == 0) [[unlikely]] {
     if (c_.CompileCancel && c_.CompileCancel->load(std::memory_order_relaxed)) c_.Stop(c_.CurPos(), kCompileCancelled);
     if (c_.CompileTimeoutMs > 0 && std::chrono::steady_clock::now() > c_.CompileDeadline)
       c_.StopFmt(c_.CurPos(), kCompileTimedOut, {c_.CompileTimeoutMs});
@@ -113,8 +124,7 @@ void TzymCompiler::TNesting::Deeper() {
 
 int32_t TzymCompiler::HeightOf(const TExprBase* node) const {
   if (!node) return 0;
-  auto it = heights_.find(node);
-  if (it != heights_.end()) return it->second.Height;
+  if (const int32_t height = node->TreeHeight()) return height;
   return node->SubExprTotal() == 0 ? 1 : kSmallHeight;
 }
 
@@ -124,7 +134,8 @@ void TzymCompiler::NoteHeight(const Ref<TTypedExpr>& node, std::initializer_list
   for (const TExprBase* child : children) height = std::max(height, HeightOf(child));
   ++height;
   if (height > kMaxExprHeight) StopFmt(pos, kExpressionTooComplex, {kMaxExprHeight});
-  if (height > kSmallHeight) heights_[node.get()] = {Ref<TExprBase>(node.get()), height};
+  static_assert(kMaxExprHeight < 0xFFFF, "heights are kept in 16 bits");
+  if (height > kSmallHeight) node->SetTreeHeight(uint16_t(height));
 }
 
 TStackAllocator* TzymCompiler::CurrentAllocator() const {
@@ -164,6 +175,7 @@ void TzymCompiler::BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& s
   RegisterCode = setup.RegisterCode;
   CompileTimeoutMs = setup.CompileTimeoutMs;
   CompileCancel = setup.Cancel;
+  pollsSteps_ = CompileTimeoutMs > 0 || CompileCancel;
   if (CompileTimeoutMs > 0)
     CompileDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(CompileTimeoutMs);
   OnNeedUnit = setup.OnNeedUnit;
@@ -340,6 +352,22 @@ Ref<TProgramExpr> TzymCompiler::ReadSourceFile(TSourceFile* file, TzymSourceKind
     // leaves room to record it.
     Msgs->AddErrorStop(Tok->ScanPos(), kOutOfMemory);
   }
+}
+
+void TzymCompiler::EndRegionNow(TzymSourceContext* region, TScriptPos end, TTokenType token) {
+  TzymSourceContext* current = ContextMap->Current();
+  if (current == region || (token != ttNone && token != region->Token)) {
+    ContextMap->EndContext(end, token);
+    return;
+  }
+  // Only included files' regions may stand between.
+  TzymSourceContext* top = current;
+  for (; top && top->Parent != region; top = top->Parent)
+    if (top->Token != ttSWITCH) return;
+  if (!top || top->Token != ttSWITCH) return;
+  for (const auto& [included, directive] : includeRegions_)
+    if (included == top && end.SourceFile != region->StartPos.SourceFile) end = directive;
+  ContextMap->EndEnclosing(region, end);
 }
 
 void TzymCompiler::EndRegionsThrough(TzymSourceContext* region, const TScriptPos& end) {

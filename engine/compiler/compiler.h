@@ -31,6 +31,7 @@
 #pragma once
 
 #include <chrono>
+#include <exception>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -200,6 +201,9 @@ class TzymCompiler {
   // A var declaration; answers its initialising assignment, or none.
   Ref<TProgramExpr> ParseVarDecl();
   void ParseConstDecl();
+  // The value of a constant after "=": `type` is the declared type (none:
+  // the value's), and becomes the constant's; answers its cells.
+  TData ParseConstantValue(TTypeSymbol*& type);
   // typed_constants.cpp: the elements of an array constant up to `closing`
   // (its opening token consumed), each checked against `elementType` when
   // one is given.
@@ -410,8 +414,9 @@ class TzymCompiler {
   // Self (or of the class in a class method).
   Ref<TProgramExpr> ParseSelfMember(TSymbol* member, const TScriptPos& pos, TzymAccessKind access,
                                     TTypeSymbol* expected);
-  // The Self argument of `helper`'s class method called on `base`.
-  Ref<TTypedExpr> HelperClassSelf(Ref<TTypedExpr> base, THelperSymbol* helper);
+  // The Self argument of a helper's class method called on `base` (none
+  // when the method takes no Self).
+  Ref<TTypedExpr> HelperClassSelf(Ref<TTypedExpr> base, TMethodSymbol* method);
   // A method call on `base` with its arguments; `baseIsClassRef` when the
   // base is a class reference; `forceStatic` for inherited calls.
   Ref<TTypedExpr> ParseMethodCall(TMethodSymbol* method, Ref<TTypedExpr> base, const TScriptPos& pos,
@@ -628,8 +633,14 @@ class TzymCompiler {
   // Ends a region BeginRegion opened (nothing for none).
   void EndRegion(TzymSourceContext* region, const TScriptPos& end, TTokenType token) {
     if (region) [[unlikely]]
-      ContextMap->EndContext(end, token);
+      EndRegionNow(region, end, token);
   }
+  // Ends `region`; when the scan looked ahead into an included file, whose
+  // region opened inside this one, that region moves out beside it and
+  // this one ends where the include directive stood.
+  void EndRegionNow(TzymSourceContext* region, TScriptPos end, TTokenType token);
+  // The include directives' places, by the region of the included text.
+  std::vector<std::pair<TzymSourceContext*, TScriptPos>> includeRegions_;
   // The bounds of a region at the reader's place: the next token's
   // position when the scan has looked ahead to it, else the scan position
   // (right after the last token read).
@@ -644,7 +655,7 @@ class TzymCompiler {
   static void IncludeEnded(void* compiler, TSourceFile* file);
   // Ends a routine's region: after its body, or at the header's last
   // token for a routine without one here.
-  void EndRoutineRegion(TFuncSymbol* routine, TTokenType keyword);
+  void EndRoutineRegion(TzymSourceContext* region, TFuncSymbol* routine, TTokenType keyword);
   // hints.cpp: the hints read from the dictionary. The variables of
   // `table` never used or never written; a function whose result is never
   // set; class-typed parameters passed by reference.
@@ -655,11 +666,39 @@ class TzymCompiler {
   [[gnu::noinline]] void NoteParam(TParamsSymbolTable* known, TFuncSymbol& routine, TParamSymbol* param,
                                    const TScriptPos& pos, bool typed);
   [[gnu::noinline]] void NoteCompletion(TSymbol* earlier, const TScriptPos& pos, TSymbolUseKinds kinds);
+  // A default property reached by indexing, at the "[": read or written
+  // as `access` (a value or a statement) shows.
+  [[gnu::noinline]] void NoteDefaultProperty(TSymbol* property, const TScriptPos& pos, const TProgramExpr& access);
   void HintRoutineBody(TFuncSymbol* routine);
   // After the compile: private fields and methods of the program's and the
   // source units' types that nothing references.
   void HintUnusedPrivateMembers();
   void HintUnusedPrivateMembersOf(TSymbolTable* table);
+
+  // A symbol under construction whose declaration a stop error interrupts
+  // leaves no entry in the dictionary, nor do its members and parameters;
+  // the locals of a block so interrupted neither.
+  class TForgetOnStop {
+   public:
+    TForgetOnStop(TzymSymbolDictionary* dict, TSymbol* symbol) noexcept
+        : dict_(dict), symbol_(symbol), pending_(dict ? std::uncaught_exceptions() : 0) {}
+    TForgetOnStop(TzymSymbolDictionary* dict, TSymbolTable* locals) noexcept
+        : dict_(dict), locals_(locals), pending_(dict ? std::uncaught_exceptions() : 0) {}
+    ~TForgetOnStop() {
+      if (!dict_ || std::uncaught_exceptions() <= pending_) [[likely]]
+        return;
+      if (symbol_) dict_->ForgetSymbol(symbol_);
+      for (int32_t i = 0; locals_ && i < locals_->SymbolTotal(); ++i) dict_->ForgetSymbol(locals_->Symbols(i));
+    }
+    TForgetOnStop(const TForgetOnStop&) = delete;
+    TForgetOnStop& operator=(const TForgetOnStop&) = delete;
+
+   private:
+    TzymSymbolDictionary* dict_;
+    TSymbol* symbol_ = nullptr;
+    TSymbolTable* locals_ = nullptr;
+    int pending_;
+  };
 
   // Counts reader recursion; past kMaxNesting, or when the native stack of
   // the compiling thread runs low, the compile stops.
@@ -750,33 +789,27 @@ class TzymCompiler {
   int32_t nesting_ = 0;
   // Below this address a deeper reader stops the compile (see TNesting).
   uintptr_t nativeStackLimit_ = 0;
+  bool pollsSteps_ = false;  // a time-out or a cancel flag is set
   uint32_t readerSteps_ = 0;  // reader levels entered, for the time-out's clock reads
   int32_t includesRead_ = 0;  // include files opened by this compilation
   Ref<TTypeSymbol> anyFunc_;  // see AnyFuncType
   Ref<IzymFileSystem> osFileSystem_;  // when the setup names none
-  struct THeightEntry {
-    Ref<TExprBase> Node;  // keeps the address from being reused
-    int32_t Height;
-  };
-  std::unordered_map<const TExprBase*, THeightEntry> heights_;
 
-  // One shared variable node per (program, variable); the entry keeps the
+  // One shared variable node per (program, variable), in an open-addressing
+  // table (a power of two in size, at most half full); the entry keeps the
   // symbol alive so that its address is never reused for another one.
-  struct TVarKey {
-    const TzymProgram* Prog;
-    const TDataSymbol* Sym;
-    bool operator==(const TVarKey&) const = default;
-  };
-  struct TVarKeyHash {
-    size_t operator()(const TVarKey& k) const noexcept {
-      return std::hash<const void*>()(k.Prog) * 31 + std::hash<const void*>()(k.Sym);
-    }
-  };
   struct TVarEntry {
+    const TzymProgram* Prog = nullptr;  // null: an empty slot
     Ref<TDataSymbol> Sym;
     Ref<TDataExpr> Node;
   };
-  std::unordered_map<TVarKey, TVarEntry, TVarKeyHash> varNodes_;
+  static size_t VarSlot(const TzymProgram* prog, const TDataSymbol* sym) noexcept {
+    uint64_t h = reinterpret_cast<uintptr_t>(prog) * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(sym);
+    h *= 0xFF51AFD7ED558CCDull;
+    return size_t(h >> 32);
+  }
+  std::vector<TVarEntry> varNodes_;
+  int32_t varNodeCount_ = 0;
 
   // The routines of a name in a table, for the overload checks (see
   // OverloadsOf); keyed by the table and the case-folded name.

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "zym/compiler/compiler.h"
+#include "zym/compiler/intrinsics.h"
 #include "zym/compiler/placeholder_exprs.h"
 #include "zym/exec/assign_exprs.h"
 #include "zym/exec/constants.h"
@@ -15,13 +16,6 @@
 namespace zym {
 
 namespace {
-
-// The functions the compiler itself compiles; their names cannot be
-// declared.
-constexpr std::array<std::u16string_view, 17> kSpecialFunctionNames = {
-    u"abs",    u"dec",    u"inc",    u"low",      u"ord",      u"sqr",      u"high",    u"pred",
-    u"succ",   u"swap",   u"assert", u"length",   u"sizeof",   u"defined",  u"assigned", u"declared",
-    u"conditionaldefined"};
 
 bool IsNilType(TTypeSymbol* t) { return t && t->IsOfClass(TNilSymbol::StaticClass()); }
 
@@ -57,12 +51,8 @@ bool TzymCompiler::HiddenInEnclosingScope(TSymbolTable* table, std::u16string_vi
 }
 
 void TzymCompiler::CheckReserved(const UnicodeString& name) {
-  for (std::u16string_view special : kSpecialFunctionNames) {
-    if (SameTextFast(name.view(), special)) {
-      ErrorFmt(Tok->LastTestPos(), u"Name \"%s\" is reserved", {name});
-      return;
-    }
-  }
+  // The reserved names are those of the special functions.
+  if (SpecialFunctionKind(name.view()) != sfNone) ErrorFmt(Tok->LastTestPos(), u"Name \"%s\" is reserved", {name});
 }
 
 void TzymCompiler::ParseNameList(std::vector<UnicodeString>& names, std::vector<TScriptPos>& positions,
@@ -167,16 +157,18 @@ void TzymCompiler::ParseConstDecl() {
       StopFmt(Tok->LastTestPos(), u"Invalid const type \"%s\"", {declared->DisplayText()});
   }
   Require(ttEQ, u"\"=\" expected");
+  TTypeSymbol* type = declared;
+  TData data = ParseConstantValue(type);
+  auto sym = MakeRef<TConstSymbol>(name, type, data, 0);
+  Program->CurrentTable->AddSymbol(sym.get());
+  NoteSymbol(sym.get(), pos, {ukDeclaration});
+}
 
+TData TzymCompiler::ParseConstantValue(TTypeSymbol*& type) {
+  TTypeSymbol* declared = type;
   const TScriptPos valuePos = CurPos();
   TTypeSymbol* bare = declared ? declared->WithoutAlias() : nullptr;
-  if (bare && bare->IsOfClass(TRecordSymbol::StaticClass())) {
-    TData data = ParseRecordConstant(static_cast<TRecordSymbol*>(bare));
-    auto sym = MakeRef<TConstSymbol>(name, declared, data, 0);
-    Program->CurrentTable->AddSymbol(sym.get());
-    NoteSymbol(sym.get(), pos, {ukDeclaration});
-    return;
-  }
+  if (bare && bare->IsOfClass(TRecordSymbol::StaticClass())) return ParseRecordConstant(static_cast<TRecordSymbol*>(bare));
   Ref<TTypedExpr> value;
   const int32_t faults = constantFaults_;
   if (bare && bare->IsOfClass(TArraySymbol::StaticClass()) && Tok->NextIn({ttBLEFT, ttALEFT})) {
@@ -194,45 +186,43 @@ void TzymCompiler::ParseConstDecl() {
     value = FoldConstant(ParseExpression(declared), valuePos);
   }
   if (declared) value = ConvertForAssign(valuePos, declared, std::move(value), true);
-  TTypeSymbol* type = declared ? declared : value->ExprType();
+  type = declared ? declared : value->ExprType();
   if (!type) type = Program->TypVariant;
 
-  Ref<TConstSymbol> sym;
   if ((declared && value->ExprType() && !declared->CompatibleWith(value->ExprType())) || constantFaults_ != faults) {
     // Reported above; the constant gets empty cells of its declared type,
     // so that no use of it converts a value of another type.
-    sym = MakeRef<TConstSymbol>(name, type, TData(type->Size()), 0);
-  } else if (!value->HasConstantValue()) {
-    Error(valuePos, u"Constant expression expected");
-    sym = MakeRef<TConstSymbol>(name, type, TData(type->Size()), 0);
-  } else {
-    // A fault while evaluating the value is a fault of the source.
-    AtCompileTime(valuePos, [&] {
-      if (IsExactly<TArrayConstantExpr>(*value)) {
-        auto& array = static_cast<TArrayConstantExpr&>(*value);
-        TTypeSymbol* element = array.ArrayType()->ElementType();
-        array.Settle(*Program, element, MainProgram->GlobalCellAllocator);
-        // A declared static array keeps its own index type and bounds.
-        if (!declared) type = array.ArrayType();
-        TData data = array.EvaluateIntoBlock(*CompileExecution);
-        sym = MakeRef<TConstSymbol>(name, type, data, 0);
-      } else if (type->Size() == 1) {
-        Variant v;
-        value->EvaluateIntoVariant(*CompileExecution, v);
-        sym = MakeRef<TConstSymbol>(name, type, v);
-      } else if (value->Class().InheritsFrom(TDataExpr::StaticClass())) {
-        TDataPtr src = static_cast<TDataExpr&>(*value).DataPointer(*CompileExecution);
-        TData data(type->Size());
-        CopyCellRun(src.p, data.Cells(), type->Size());
-        sym = MakeRef<TConstSymbol>(name, type, data, 0);
-      } else {
-        Error(valuePos, u"Constant expression expected");
-        sym = MakeRef<TConstSymbol>(name, type, TData(type->Size()), 0);
-      }
-    });
+    return TData(type->Size());
   }
-  Program->CurrentTable->AddSymbol(sym.get());
-  NoteSymbol(sym.get(), pos, {ukDeclaration});
+  if (!value->HasConstantValue()) {
+    Error(valuePos, u"Constant expression expected");
+    return TData(type->Size());
+  }
+  TData data;
+  // A fault while evaluating the value is a fault of the source.
+  AtCompileTime(valuePos, [&] {
+    if (IsExactly<TArrayConstantExpr>(*value)) {
+      auto& array = static_cast<TArrayConstantExpr&>(*value);
+      TTypeSymbol* element = array.ArrayType()->ElementType();
+      array.Settle(*Program, element, MainProgram->GlobalCellAllocator);
+      // A declared static array keeps its own index type and bounds.
+      if (!declared) type = array.ArrayType();
+      data = array.EvaluateIntoBlock(*CompileExecution);
+    } else if (type->Size() == 1) {
+      Variant v;
+      value->EvaluateIntoVariant(*CompileExecution, v);
+      data = TData(1);
+      data[0] = std::move(v);
+    } else if (value->Class().InheritsFrom(TDataExpr::StaticClass())) {
+      TDataPtr src = static_cast<TDataExpr&>(*value).DataPointer(*CompileExecution);
+      data = TData(type->Size());
+      CopyCellRun(src.p, data.Cells(), type->Size());
+    } else {
+      Error(valuePos, u"Constant expression expected");
+      data = TData(type->Size());
+    }
+  });
+  return data;
 }
 
 // ---------------------------------------------------------------- resourcestring

@@ -70,13 +70,8 @@ Ref<TTypedExpr> TzymCompiler::Fold(Ref<TTypedExpr> expr, const TScriptPos& pos) 
     Ref<TTypedExpr> folded = SimplifyTyped(expr, *Program, *CompileExecution, pos, true);
     // A node replaced by another form over the same operands keeps its
     // height, so that a long chain is still measured as one.
-    if (folded && folded.get() != expr.get() && folded->SubExprTotal() > 0) {
-      auto it = heights_.find(expr.get());
-      if (it != heights_.end()) {
-        const int32_t height = it->second.Height;
-        heights_[folded.get()] = {Ref<TExprBase>(folded.get()), height};
-      }
-    }
+    if (folded && folded.get() != expr.get() && folded->SubExprTotal() > 0 && expr->TreeHeight())
+      folded->SetTreeHeight(expr->TreeHeight());
     return folded;
   } catch (const std::bad_alloc&) {
     throw ECompileException(UnicodeString(kOutOfMemory), pos);

@@ -37,6 +37,13 @@ void TzymCompiler::NoteCompletion(TSymbol* earlier, const TScriptPos& pos, TSymb
   Dict->AddPosition(earlier, pos, kinds);
 }
 
+void TzymCompiler::NoteDefaultProperty(TSymbol* property, const TScriptPos& pos, const TProgramExpr& access) {
+  // A write through the property is a statement, a read a value.
+  const bool read = access.Class().InheritsFrom(TTypedExpr::StaticClass());
+  Dict->AddPosition(property, pos,
+                    read ? TSymbolUseKinds{ukReference, ukImplicit, ukRead} : TSymbolUseKinds{ukReference, ukImplicit, ukWrite});
+}
+
 void TzymCompiler::HintUnusedVariables(TSymbolTable* table) {
   if (!Dict || Options.HintsDisabled || !table) return;
   for (int32_t i = 0; i < table->SymbolTotal(); ++i) {

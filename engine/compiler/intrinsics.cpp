@@ -69,10 +69,14 @@ bool IsWritableData(const TTypedExpr& e) {
 }  // namespace
 
 TSpecialFunction SpecialFunctionKind(std::u16string_view name) noexcept {
-  // Every special name is 3 to 18 characters long; most names are not.
+  // Every special name is 3 to 18 characters long and starts with a
+  // lower-case ASCII letter; most names are not, and are told so by their
+  // length and first letter before any comparison.
   if (name.size() < 3 || name.size() > 18) return sfNone;
+  char16_t first = name[0];
+  if (first >= u'A' && first <= u'Z') first = char16_t(first + 32);
   for (const TSpecialName& s : kSpecialNames)
-    if (s.Name.size() == name.size() && SameTextFast(name, s.Name)) return s.Kind;
+    if (s.Name.size() == name.size() && s.Name[0] == first && SameTextFast(name, s.Name)) return s.Kind;
   return sfNone;
 }
 
@@ -316,7 +320,11 @@ Ref<TTypedExpr> TzymCompiler::ParseIteratorStep() {
 Ref<TProgramExpr> TzymCompiler::ParseIterator(const TScriptPos& pos, TSpecialFunction kind) {
   TzymProgram& prog = *Program;
   const bool writes = kind == sfInc || kind == sfDec;
+  const TScriptPos targetPos = CurPos();
   Ref<TTypedExpr> target = writes ? ParseOperand(akWrite, nullptr) : ParseSpecialArgument(nullptr);
+  // Inc and Dec write the variable they read, as a var parameter would.
+  if (writes && Dict) [[unlikely]]
+    Dict->AdjustKindsAt(targetPos, {ukWrite}, {});
   if (!target->ExprType() || Is<TAnyTypeSymbol>(target->ExprType())) Stop(pos, kInvalidOperands);
   bool ok = true;
   if (writes && !IsWritableData(*target)) {
@@ -357,6 +365,7 @@ Ref<TProgramExpr> TzymCompiler::ParseIterator(const TScriptPos& pos, TSpecialFun
 }
 
 Ref<TProgramExpr> TzymCompiler::ParseSwap(const TScriptPos& pos) {
+  const TScriptPos aPos = CurPos();
   Ref<TTypedExpr> a = ParseSpecialArgument(nullptr);
   bool ok = true;
   if (!IsWritableData(*a)) {
@@ -369,6 +378,11 @@ Ref<TProgramExpr> TzymCompiler::ParseSwap(const TScriptPos& pos) {
   }
   const TScriptPos bPos = CurPos();
   Ref<TTypedExpr> b = ParseSpecialArgument(a->ExprType());
+  // Both variables are written.
+  if (Dict) [[unlikely]] {
+    Dict->AdjustKindsAt(aPos, {ukWrite}, {});
+    Dict->AdjustKindsAt(bPos, {ukWrite}, {});
+  }
   if (!IsWritableData(*b)) {
     Error(bPos, u"Variable expected");
     ok = false;

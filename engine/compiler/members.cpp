@@ -274,9 +274,14 @@ Ref<TProgramExpr> TzymCompiler::ParseObjectMember(Ref<TTypedExpr> node, TzymAcce
   }
 
   if (TMethodSymbol* m = AsMethod(member)) {
-    if (classRef && !m->IsClassMethod() && m->Kind() != rkConstructor) Stop(pos, kClassMethodExpected);
-    if (m->IsClassMethod() && m->OwnerType()->IsOfClass(THelperSymbol::StaticClass()))
-      node = HelperClassSelf(std::move(node), static_cast<THelperSymbol*>(m->OwnerType()));
+    auto* helper = m->OwnerType()->IsOfClass(THelperSymbol::StaticClass()) ? static_cast<THelperSymbol*>(m->OwnerType())
+                                                                            : nullptr;
+    // The instance methods of a helper for a class-of type work on class
+    // references.
+    const bool onMetaValue = helper && !typeRef && IsMetaType(helper->HelpedType());
+    if (classRef && !m->IsClassMethod() && m->Kind() != rkConstructor && !onMetaValue)
+      Stop(pos, kClassMethodExpected);
+    if (m->IsClassMethod() && helper) node = HelperClassSelf(std::move(node), m);
     TClassSymbol* constructed = IsMetaType(type) ? ClassOfType(type) : nullptr;
     if (constructed && m->Kind() == rkConstructor && constructed->IsStatic())
       ErrorFmt(pos, kStaticClassInstantiation, {constructed->Name()});
@@ -296,8 +301,11 @@ Ref<TProgramExpr> TzymCompiler::ParseObjectMember(Ref<TTypedExpr> node, TzymAcce
 
 // A class method of a helper for a structured type takes the helped type's
 // meta value as Self: a class reference as it stands, the class of an
-// object, and for a record (named or a value) the record's meta value.
-Ref<TTypedExpr> TzymCompiler::HelperClassSelf(Ref<TTypedExpr> base, THelperSymbol* helper) {
+// object, and for a record (named or a value) the record's meta value. The
+// other class methods of helpers take no Self, and nothing is passed.
+Ref<TTypedExpr> TzymCompiler::HelperClassSelf(Ref<TTypedExpr> base, TMethodSymbol* method) {
+  if (!method->SelfSymbol()) return nullptr;
+  auto* helper = static_cast<THelperSymbol*>(method->OwnerType());
   TStructuredTypeMetaSymbol* meta = helper->HelpedMeta();
   TTypeSymbol* type = Unaliased(base->ExprType());
   if (!meta || !type || type->IsOfClass(TStructuredTypeMetaSymbol::StaticClass())) return base;
@@ -334,7 +342,7 @@ Ref<TProgramExpr> TzymCompiler::ParseSelfMember(TSymbol* member, const TScriptPo
           on = VarNode(self);
         else
           on = MakeRef<TTypeReferenceExpr>(pos, helper->HelpedType());
-        return ParseMethodCall(m, HelperClassSelf(std::move(on), helper), pos, false, false, expected);
+        return ParseMethodCall(m, HelperClassSelf(std::move(on), m), pos, false, false, expected);
       }
     }
     if (!self) {
@@ -434,6 +442,7 @@ Ref<TTypedExpr> TzymCompiler::ParseNewObject(const TScriptPos& pos, TClassSymbol
     UnicodeString name = Tok->CurrentToken()->TokenText;
     TSymbol* sym = LookupName(name, namePos);
     Tok->DropToken();
+    NoteSymbol(sym, namePos, {ukReference, ukRead});
     if (sym->IsOfClass(TTypeSymbol::StaticClass()) && sym->DenotesType() &&
         IsObjectType(static_cast<TTypeSymbol*>(sym))) {
       ref = ClassRefConstant(ClassOfType(static_cast<TTypeSymbol*>(sym)));
@@ -450,6 +459,8 @@ Ref<TTypedExpr> TzymCompiler::ParseNewObject(const TScriptPos& pos, TClassSymbol
   const TzymVisibility least = cls->Members()->VisibilityFromScope(current ? current->OwnerType() : nullptr);
   TMethodSymbol* ctor = cls->FindStandardConstructor(least);
   if (!ctor) StopFmt(pos, kNoAccessibleMember, {UnicodeString(u"Create")});
+  // The constructor "new" calls, at "new".
+  NoteSymbol(ctor, pos, {ukReference, ukImplicit, ukRead});
   return ParseMethodCall(ctor, std::move(ref), pos, true, false, nullptr, cls);
 }
 

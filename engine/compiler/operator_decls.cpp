@@ -46,6 +46,7 @@ void TzymCompiler::ParseClassOperator(TClassSymbol* cls) {
   TSymbol* sym = cls->Members()->Lookup(name.view(), cvPrivate);
   if (!sym || !sym->IsOfClass(TMethodSymbol::StaticClass())) Stop(namePos, u"Procedure expected");
   auto* method = static_cast<TMethodSymbol*>(sym);
+  NoteSymbol(method, namePos, {ukReference});
   if (method->ParamTotal() != 1) Stop(namePos, u"Single parameter expected");
   if (!IsSameType(method->Param(0)->SymType(), type))
     ErrorFmt(namePos, u"Method \"%s\" has an incompatible parameter type", {name});
@@ -93,10 +94,14 @@ void TzymCompiler::ParseOperatorDecl() {
     if (!sym) ErrorFmt(namePos, u"Unknown name \"%s\"", {name});
     if (sym && sym->IsOfClass(THelperSymbol::StaticClass())) {
       Require(ttDOT, u"Dot \".\" expected");
-      if (!Tok->NextIsName()) Stop(CurPos(), u"Name expected");
+      const TScriptPos memberPos = CurPos();
+      if (!Tok->NextIsName()) Stop(memberPos, u"Name expected");
       UnicodeString member = Tok->CurrentToken()->TokenText;
       Tok->DropToken();
-      sym = static_cast<THelperSymbol*>(sym)->Members()->Lookup(member.view());
+      TSymbol* helper = sym;
+      sym = static_cast<THelperSymbol*>(helper)->Members()->Lookup(member.view());
+      // As for a name missing from a unit.
+      if (!sym) ErrorFmt(memberPos, u"Unknown name \"%s.%s\"", {helper->Name(), member});
     }
   }
   TFuncSymbol* routine = nullptr;
@@ -121,6 +126,7 @@ void TzymCompiler::ParseOperatorDecl() {
       return false;
     });
   }
+  NoteSymbol(routine, namePos, {ukReference});
   if (routine && valid) {
     const int32_t messages = Msgs->Count();
     if (!ResultOf(routine) || !IsSameType(ResultOf(routine), result))

@@ -81,8 +81,16 @@ bool TzymCompiler::DeclaredForwardHere(const UnicodeString& name, TFuncSymbol* r
 }
 
 TFuncSymbol* TzymCompiler::ParseRoutineType(const UnicodeString& name, TRoutineKind kind) {
+  // Called after the keyword. The region ends with the last token the
+  // header tested, as a routine without a body does.
+  const TTokenType keyword = kind == rkFunction ? ttFUNCTION : ttPROCEDURE;
+  TzymSourceContext* region = ContextMap ? BeginRegion(Tok->LastTestPos(), nullptr, keyword) : nullptr;
   TFuncSymbol* type = ParseProcDecl(kind, CurPos(), nullptr, pfTypeMode);
   type->SetName(name);
+  if (region) {
+    region->SetSymbol(type);
+    EndRegion(region, Tok->LastTestPos(), keyword);
+  }
   return type;
 }
 
@@ -108,14 +116,14 @@ bool TzymCompiler::ParseRoutineDeclaration(const TScriptPos& pos) {
   TFuncSymbol* routine = ParseProcDecl(RoutineKindOf(keyword), pos, nullptr, classMethod ? pfClassMethod : 0);
   if (context) context->SetSymbol(routine);
   ParseProcBody(routine);
-  if (context) EndRoutineRegion(routine, keyword);
+  if (context) EndRoutineRegion(context, routine, keyword);
   return true;
 }
 
-void TzymCompiler::EndRoutineRegion(TFuncSymbol* routine, TTokenType keyword) {
+void TzymCompiler::EndRoutineRegion(TzymSourceContext* region, TFuncSymbol* routine, TTokenType keyword) {
   // A routine without a body here ends with its header's last token.
   const bool bodyless = routine->HasForwardDecl() || routine->External();
-  ContextMap->EndContext(bodyless ? Tok->LastTestPos() : RegionEnd(), keyword);
+  EndRegionNow(region, bodyless ? Tok->LastTestPos() : RegionEnd(), keyword);
 }
 
 // ---------------------------------------------------------------- headers

@@ -67,6 +67,7 @@ Ref<TProgramExpr> TzymCompiler::ParseStatementList(const TTokenTypes& terminator
   const TScriptPos pos = CurPos();
   auto block = MakeRef<TBlockExpr>(pos, Program->CurrentTable, CurrentAllocator());
   {
+    TForgetOnStop forget(Dict, block->Table());
     TScopeGuard scope(*Program, block->Table());
     bool jumped = false;
     bool warned = false;
@@ -102,7 +103,8 @@ Ref<TProgramExpr> TzymCompiler::ParseStatementList(const TTokenTypes& terminator
   }
   // The region ends at the closing token.
   EndRegion(region, Tok->LastTestPos(), ttBEGIN);
-  HintUnusedVariables(block->Table());
+  if (Dict) [[unlikely]]
+    HintUnusedVariables(block->Table());
   Ref<TProgramExpr> folded = FoldStatement(std::move(block), pos);
   if (region && folded->Class().InheritsFrom(TBlockExpr::StaticClass()))
     region->SetLocalTable(static_cast<TBlockExpr&>(*folded).Table());
@@ -491,6 +493,7 @@ Ref<TProgramExpr> TzymCompiler::ParseExceptPart(Ref<TProgramExpr> tryPart, TToke
     const TScriptPos doPos = CurPos();
     // The variable is seen by the handler statement only.
     auto var = MakeRef<TDataSymbol>(name, type);
+    NoteSymbol(var.get(), namePos, {ukDeclaration});
     TSymbolTable* table = Program->CurrentTable;
     table->AddSymbol(var.get());
     Ref<TProgramExpr> handler;
@@ -550,6 +553,8 @@ Ref<TProgramExpr> TzymCompiler::ParseExit(const TScriptPos& pos) {
     if (routine) result = routine->Result();
   }
   if (!result) Stop(CurPos(), u"No result required");
+  // Exit with a value sets the result without naming it.
+  NoteSymbol(result, pos, {ukReference, ukWrite, ukImplicit});
   const bool parenthesised = Tok->Accept(ttBLEFT);
   Ref<TProgramExpr> assign = ParseAssignment(ttASSIGN, pos, VarNode(result));
   if (parenthesised) Require(ttBRIGHT, u"\")\" expected.");

@@ -130,6 +130,8 @@ TData TzymCompiler::ParseRecordConstant(TRecordSymbol* record) {
 Ref<TTypedExpr> TzymCompiler::ParseAnonymousRecord(const TScriptPos& pos) {
   TzymProgram& prog = *Program;
   TRecordSymbol* record = ParseRecordType(UnicodeString(), true, pos);
+  // The record type no name stands for.
+  NoteSymbol(record, pos, {ukReference, ukImplicit, ukRead});
   bool dynamic = false;
   for (TSymbol* sym : *record->Members())
     if (IsExactly<TFieldSymbol>(*sym) && static_cast<TFieldSymbol*>(sym)->DefaultValueNode()) dynamic = true;

@@ -87,7 +87,7 @@ bool TzymCompiler::ParseTypeDecl(bool first) {
   }
   if (context) {
     context->SetSymbol(type);
-    ContextMap->EndContext(RegionEnd(), ttNAME);
+    EndRegion(context, RegionEnd(), ttNAME);
   }
   pendingAttributes_ = std::move(attributes);
   AttachAttributes(type);
@@ -200,15 +200,21 @@ TSymbol* TzymCompiler::ParseTypeName(TScriptPos& pos) {
     ErrorFmt(pos, u"Unknown name \"%s\"", {name});
     return nullptr;
   }
-  NoteSymbol(sym, pos, {ukReference});
-  if (!sym->IsOfClass(TUnitSymbol::StaticClass())) return sym;
+  if (!sym->IsOfClass(TUnitSymbol::StaticClass())) {
+    NoteSymbol(sym, pos, {ukReference});
+    return sym;
+  }
+  // Unit.Type: the unit itself is used, then the type at its own name.
   TUnitMainSymbol* unit = static_cast<TUnitSymbol*>(sym)->MainSymbol();
+  NoteSymbol(unit ? static_cast<TSymbol*>(unit) : sym, pos, {ukReference});
   Require(ttDOT, u"Dot \".\" expected");
   if (!Tok->NextIsName()) Stop(CurPos(), u"Name expected");
+  const TScriptPos memberPos = CurPos();
   UnicodeString member = Tok->CurrentToken()->TokenText;
   Tok->DropToken();
   sym = unit ? unit->Table()->Lookup(member.view()) : nullptr;
   if (!sym) ErrorFmt(pos, u"Unknown name \"%s.%s\"", {name, member});
+  NoteSymbol(sym, memberPos, {ukReference});
   return sym;
 }
 
@@ -387,16 +393,7 @@ TRecordSymbol* TzymCompiler::ParseRecordType(const UnicodeString& name, bool all
                                              const TScriptPos& pos) {
   auto* record = static_cast<TRecordSymbol*>(KeepType(MakeRef<TRecordSymbol>(name, CurrentUnit)));
   TTypeInScope scope(Program->CurrentTable, record, !record->Name().IsEmpty());
-  // A record whose declaration a stop error interrupts leaves no entry in
-  // the dictionary, nor do its members.
-  struct TForgetOnFault {
-    TzymSymbolDictionary* dict;
-    TSymbol* symbol;
-    int pending = std::uncaught_exceptions();
-    ~TForgetOnFault() {
-      if (dict && std::uncaught_exceptions() > pending) dict->ForgetSymbol(symbol);
-    }
-  } forget{Dict, record};
+  TForgetOnStop forget(Dict, record);
   TzymVisibility visibility = name.IsEmpty() ? cvPublished : cvPublic;
 
   static const TTokenTypes kMemberStarts{ttCONST,   ttPROPERTY,  ttPROCEDURE, ttFUNCTION, ttMETHOD,

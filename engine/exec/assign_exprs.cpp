@@ -1,11 +1,13 @@
 // Assignment statements, swaps and data initialisation.
 #include "zym/exec/assign_exprs.h"
 
+#include <cstring>
 #include <vector>
 
 #include "zym/util/variant_arith.h"
 #include "zym/util/wrapping.h"
 
+#include "zym/exec/object_access_exprs.h"
 #include "zym/exec/op_exprs.h"
 #include "zym/exec/var_op_exprs.h"
 
@@ -41,7 +43,8 @@ uint8_t TAssignExpr::TargetKind(const TDataExpr* target, const TTypedExpr* value
   if (IsExactly<TFloatVarExpr>(*target)) return tkFloatVar;
   // A field, an element or a var parameter with a direct path: the same
   // store AssignFromExpr makes, without the call.
-  if (!IsExactly<TRecordExpr>(*target) && !IsExactly<TStaticArrayExpr>(*target) && !IsExactly<TVarParamExpr>(*target))
+  if (!IsExactly<TRecordExpr>(*target) && !IsExactly<TStaticArrayExpr>(*target) && !IsExactly<TVarParamExpr>(*target) &&
+      !IsExactly<TFieldExpr>(*target))
     return tkOther;
   const TCellKind kind = CellKindOf(target->ExprType());
   if ((kind != ckInteger && kind != ckFloat) || !target->CanWrite() || !CellPathOf(*target, path)) return tkOther;
@@ -53,6 +56,9 @@ uint8_t TAssignExpr::TargetKind(const TDataExpr* target, const TTypedExpr* value
     case TCellPath::cpRef:
       if (kind == ckInteger) return step ? tkIntRefStep : tkIntRef;
       return step ? tkFloatRefStep : tkFloatRef;
+    case TCellPath::cpObject:
+      if (step) return tkOther;
+      return kind == ckInteger ? tkIntObject : tkFloatObject;
     default: return tkOther;
   }
 }
@@ -90,6 +96,8 @@ void TAssignExpr::StoreThroughPath(TzymExecution& exec) const {
     case tkFloatFrameStep: StoreFloat<TCellPath::cpFrame, true>(exec); return;
     case tkFloatRef: StoreFloat<TCellPath::cpRef, false>(exec); return;
     case tkFloatRefStep: StoreFloat<TCellPath::cpRef, true>(exec); return;
+    case tkIntObject: StoreInt<TCellPath::cpObject, false>(exec); return;
+    case tkFloatObject: StoreFloat<TCellPath::cpObject, false>(exec); return;
     default: Target->AssignFromExpr(exec, *Value);
   }
 }
@@ -461,13 +469,19 @@ TInitDataExpr::TInitDataExpr(const TScriptPos& pos, Ref<TDataExpr> expr) : TNoRe
   for (int32_t i = 0; i < size; ++i)
     if (cells.Cells()[i].managed) return;
   image_ = std::move(cells);
+  plainCells_ = CellsStayUnmanaged(type);
 }
 
 void TInitDataExpr::Execute(TzymExecution& exec) const {
-  if (HasImage())
+  if (plainCells_) {
+    // Neither the image nor the variable's cells hold a counted value: the
+    // variable's own kinds, or what a dropped frame left above the top.
+    std::memcpy(static_cast<void*>(Expr->DataPointer(exec).p), image_.Cells(), size_t(image_.Length()) * sizeof(Variant));
+  } else if (HasImage()) {
     CopyUnmanagedCellRun(image_.Cells(), Expr->DataPointer(exec).p, image_.Length());
-  else
+  } else {
     Expr->ExprType()->FillDefault(Expr->DataPointer(exec));
+  }
 }
 
 }  // namespace zym

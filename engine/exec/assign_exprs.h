@@ -40,6 +40,7 @@ class TAssignExpr : public TNoResultPosExpr {
     tkOther, tkIntVar, tkFloatVar,
     tkIntFrame, tkIntFrameStep, tkIntRef, tkIntRefStep,
     tkFloatFrame, tkFloatFrameStep, tkFloatRef, tkFloatRefStep,
+    tkIntObject, tkFloatObject,
   };
   static uint8_t TargetKind(const TDataExpr* target, const TTypedExpr* value, TCellPath& path);
   [[gnu::noinline]] void StoreThroughPath(TzymExecution& exec) const;
@@ -350,6 +351,9 @@ class TInitDataExpr final : public TNoResultPosExpr {
 
  private:
   TData image_;
+  // The image's cells and the variable's are Integers, Floats and Booleans
+  // only: the image is copied as one block.
+  bool plainCells_ = false;
 };
 
 }  // namespace zym

@@ -110,7 +110,7 @@ void ChooseKind(TPushStep& s, TParamSymbol* p, const TTypedExpr* arg) {
   s.Size = std::max(p->Size(), 1);
   if (s.Size > 1) {
     ZYM_ASSERT(data, "zymExprs");
-    s.Kind = pkBlock;
+    s.Kind = CellsStayUnmanaged(type) ? pkUnmanagedBlock : pkBlock;
     return;
   }
   s.Kind = ValueKind(type, arg);
@@ -304,26 +304,31 @@ Ref<TProgramExpr> TFuncExprBase::Simplify(TzymProgram& prog, TzymExecution& exec
 // A call starts with the flow status fsNone (the body does not save it), so
 // that is the status the caller gets back, whatever the callee had set.
 void TCallFrame::Unwind() noexcept {
-  exec_.FlowStatus = fsNone;
+  UnwindAt(exec_, node_, level_, area_, oldBase_, stage_);
+  stage_ = kIdle;
+  cells_ = 0;
+}
+
+void TCallFrame::UnwindAt(TzymExecution& exec, const TExprBase* node, int16_t level, Variant* area,
+                          int32_t oldBase, uint8_t stage) noexcept {
+  exec.FlowStatus = fsNone;
   try {
-    exec_.NoteFailurePoint(node_);
+    exec.NoteFailurePoint(node);
   } catch (...) {
     // Out of memory recording the location: the error itself goes on.
   }
-  if (stage_ == kCalled) {
+  if (stage == kCalled) {
     try {
-      exec_.LeaveCall();
+      exec.LeaveCall();
     } catch (...) {
       // A debugger failing on the way out does not stop the unwinding.
     }
   }
   // Everything from the reserved area up goes, the callee's locals too.
-  const int32_t top = exec_.Stack.TopIndex;
-  if (stage_ >= kFramed) exec_.Stack.LeaveFrameKeepingTop(level_, oldBase_);
-  const int32_t first = int32_t(area_ - exec_.Stack.Cells);
-  if (top > first) exec_.Stack.Drop(top - first);
-  stage_ = kIdle;
-  cells_ = 0;
+  const int32_t top = exec.Stack.TopIndex;
+  if (stage >= kFramed) exec.Stack.LeaveFrameKeepingTop(level, oldBase);
+  const int32_t first = int32_t(area - exec.Stack.Cells);
+  if (top > first) exec.Stack.Drop(top - first);
 }
 
 // ---------------------------------------------------------------- TFuncExpr
@@ -387,6 +392,13 @@ TPushPlan TFuncExpr::BuildPlan(TFuncSymbol* routine, const Ref<TTypedExpr>* args
       case pkConstString:
       case pkVariant:
       case pkBlock: WriteValue(e, s.Kind, s.Arg, c, s.Size); break;
+      case pkUnmanagedBlock: {
+        // Records and arrays of Integers, Floats and Booleans: the cells
+        // are plain bytes on both sides.
+        TDataPtr from = static_cast<const TDataExpr*>(s.Arg)->DataPointer(e);
+        std::memcpy(static_cast<void*>(&c), from.p, size_t(s.Size) * sizeof(Variant));
+        break;
+      }
       case pkVarRef: StoreRef(c, static_cast<const TDataExpr*>(s.Arg)->DataPointer(e)); break;
       case pkVarForward: c = static_cast<const TByRefParamExpr*>(s.Arg)->RefCell(e); break;
       case pkTempRef: {
@@ -464,6 +476,15 @@ void TFuncExpr::PrepareTarget() {
     body_ = static_cast<TzymProcedureExecutable*>(x)->Body();
   }
   lean_ = plain_ && body_ && plan_.TempCells == 0;
+  refCells_.clear();
+  // The parameters and the result are all declared before any call of the
+  // routine is prepared; the body's locals may still come (a routine that
+  // calls itself), so its cells are looked at per call.
+  paramsUnmanaged_ = !routine_->ParamAllocator().MayHoldManaged;
+  for (int32_t i = 0; i < routine_->ParamTotal(); ++i) {
+    TParamSymbol* p = routine_->Param(i);
+    if (IsExactly<TVarParamSymbol>(*p) || IsExactly<TConstParamSymbol>(*p)) refCells_.push_back(p->FrameOffset());
+  }
   PrepareScalarPlan();
 }
 
@@ -554,6 +575,8 @@ void TFuncExpr::ReplaceRoutine(TzymProgram& prog, TFuncSymbol* routine) {
   bodyExec_ = nullptr;
   body_ = nullptr;
   lean_ = false;
+  paramsUnmanaged_ = false;
+  refCells_.clear();
   scalarSteps_.clear();
   resultTagWord_ = 0;
   scalarPlan_ = false;
@@ -563,9 +586,8 @@ TFuncSymbol* TFuncExpr::FindRoutine(TzymExecution&, Variant*) const { return rou
 
 void TFuncExpr::InvokeRoutine(TzymExecution& exec, TFuncSymbol* routine) {
   IExecutable* x = routine->Executable();
-  // A routine without implementation cannot be called (the compiler
-  // reports those; an abstract method has no entry to run).
-  ZYM_ASSERT(x, "zymExprs");
+  if (!x) [[unlikely]]
+    RaiseBodilessCall(exec, routine);
   x->Invoke(exec, routine);
 }
 
@@ -629,6 +651,65 @@ Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
   }
 }
 
+[[gnu::always_inline]] inline bool TFuncExpr::UnmanagedLeanCall() const noexcept {
+  return lean_ && routine_->Executable() == bodyExec_ && !body_->HasConditions() && paramsUnmanaged_ &&
+         !body_->CellAllocator.MayHoldManaged;
+}
+
+/* The steps of TCallFrame with nothing kept in memory on the way: each
+   step that can raise has a handler of its own (no cost unless one
+   raises), which unwinds as far as the call had come. The base is read at
+   each call: see CallInline. */
+[[gnu::always_inline]] inline Variant* TFuncExpr::CallUnmanagedFrame(TzymExecution& exec) const {
+  TStackMixIn& stack = exec.Stack;
+  const int16_t level = callerLevel_;
+  const int32_t oldBase = stack.FrameBase;
+  const int32_t cells = paramCells_ + body_->CellCount();
+  Variant* area = stack.Reserve(cells);
+  Variant* base = area + paramCells_;
+  try {
+    if (scalarPlan_) [[likely]]
+      RunScalarSteps(exec, base);
+    else
+      RunPlan(exec, plan_, area, base, nullptr);
+  } catch (...) {
+    TCallFrame::UnwindAt(exec, this, level, area, oldBase, TCallFrame::kReserved);
+    throw;
+  }
+  try {
+    stack.EnterFrameAt(level, int32_t(base - stack.Cells));
+  } catch (...) {
+    // Only a saved base that could not be stored raises here: the frame
+    // is switched back by hand.
+    stack.FrameBase = oldBase;
+    stack.FrameBaseRef = stack.Cells + oldBase;
+    TCallFrame::UnwindAt(exec, this, level, area, oldBase, TCallFrame::kReserved);
+    throw;
+  }
+  try {
+    exec.EnterCall(this);
+  } catch (...) {
+    TCallFrame::UnwindAt(exec, this, level, area, oldBase, TCallFrame::kFramed);
+    throw;
+  }
+  try {
+    body_->RunBodyInFrame(exec);
+  } catch (...) {
+    TCallFrame::UnwindAt(exec, this, level, area, oldBase, TCallFrame::kCalled);
+    throw;
+  }
+  try {
+    exec.LeaveCall();
+  } catch (...) {
+    TCallFrame::UnwindAt(exec, this, level, area, oldBase, TCallFrame::kFramed);
+    throw;
+  }
+  stack.LeaveFrameKeepingTop(level, oldBase);
+  for (int32_t at : refCells_) base[at].Clear();
+  stack.DropUnmanaged(cells);
+  return base;
+}
+
 // A plain call binds nothing and dispatches nothing, so it runs the steps
 // in line; every other node goes through its RunCallWith.
 [[gnu::always_inline]] inline Variant* TFuncExpr::CallInline(TzymExecution& exec, TCallFrame& frame) const {
@@ -646,7 +727,10 @@ Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
     frame.EnterAt(base);
     body_->RunBodyInFrame(exec);
     frame.LeaveWithLocals();
-    if (body_->FrameStaysUnmanaged()) frame.DropUnmanaged();
+    if (body_->FrameUnmanagedButReferences()) {
+      for (int32_t at : refCells_) base[at].Clear();
+      frame.DropUnmanaged();
+    }
     return base;
   }
   // A lean node is prepared; any other must be too.
@@ -705,18 +789,30 @@ void TFuncExpr::EvaluateIntoVariant(TzymExecution& exec, Variant& out) const {
 }
 
 int64_t TFuncExpr::EvaluateInteger(TzymExecution& exec) const {
+  if (UnmanagedLeanCall()) [[likely]] {
+    Variant* base = CallUnmanagedFrame(exec);
+    return base[resultOffset_].ToInt64();
+  }
   TCallFrame frame(exec, this, callerLevel_);
   Variant* base = CallInline(exec, frame);
   return base[resultOffset_].ToInt64();
 }
 
 double TFuncExpr::EvaluateFloat(TzymExecution& exec) const {
+  if (UnmanagedLeanCall()) [[likely]] {
+    Variant* base = CallUnmanagedFrame(exec);
+    return base[resultOffset_].ToDouble();
+  }
   TCallFrame frame(exec, this, callerLevel_);
   Variant* base = CallInline(exec, frame);
   return base[resultOffset_].ToDouble();
 }
 
 bool TFuncExpr::EvaluateBoolean(TzymExecution& exec) const {
+  if (UnmanagedLeanCall()) [[likely]] {
+    Variant* base = CallUnmanagedFrame(exec);
+    return base[resultOffset_].ToBoolean();
+  }
   TCallFrame frame(exec, this, callerLevel_);
   Variant* base = CallInline(exec, frame);
   return base[resultOffset_].ToBoolean();
@@ -736,6 +832,11 @@ void TFuncExpr::EvaluateObject(TzymExecution& exec, Ref<TScriptObj>& out) const 
 
 // A result of several cells still reaches the caller's temporaries.
 void TFuncExpr::Execute(TzymExecution& exec) const {
+  if (UnmanagedLeanCall()) [[likely]] {
+    Variant* base = CallUnmanagedFrame(exec);
+    if (resultIndex_ >= 0 && resultSize_ > 1) StoreResultCells(exec, base + resultOffset_);
+    return;
+  }
   TCallFrame frame(exec, this, callerLevel_);
   Variant* base = CallInline(exec, frame);
   if (resultIndex_ >= 0 && resultSize_ > 1) StoreResultCells(exec, base + resultOffset_);

@@ -78,6 +78,17 @@ TSymbol* CalledRoutineOf(const TExprBase* expr) {
   return static_cast<const TFuncExprBase*>(expr)->TargetRoutine();
 }
 
+void RaiseBodilessCall(TzymExecution& exec, TFuncSymbol* routine) {
+  // The compiler reports every other routine without implementation.
+  if (!routine->IsOfClass(TMethodSymbol::StaticClass()) || !static_cast<TMethodSymbol*>(routine)->IsAbstract())
+    AssertionFailure(u"zymExprs");
+  EScriptError e(UnicodeString(u"Trying to call an abstract method"));
+  e.ScriptCallStack = exec.CaptureCallStack();
+  // The call has been entered: it is the innermost entry.
+  if (!e.ScriptCallStack.empty() && e.ScriptCallStack.front().Expr) e.Pos = e.ScriptCallStack.front().Expr->Position();
+  throw e;
+}
+
 TScriptObjList* ObjectListOf(TzymExecution& exec) {
   auto resolve = RuntimeHooks().ObjectList;
   return resolve ? resolve(exec) : nullptr;

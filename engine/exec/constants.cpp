@@ -94,13 +94,26 @@ const Variant& FirstCell(const TUnifiedConstExpr& c) {
   return c.Data.Length() ? c.Data[0] : kEmpty;
 }
 
+}  // namespace
+
+// What the list compares: a node's class, its type and its first cell.
+struct TConstKey {
+  const ClassInfo* cls;
+  const TTypeSymbol* type;
+  const Variant* cell;
+
+  static TConstKey Of(const TUnifiedConstExpr& c) { return {&c.Class(), c.ExprType(), &FirstCell(c)}; }
+};
+
+namespace {
+
 // The list's order: class identity, type identity, variant kind, value.
 // kUnordered for values that compare with nothing.
-int KeyOrder(const TUnifiedConstExpr& a, const TUnifiedConstExpr& b) {
-  if (int c = ThreeWay(&a.Class(), &b.Class())) return c;
-  if (int c = ThreeWay(a.ExprType(), b.ExprType())) return c;
-  const Variant& x = FirstCell(a);
-  const Variant& y = FirstCell(b);
+int KeyOrder(const TConstKey& a, const TConstKey& b) {
+  if (int c = ThreeWay(a.cls, b.cls)) return c;
+  if (int c = ThreeWay(a.type, b.type)) return c;
+  const Variant& x = *a.cell;
+  const Variant& y = *b.cell;
   if (int c = ThreeWay(x.vt, y.vt)) return c;
   switch (x.vt) {
     case varEmpty:
@@ -122,6 +135,10 @@ int KeyOrder(const TUnifiedConstExpr& a, const TUnifiedConstExpr& b) {
   }
 }
 
+int KeyOrder(const TUnifiedConstExpr& a, const TUnifiedConstExpr& b) {
+  return KeyOrder(TConstKey::Of(a), TConstKey::Of(b));
+}
+
 bool Shareable(const TUnifiedConstExpr& node) { return KeyOrder(node, node) == 0; }
 
 uint64_t Mix(uint64_t h, uint64_t v) {
@@ -129,10 +146,10 @@ uint64_t Mix(uint64_t h, uint64_t v) {
   return h;
 }
 
-// A hash that agrees with KeyOrder: nodes it orders as equal get one code.
-uint32_t KeyCode(const TUnifiedConstExpr& node) {
-  uint64_t h = Mix(reinterpret_cast<uintptr_t>(&node.Class()), reinterpret_cast<uintptr_t>(node.ExprType()));
-  const Variant& x = FirstCell(node);
+// A hash that agrees with KeyOrder: keys it orders as equal get one code.
+uint32_t KeyCode(const TConstKey& key) {
+  uint64_t h = Mix(reinterpret_cast<uintptr_t>(key.cls), reinterpret_cast<uintptr_t>(key.type));
+  const Variant& x = *key.cell;
   h = Mix(h, x.vt);
   switch (x.vt) {
     case varBoolean: h = Mix(h, x.AsBool() ? 1 : 0); break;
@@ -170,11 +187,11 @@ struct TUnifiedConstList::Impl {
   std::vector<Slot> slots;  // a power of two in size, at most three quarters full
   int32_t count = 0;
 
-  TUnifiedConstExpr* Find(const TUnifiedConstExpr& node, uint32_t code) const {
+  TUnifiedConstExpr* Find(const TConstKey& key, uint32_t code) const {
     if (slots.empty()) return nullptr;
     const size_t mask = slots.size() - 1;
     for (size_t i = code & mask; slots[i].code != 0; i = (i + 1) & mask)
-      if (slots[i].code == code && KeyOrder(*slots[i].node, node) == 0) return slots[i].node;
+      if (slots[i].code == code && KeyOrder(TConstKey::Of(*slots[i].node), key) == 0) return slots[i].node;
     return nullptr;
   }
 
@@ -218,13 +235,21 @@ void TUnifiedConstList::ReleaseAll() {
 
 TUnifiedConstExpr* TUnifiedConstList::Find(const TUnifiedConstExpr& node) const {
   if (!Shareable(node)) return nullptr;
-  return impl_->Find(node, KeyCode(node));
+  const TConstKey key = TConstKey::Of(node);
+  return impl_->Find(key, KeyCode(key));
+}
+
+TUnifiedConstExpr* TUnifiedConstList::Find(const ClassInfo& cls, const TTypeSymbol* type, const Variant& cell) const {
+  const TConstKey key{&cls, type, &cell};
+  if (KeyOrder(key, key) != 0) return nullptr;
+  return impl_->Find(key, KeyCode(key));
 }
 
 void TUnifiedConstList::Insert(Ref<TUnifiedConstExpr> node) {
   if (!node || !Shareable(*node)) return;
-  const uint32_t code = KeyCode(*node);
-  ZYM_ASSERT(impl_->Find(*node, code) == nullptr, "zymExprs");
+  const TConstKey key = TConstKey::Of(*node);
+  const uint32_t code = KeyCode(key);
+  ZYM_ASSERT(impl_->Find(key, code) == nullptr, "zymExprs");
   // Grow first, so that a failing allocation leaves the node with its owner.
   impl_->Reserve();
   Impl::Place(impl_->slots, code, node.Detach());
@@ -237,9 +262,35 @@ int32_t TUnifiedConstList::Count() const { return impl_->count; }
 
 Ref<TUnifiedConstExpr> UnifiedConstant(TConstFactory factory, TzymProgram& prog, TTypeSymbol* type,
                                        const Variant& value) {
-  Ref<TUnifiedConstExpr> node = factory(prog, type, value);
   TzymProgram& root = *prog.Root;
   if (!root.UnifiedConstants) root.UnifiedConstants = MakeRef<TUnifiedConstList>(root);
+  // A literal of a base kind is looked up before a node is made for it:
+  // most literals repeat one already kept. The key is what the node's
+  // constructor would store (its type defaulted, its value converted).
+  const ClassInfo* cls = nullptr;
+  TTypeSymbol* keyType = type;
+  Variant cell;
+  if (factory == TConstIntExpr::Create) {
+    cls = &TConstIntExpr::StaticClass();
+    if (!keyType) keyType = prog.TypInteger;
+    cell = Variant::Int(value.ToInt64());
+  } else if (factory == TConstFloatExpr::Create) {
+    cls = &TConstFloatExpr::StaticClass();
+    if (!keyType) keyType = prog.TypFloat;
+    cell = Variant::Float(value.ToDouble());
+  } else if (factory == TConstStringExpr::Create) {
+    cls = &TConstStringExpr::StaticClass();
+    if (!keyType) keyType = prog.TypString;
+    cell = Variant::Str(value.ToString());
+  } else if (factory == TConstBooleanExpr::Create) {
+    cls = &TConstBooleanExpr::StaticClass();
+    if (!keyType) keyType = prog.TypBoolean;
+    cell = Variant::Bool(value.ToBoolean());
+  }
+  if (cls && keyType && keyType->Size() == 1)
+    if (TUnifiedConstExpr* shared = root.UnifiedConstants->Find(*cls, keyType, cell))
+      return Ref<TUnifiedConstExpr>(shared);
+  Ref<TUnifiedConstExpr> node = factory(prog, type, value);
   if (TUnifiedConstExpr* shared = root.UnifiedConstants->Find(*node)) return Ref<TUnifiedConstExpr>(shared);
   root.UnifiedConstants->Insert(node);
   return node;

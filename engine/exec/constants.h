@@ -104,6 +104,8 @@ class TUnifiedConstList : public TRefCountedObject {
   ~TUnifiedConstList() override;
   // The shared node equal to `node`, or null.
   TUnifiedConstExpr* Find(const TUnifiedConstExpr& node) const;
+  // The kept node of that class and type whose first cell equals `cell`.
+  TUnifiedConstExpr* Find(const ClassInfo& cls, const TTypeSymbol* type, const Variant& cell) const;
   // Keeps `node`, which no kept node equals (a node that equals nothing,
   // not even itself, is not kept).
   void Insert(Ref<TUnifiedConstExpr> node);

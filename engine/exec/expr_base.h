@@ -61,6 +61,14 @@ class TExprBase : public TRefCountedObject {
   virtual UnicodeString DescribeLocation(const TzymProgram* prog) const;
 
   TExprBase* SubExpr(int32_t index) const { return GetSubExpr(index); }
+
+  // The compiler's measure of the operator tree under this node (0: none
+  // recorded), kept in the padding that follows the reference count.
+  uint16_t TreeHeight() const noexcept { return treeHeight_; }
+  void SetTreeHeight(uint16_t height) noexcept { treeHeight_ = height; }
+
+ private:
+  uint16_t treeHeight_ = 0;
 };
 
 class TProgramExpr : public TExprBase {

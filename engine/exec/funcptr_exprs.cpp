@@ -308,6 +308,19 @@ Variant* ResultCell(const TFuncExpr& target, Variant* base) {
 
 bool IsMagic(const TFuncExprBase* e) { return e->Class().InheritsFrom(TMagicFuncExpr::StaticClass()); }
 
+// An internal routine's failure stands at its node, which for a value is
+// where the value was made: it is moved to the call through the value
+// (`here`). An argument's failure keeps its own place.
+template <class F>
+decltype(auto) AtCall(const TMagicFuncExpr& target, const TScriptPos& here, F&& f) {
+  try {
+    return f();
+  } catch (EScriptError& e) {
+    if (e.Pos.SameAs(target.Position())) e.Pos = here;
+    throw;
+  }
+}
+
 }  // namespace
 
 template <class Magic, class FromCell>
@@ -315,7 +328,10 @@ auto TFuncPtrExpr::CallTarget(TzymExecution& exec, Magic&& magic, FromCell&& fro
   Variant holder;
   IFuncPointer* fp = Target(exec, holder);
   TFuncExprBase* t = fp->FuncExpr();
-  if (IsMagic(t)) return magic(*static_cast<const TMagicFuncExpr*>(t), TCallArgs(exec, args_.data(), ArgCount()));
+  if (IsMagic(t)) {
+    const auto& m = *static_cast<const TMagicFuncExpr*>(t);
+    return AtCall(m, Pos, [&]() -> decltype(auto) { return magic(m, TCallArgs(exec, args_.data(), ArgCount())); });
+  }
   const auto& target = *static_cast<const TFuncExpr*>(t);
   if (const TClosureFrames* frames = fp->Frames()) [[unlikely]] {
     TClosureScope closure(exec, *frames);
@@ -382,7 +398,8 @@ void TFuncPtrExpr::Execute(TzymExecution& exec) const {
   IFuncPointer* fp = Target(exec, holder);
   TFuncExprBase* t = fp->FuncExpr();
   if (IsMagic(t)) {
-    static_cast<const TMagicFuncExpr*>(t)->ExecuteWith(TCallArgs(exec, args_.data(), ArgCount()));
+    const auto& m = *static_cast<const TMagicFuncExpr*>(t);
+    AtCall(m, Pos, [&] { m.ExecuteWith(TCallArgs(exec, args_.data(), ArgCount())); });
     return;
   }
   const auto& target = *static_cast<const TFuncExpr*>(t);

@@ -164,6 +164,9 @@ class TzymCodeInsight {
   static constexpr char16_t kRenameNoDocument[] = u"\"%s\" is declared in \"%s\", which is not an editable document";
   static constexpr char16_t kRenameInvalid[] = u"\"%s\" is not a valid identifier";
   static constexpr char16_t kRenameNothing[] = u"No symbol to rename at this place";
+  static constexpr char16_t kRenameUnit[] = u"The unit \"%s\" is named after its file and cannot be renamed here";
+  static constexpr char16_t kRenameTaken[] = u"\"%s\" is already declared where \"%s\" is used";
+  static constexpr char16_t kRenameErrors[] = u"The script has errors: a rename needs all of its places, fix them first";
 
   // A service with its own engine, which keeps the dictionary and the map.
   TzymCodeInsight();
@@ -185,14 +188,23 @@ class TzymCodeInsight {
   bool IsOpen(const UnicodeString& name) const { return documents_.count(name) != 0; }
   // The text the document's answers were made from.
   const UnicodeString* Text(const UnicodeString& name) const;
+  // The documents the reader gave for the document's last compile (its
+  // units and include files): after one of them changes, its answers are
+  // out of date.
+  std::vector<UnicodeString> SourcesOf(const UnicodeString& name) const;
   // Stops the Update running on another thread.
   void Cancel() noexcept { cancel_.store(true, std::memory_order_relaxed); }
 
   // Every message of the last compile, in the order given; units and
   // include files name their own documents.
   std::vector<TInsightDiagnostic> Diagnostics(const UnicodeString& name) const;
-  // Where the symbol under the cursor is declared (its forward declaration
-  // when it has one), or none (no symbol, or declared by no script source).
+  // While the document has errors, the questions below about a name that
+  // its compile did not reach (an error stops a compile) are answered from
+  // its last compile without errors, where the lines around the change are
+  // as they were.
+  //
+  // Where the symbol under the cursor is declared, or none (no symbol, or
+  // declared by no script source).
   std::optional<TInsightLocation> Definition(const UnicodeString& name, TInsightPos at) const;
   // Every place the symbol under the cursor is written, in the document
   // and its units and include files, the declarations with them or not.
@@ -207,6 +219,12 @@ class TzymCodeInsight {
   // and the argument being written; none outside a call.
   std::optional<TInsightSignatureHelp> SignatureHelp(const UnicodeString& name, TInsightPos at) const;
   // Renames the script symbol under the cursor at all its written places.
+  // Refused: a script with errors (a compile stopped by one has not seen
+  // the places after it), a symbol of the system's or the host's units, a
+  // unit, a new name that is no identifier or a keyword, and a new name
+  // that already means another symbol at one of those places (a script's,
+  // a value, or one that is used: the rename would change what a name
+  // there refers to).
   TInsightRename Rename(const UnicodeString& name, TInsightPos at, const UnicodeString& newName) const;
 
  private:
@@ -215,6 +233,14 @@ class TzymCodeInsight {
   const TDocument* Find(const UnicodeString& name) const;
   // The symbol whose written name covers `at`, with the range of that name.
   std::optional<TFound> SymbolAt(const TDocument& doc, TInsightPos at) const;
+  // Relates the lines of a document with errors to its Earlier compile's.
+  static void MapLines(TDocument& doc);
+  // The compile that knows the symbol at `at`: the document's own, else
+  // (with `at` moved to its lines) the last one without errors.
+  const TDocument* Answering(const TDocument& doc, TInsightPos& at) const;
+  // Moves a range of `from`'s answer to `doc`'s lines; false when it stands
+  // in the changed part.
+  bool MapBack(const TDocument& doc, const TDocument& from, const UnicodeString& document, TInsightRange& range) const;
 
   Ref<TZymScript> engine_;
   TInsightReader reader_;

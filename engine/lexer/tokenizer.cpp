@@ -6,6 +6,7 @@
 
 #include "zym/util/exceptions.h"
 #include "zym/util/floatconv.h"
+#include "zym/util/unifier.h"
 
 namespace zym {
 
@@ -123,6 +124,15 @@ void TTokenizerRules::Seal() {
     if (!zero || zero->Move() != TTransition::mvError) zero = endOfInput_.get();
     // The scanner never checks for a missing entry.
     for (const TTransition* t : state->table_) ZYM_ASSERT(t != nullptr, "zymTokenizer");
+    for (int c = 0; c < 128; ++c) {
+      const TTransition* t = state->table_[c];
+      const bool plain = c != u'\n' && t->TargetState() == state.get() && t->Action() == actNone &&
+                         !t->StartsToken() && !t->EndsToken();
+      state->runs_[c] = !plain                                  ? TState::kRunNone
+                        : t->Move() == TTransition::mvConsume ? TState::kRunKeep
+                        : t->Move() == TTransition::mvSeek    ? TState::kRunSkip
+                                                                : TState::kRunNone;
+    }
   }
 }
 
@@ -185,14 +195,6 @@ void TTokenizer::ReleaseRecord(TTokenRecord* t) {
   pool_.push_back(t);
 }
 
-void TTokenizer::DropToken() {
-  if (current_) {
-    TTokenRecord* t = current_;
-    current_ = nullptr;
-    ReleaseRecord(t);
-  }
-}
-
 bool TTokenizer::Fetch() {
   DropToken();
   if (pending_) {
@@ -204,33 +206,10 @@ bool TTokenizer::Fetch() {
   return current_ != nullptr;
 }
 
-bool TTokenizer::HasMore() {
-  if (!current_ && Fetch()) TestedCurrent();
-  return current_ != nullptr;
-}
-
-bool TTokenizer::NextIs(TTokenType kind) {
-  if (!current_ && !Fetch()) return false;
+bool TTokenizer::FetchTested() {
+  if (!Fetch()) return false;
   TestedCurrent();
-  return current_->Kind == kind;
-}
-
-TTokenType TTokenizer::NextIn(const TTokenTypes& kinds) {
-  if (!current_ && !Fetch()) return ttNone;
-  TestedCurrent();
-  return kinds.Has(current_->Kind) ? current_->Kind : ttNone;
-}
-
-bool TTokenizer::Accept(TTokenType kind) {
-  if (!NextIs(kind)) return false;
-  DropToken();
   return true;
-}
-
-TTokenType TTokenizer::AcceptIn(const TTokenTypes& kinds) {
-  TTokenType k = NextIn(kinds);
-  if (k != ttNone) DropToken();
-  return k;
 }
 
 bool TTokenizer::NextIsName() {
@@ -315,7 +294,16 @@ void TTokenizer::ScanToken() {
 
   try {
     for (;;) {
-      const char16_t c = text[i];
+      char16_t c = text[i];
+      if (uint8_t run = state->runs_[c > 127 ? 127 : c]) {
+        do {
+          if (run == TState::kRunKeep) buffer_.Append(c);
+          ++i;
+          ++col;
+          c = text[i];
+          run = state->runs_[c > 127 ? 127 : c];
+        } while (run);
+      }
       const TTransition* t = state->table_[c > 127 ? 127 : c];
 
       if (t->move_ == TTransition::mvError) [[unlikely]] {
@@ -433,7 +421,8 @@ void TTokenizer::AssignWord(bool plainName) {
   }
   uint32_t code = 2166136261u;
   for (char16_t c : word) code = (code ^ c) * 16777619u;
-  code |= 1;
+  code ^= code >> 15;  // the slot comes from the low bits
+  if (code == 0) code = 1;
   if (!words_.empty()) {
     const size_t mask = words_.size() - 1;
     for (size_t i = code & mask; words_[i].code != 0; i = (i + 1) & mask) {
@@ -445,7 +434,10 @@ void TTokenizer::AssignWord(bool plainName) {
       }
     }
   }
-  UnicodeString text(word);
+  // The unified instance (util/unifier.h): copies of it never count, and a
+  // symbol named by the token keeps that same instance, so the name
+  // comparisons of lookups mostly end at the pointer test.
+  UnicodeString text = ShareString(word);
   const TTokenType kind = KindFromText(word);
   if (wordCount_ < kMaxKeptWords) {
     if (size_t(wordCount_ + 1) * 2 > words_.size()) {

@@ -309,6 +309,9 @@ UnicodeString TClassOperatorSymbol::FullName() const { return OwnedFullName(owne
 TClassConstSymbol::TClassConstSymbol(UnicodeString name, TTypeSymbol* type, const Variant& value,
                                      TzymVisibility visibility)
     : TConstSymbol(std::move(name), type, value), visibility_(visibility) {}
+TClassConstSymbol::TClassConstSymbol(UnicodeString name, TTypeSymbol* type, const TData& data, int32_t index,
+                                     TzymVisibility visibility)
+    : TConstSymbol(std::move(name), type, data, index), visibility_(visibility) {}
 
 UnicodeString TClassConstSymbol::FullName() const { return OwnedFullName(owner_, Name()); }
 bool TClassConstSymbol::VisibleAt(TzymVisibility v) const { return visibility_ >= v; }

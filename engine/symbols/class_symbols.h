@@ -230,6 +230,9 @@ class TClassConstSymbol : public TConstSymbol {
   ZYM_CLASS(TClassConstSymbol, TConstSymbol)
  public:
   TClassConstSymbol(UnicodeString name, TTypeSymbol* type, const Variant& value, TzymVisibility visibility);
+  // A copy of the type's Size cells of `data` from `index` on.
+  TClassConstSymbol(UnicodeString name, TTypeSymbol* type, const TData& data, int32_t index,
+                    TzymVisibility visibility);
 
   TCompositeTypeSymbol* Owner() const noexcept { return owner_; }
   void SetOwner(TCompositeTypeSymbol* owner) noexcept { owner_ = owner; }

@@ -11,23 +11,18 @@
 namespace zym {
 
 void TSymbolPositionList::Add(const TScriptPos& pos, TSymbolUseKinds kinds) {
-  auto rec = std::make_unique<TSymbolPositionRec>();
-  rec->Line = pos.Line;
-  rec->Column = pos.Column;
-  rec->SourceFile = pos.SourceFile;
-  rec->Kinds = kinds;
-  items_.push_back(std::move(rec));
+  items_.push_back(TSymbolPositionRec{pos.Line, pos.Column, pos.SourceFile, kinds});
 }
 
 TSymbolPosition TSymbolPositionList::FirstWith(TSymbolUseKind kind) const {
-  for (const auto& rec : items_)
-    if (rec->Kinds.Has(kind)) return rec.get();
+  for (const TSymbolPositionRec& rec : items_)
+    if (rec.Kinds.Has(kind)) return const_cast<TSymbolPositionRec*>(&rec);
   return nullptr;
 }
 
 int32_t TSymbolPositionList::IndexOf(const TScriptPos& pos) const {
   for (size_t i = 0; i < items_.size(); ++i)
-    if (items_[i]->SamePlace(pos)) return int32_t(i);
+    if (items_[i].SamePlace(pos)) return int32_t(i);
   return -1;
 }
 
@@ -59,7 +54,30 @@ void TzymSymbolDictionary::AddPosition(TSymbol* symbol, const TScriptPos& pos, T
     orderedValid_ = false;
   }
   it->second->Add(pos, kinds);
-  places_.emplace(TPlace{pos.SourceFile, pos.Line, pos.Column}, it->second.get());
+  AddPlace(pos, it->second.get());
+}
+
+size_t TzymSymbolDictionary::PlaceSlot(const TSourceFile* file, int32_t line, int32_t column, size_t mask) noexcept {
+  uint64_t h = (uint64_t(reinterpret_cast<uintptr_t>(file)) >> 4) * 0x9E3779B97F4A7C15ull;
+  h ^= ((uint64_t(uint32_t(line)) << 20) ^ uint64_t(uint32_t(column))) * 0xC2B2AE3D27D4EB4Full;
+  h ^= h >> 29;
+  return size_t(h) & mask;
+}
+
+void TzymSymbolDictionary::AddPlace(const TScriptPos& pos, TSymbolPositionList* list) {
+  // At most seven tenths full; growing drops the tombstones.
+  if ((placesUsed_ + 1) * 10 > places_.size() * 7) {
+    std::vector<TPlaceEntry> old = std::move(places_);
+    places_.assign(std::max<size_t>(1024, old.size() * 2), TPlaceEntry{});
+    placesUsed_ = 0;
+    for (const TPlaceEntry& e : old)
+      if (e.List) AddPlace(TScriptPos(const_cast<TSourceFile*>(e.File), e.Line, e.Column), e.List);
+  }
+  const size_t mask = places_.size() - 1;
+  size_t i = PlaceSlot(pos.SourceFile, pos.Line, pos.Column, mask);
+  while (places_[i].Used) i = (i + 1) & mask;
+  places_[i] = TPlaceEntry{pos.SourceFile, pos.Line, pos.Column, list, true};
+  ++placesUsed_;
 }
 
 TSymbolPositionList* TzymSymbolDictionary::PositionsOf(const TSymbol* symbol) const {
@@ -82,11 +100,14 @@ void TzymSymbolDictionary::MovePosition(TSymbol* oldSymbol, TSymbol* newSymbol, 
 }
 
 void TzymSymbolDictionary::AdjustKindsAt(const TScriptPos& pos, TSymbolUseKinds add, TSymbolUseKinds remove) {
-  auto [first, last] = places_.equal_range(TPlace{pos.SourceFile, pos.Line, pos.Column});
+  if (places_.empty()) return;
   // A list may be entered once per record at the place; each is adjusted once.
   std::vector<TSymbolPositionList*> seen;
-  for (auto it = first; it != last; ++it) {
-    TSymbolPositionList* list = it->second;
+  const size_t mask = places_.size() - 1;
+  for (size_t i = PlaceSlot(pos.SourceFile, pos.Line, pos.Column, mask); places_[i].Used; i = (i + 1) & mask) {
+    const TPlaceEntry& e = places_[i];
+    if (!e.List || e.File != pos.SourceFile || e.Line != pos.Line || e.Column != pos.Column) continue;
+    TSymbolPositionList* list = e.List;
     if (std::find(seen.begin(), seen.end(), list) != seen.end()) continue;
     seen.push_back(list);
     for (int32_t i = 0; i < list->Count(); ++i) {
@@ -99,11 +120,13 @@ void TzymSymbolDictionary::AdjustKindsAt(const TScriptPos& pos, TSymbolUseKinds 
 void TzymSymbolDictionary::DropPlaces(TSymbolPositionList* list) {
   // Also the places of records moved or deleted since: every entry of the
   // list goes (forgetting is rare, it follows a stop error).
-  for (auto it = places_.begin(); it != places_.end();) it = it->second == list ? places_.erase(it) : std::next(it);
+  for (TPlaceEntry& e : places_)
+    if (e.List == list) e.List = nullptr;
 }
 
 void TzymSymbolDictionary::Clear() noexcept {
   places_.clear();
+  placesUsed_ = 0;
   lists_.clear();
   ordered_.clear();
   orderedValid_ = true;

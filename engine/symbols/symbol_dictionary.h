@@ -69,12 +69,14 @@ using TSymbolPosition = TSymbolPositionRec*;
 class TSymbolPositionList : public TRefCountedObject {
   ZYM_CLASS(TSymbolPositionList, TRefCountedObject)
  public:
-  explicit TSymbolPositionList(TSymbol* symbol) : symbol_(symbol) {}
+  explicit TSymbolPositionList(TSymbol* symbol) : symbol_(symbol) { items_.reserve(4); }
 
   TSymbol* Symbol() const noexcept { return symbol_.get(); }
   int32_t Count() const noexcept { return int32_t(items_.size()); }
-  TSymbolPosition Items(int32_t i) { return items_[size_t(i)].get(); }
-  const TSymbolPositionRec& operator[](int32_t i) const { return *items_[size_t(i)]; }
+  // A record stays where it is until the list gets another one or loses
+  // one: hold it only while the list does not change.
+  TSymbolPosition Items(int32_t i) { return &items_[size_t(i)]; }
+  const TSymbolPositionRec& operator[](int32_t i) const { return items_[size_t(i)]; }
 
   void Add(const TScriptPos& pos, TSymbolUseKinds kinds);
   // The first position whose set holds `kind`, or none.
@@ -88,7 +90,9 @@ class TSymbolPositionList : public TRefCountedObject {
   // The list keeps its symbol alive: a symbol dropped by the compiler
   // after a fault never leaves a dangling entry behind.
   Ref<TSymbol> symbol_;
-  std::vector<std::unique_ptr<TSymbolPositionRec>> items_;
+  // By value: a whole compile records hundreds of thousands of positions,
+  // and most lists hold a few.
+  std::vector<TSymbolPositionRec> items_;
 };
 
 class TzymSymbolDictionary {
@@ -114,24 +118,27 @@ class TzymSymbolDictionary {
   TSymbolPositionList* Items(int32_t i) const;
 
  private:
-  struct TPlace {
-    const TSourceFile* File;
-    int32_t Line, Column;
-    bool operator==(const TPlace&) const = default;
-  };
-  struct TPlaceHash {
-    size_t operator()(const TPlace& p) const noexcept {
-      return std::hash<const void*>()(p.File) ^ (size_t(uint32_t(p.Line)) * 0x9E3779B1u) ^ size_t(uint32_t(p.Column));
-    }
-  };
   // The lists by symbol; a whole compile records tens of thousands, so
   // the ordered view is only built when it is asked for.
   std::unordered_map<const TSymbol*, Ref<TSymbolPositionList>> lists_;
   mutable std::vector<TSymbolPositionList*> ordered_;
   mutable bool orderedValid_ = true;
+
   // The lists that recorded something at a place (an entry may outlive the
-  // record, never the list), so that AdjustKindsAt does not visit them all.
-  std::unordered_multimap<TPlace, TSymbolPositionList*, TPlaceHash> places_;
+  // record, never the list), so that AdjustKindsAt does not visit them all:
+  // an open-addressed table, one entry per recording, a place as often as
+  // it was recorded. A forgotten list leaves its entries as tombstones
+  // (no list) until the table grows.
+  struct TPlaceEntry {
+    const TSourceFile* File = nullptr;
+    int32_t Line = 0, Column = 0;
+    TSymbolPositionList* List = nullptr;
+    bool Used = false;
+  };
+  std::vector<TPlaceEntry> places_;  // a power of two in size, or empty
+  size_t placesUsed_ = 0;            // entries taken, tombstones included
+  static size_t PlaceSlot(const TSourceFile* file, int32_t line, int32_t column, size_t mask) noexcept;
+  void AddPlace(const TScriptPos& pos, TSymbolPositionList* list);
   void DropPlaces(TSymbolPositionList* list);
 };
 

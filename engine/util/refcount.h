@@ -7,10 +7,13 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <utility>
 
 #include "zym/util/classinfo.h"
+#include "zym/util/object_pool.h"
 
 namespace zym {
 
@@ -21,6 +24,16 @@ class TRefCountedObject {
   virtual const ClassInfo& Class() const noexcept { return kClassInfo; }
 
   TRefCountedObject() noexcept = default;
+
+  // Counted objects come from the small-object pool (util/object_pool.h);
+  // the sized delete hands the block back to its size class.
+  static void* operator new(std::size_t size) { return pool::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { pool::Free(block, size); }
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
+    ::operator delete(block, size, align);
+  }
+
   TRefCountedObject(const TRefCountedObject&) = delete;
   TRefCountedObject& operator=(const TRefCountedObject&) = delete;
 

@@ -3,7 +3,8 @@
 // routine values where a routine type is expected, named through the type
 // or through a value of it. Class methods of helpers for records and
 // classes take the helped type's meta value as Self, from a type name, a
-// value, an object (its class) or their own Self.
+// value, an object (its class) or their own Self; those of helpers for
+// class-of types, interfaces and arrays take no Self.
 type TIntFunc = function(n: Integer): Integer;
 
 procedure Apply(const what: String; f: TIntFunc);
@@ -92,3 +93,49 @@ PrintLn(TDog.Kind(2));
 PrintLn(pet.Kind(3));
 PrintLn(pet.Twice(4));
 PrintLn(pet.Describe);
+
+type TMetaHelper = class helper for TClass
+  class function Count(n: Integer): String;
+  function Named: String;
+end;
+
+class function TMetaHelper.Count(n: Integer): String; begin Result := 'count ' + IntToStr(n); end;
+function TMetaHelper.Named: String; begin Result := Self.ClassName; end;
+
+var cls: TClass := TDog;
+PrintLn(cls.Named);
+PrintLn(cls.Count(2));
+
+type IShape = interface
+  function Sides: Integer;
+end;
+type TSquare = class(TObject, IShape)
+  function Sides: Integer;
+end;
+function TSquare.Sides: Integer; begin Result := 4; end;
+type TShapeHelper = interface helper for IShape
+  class function Scale(n: Integer): Integer;
+  function Perimeter: Integer;
+end;
+class function TShapeHelper.Scale(n: Integer): Integer; begin Result := n * 10; end;
+function TShapeHelper.Perimeter: Integer; begin Result := Scale(Sides); end;
+
+var shape: IShape := TSquare.Create;
+PrintLn(shape.Scale(1));
+PrintLn(shape.Perimeter);
+
+type TNumbersHelper = helper for array of Integer
+  class function Start(n: Integer): Integer;
+  function Total: Integer;
+end;
+class function TNumbersHelper.Start(n: Integer): Integer; begin Result := n; end;
+function TNumbersHelper.Total: Integer;
+var x: Integer;
+begin
+  Result := Start(100);
+  for x in Self do Result += x;
+end;
+
+var numbers: array of Integer := [1, 2, 3];
+PrintLn(numbers.Total);
+PrintLn(numbers.Start(5));

@@ -62,6 +62,21 @@ except
   on E: Exception do PrintLn(E.Message + ' / ' + E.StackTrace);
 end;
 
+// A library routine reached through a value fails at the call, as it does
+// when called by name.
+var toInt := @StrToInt;
+var text := 'x';
+try
+  PrintLn(StrToInt(text));
+except
+  on E: Exception do PrintLn(E.Message);
+end;
+try
+  PrintLn(toInt(text));
+except
+  on E: Exception do PrintLn(E.Message);
+end;
+
 // A method reached through a value is named by its class.
 type TCounter = class
   Items: array of Integer;

@@ -128,8 +128,10 @@ TEST(ContextMap, AnonymousRoutinesAndLambdasAreRoutineRegions) {
                u"var f: TF := lambda(x: Integer): Integer begin Result := x; end;\n"
                u"var g: TF := function(x: Integer): Integer begin Result := x; end;\n"
                u"var h: TF := lambda(x) => x;\n",
+               // A routine type is a routine region in its type's.
                "PROGRAM 1:1-6:1\n"
                "  NAME TF 1:6-1:40\n"
+               "    FUNCTION TF 1:11-1:40\n"
                "  LAMBDA  2:14-2:64\n"
                "    BEGIN  2:42-2:64 []\n"
                "      BEGIN 2:42-2:64\n"
@@ -243,6 +245,62 @@ TEST(ContextMap, IncludedFilesAreRegionsOfTheirOwnText) {
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->Token, ttSWITCH);
   EXPECT_EQ(found->StartPos.SourceFile, inner);
+}
+
+TEST(ContextMap, ARecompilationAddsARegionWithoutAToken) {
+  TMapWorld w;
+  w.Map(u"var a := 1;\n");
+  w.Compiler.CompileInto(*w.Prog, UnicodeString(u"begin var b := a; end;\n"), w.Setup);
+  ASSERT_FALSE(w.Prog->Msgs().ErrorsFound()) << TCompileWorld::Messages(*w.Prog);
+  TzymSourceContextMap& map = *w.Prog->ContextMap();
+  EXPECT_EQ(map.Current(), nullptr);
+  std::string out;
+  for (int32_t i = 0; i < map.Count(); ++i) Dump(*map.Context(i), 0, out);
+  // The second text's region has no token (its line starts with the blank
+  // before the bounds).
+  EXPECT_EQ(out,
+            "PROGRAM 1:1-3:1\n"
+            " 1:1-3:1\n"
+            "  BEGIN 1:6-1:19 [b]\n");
+}
+
+TEST(ContextMap, AStopAfterAUnitsInterfaceEndsTheUnitsRegionsWhereItsReadingStopped) {
+  TMapWorld w;
+  w.Files["U"] = "unit U;\ninterface\nconst K = 1;\nimplementation\nconst L = 2;\nend.\n";
+  Ref<TzymMainProgram> prog = w.Compile(u"uses U;\nx := K;\n");
+  ASSERT_TRUE(prog->Msgs().ErrorsFound());
+  TzymSourceContextMap& map = *prog->ContextMap();
+  EXPECT_EQ(map.Current(), nullptr);
+  std::string out;
+  for (int32_t i = 0; i < map.Count(); ++i) Dump(*map.Context(i), 0, out);
+  EXPECT_EQ(out,
+            "PROGRAM 1:1-2:2\n"
+            "  USES 1:1-1:7\n"
+            "  UNIT U 1:1@U-4:15\n"
+            "    INTERFACE U 2:1@U-4:1\n"
+            "    IMPLEMENTATION U 4:1@U-4:15\n");
+}
+
+TEST(ContextMap, AnIncludeTheScanLookedAheadIntoStandsBesideTheRegionBeforeIt) {
+  // The header of a forward routine or a routine type is read one token
+  // past its end, into the included text: its region ends at the directive.
+  TMapWorld w;
+  w.Files["c.inc"] = "var c := 1;\n";
+  w.Files["d.inc"] = "var d := 2;\n";
+  EXPECT_EQ(w.Map(u"procedure F; forward;\n"
+                  u"{$I 'c.inc'}\n"
+                  u"procedure F; begin end;\n"
+                  u"type TF = procedure;\n"
+                  u"{$I 'd.inc'}\n"),
+            "PROGRAM 1:1-7:1\n"
+            "  PROCEDURE F 1:1-2:3\n"
+            "  SWITCH 1:1@c.inc-3:1\n"
+            "  PROCEDURE F 3:1-3:23\n"
+            "    BEGIN F 3:14-3:23 []\n"
+            "      BEGIN 3:14-3:23\n"
+            "  NAME TF 4:6-4:20\n"
+            "    PROCEDURE TF 4:11-4:20\n"
+            "  SWITCH 1:1@d.inc-3:1\n");
 }
 
 TEST(ContextMap, AStopErrorEndsEveryOpenRegionWhereTheScanStood) {

@@ -13,7 +13,7 @@
 namespace zym::testing {
 namespace {
 
-// "line:column kinds" of every position of the symbols named `name`, in
+// "line:column[@file] kinds" of every position of the symbols named `name`, in
 // recorded order, joined by " | "; kinds are F(orward) D(eclaration)
 // I(mplementation) R(eference) r(ead) w(rite) i(mplicit).
 std::string Positions(const TzymSymbolDictionary& dict, std::u16string_view name) {
@@ -24,7 +24,10 @@ std::string Positions(const TzymSymbolDictionary& dict, std::u16string_view name
     for (int32_t j = 0; j < list->Count(); ++j) {
       const TSymbolPositionRec& rec = (*list)[j];
       if (!out.empty()) out += " | ";
-      out += std::to_string(rec.Line) + ":" + std::to_string(rec.Column) + " ";
+      out += std::to_string(rec.Line) + ":" + std::to_string(rec.Column);
+      if (rec.SourceFile && rec.SourceFile->FileName != UnicodeString(kMainModuleName))
+        out += "@" + rec.SourceFile->FileName.ToUtf8();
+      out += " ";
       static const char kLetters[] = "FDIRrwi";
       for (int k = 0; k <= ukImplicit; ++k)
         if (rec.Kinds.Has(TSymbolUseKind(k))) out += kLetters[k];
@@ -67,6 +70,68 @@ TEST(SymbolDictionary, DeclarationsAndUsesCarryTheirRoles) {
     TDictWorld w;
     EXPECT_EQ(Positions(w.Build(c.source), c.name), c.positions) << UnicodeString(c.source).ToUtf8();
   }
+}
+
+TEST(SymbolDictionary, EveryKindOfDeclarationIsRecordedAtItsName) {
+  const TPositionCase cases[] = {
+      {u"resourcestring RS = 'x';\nvar s := RS;", u"RS", "1:16 D | 2:10 Rr"},
+      // The variable of an exception handler.
+      {u"type E = class end;\ntry\nexcept\n  on X: E do X := nil;\nend;", u"X", "4:6 D | 4:14 Rw"},
+      {u"type TE = (eA, eB);", u"eB", "1:16 D"},
+      {u"type II = interface\n  procedure Run;\nend;", u"Run", "2:13 D"},
+      {u"type TC = class\n  procedure Run; begin end;\nend;", u"Run", "2:13 D"},
+      {u"type TC = class\n  FV: Integer;\n  property V: Integer read FV write FV;\nend;", u"V", "3:12 D"},
+      {u"type TC = class\n  FV: Integer;\n  property V: Integer read FV write FV;\nend;", u"FV",
+       "2:3 D | 3:28 Rr | 3:37 Rw"},
+      // Type.Method: the type is used at its name, the method implemented.
+      {u"type TC = class\n  procedure Run;\nend;\nprocedure TC.Run; begin end;", u"TC", "1:6 D | 4:11 R"},
+      {u"type TC = class\n  procedure Run;\nend;\nprocedure TC.Run; begin end;", u"Run", "2:13 D | 4:14 I"},
+  };
+  for (const TPositionCase& c : cases) {
+    TDictWorld w;
+    EXPECT_EQ(Positions(w.Build(c.source), c.name), c.positions) << UnicodeString(c.source).ToUtf8();
+  }
+}
+
+TEST(SymbolDictionary, UsesWithoutAWrittenNameAreImplicit) {
+  const TPositionCase cases[] = {
+      // A default property reached by indexing, written then read, at "[".
+      {u"type TC = class\n"
+       u"  function Get(i: Integer): Integer; begin Result := i; end;\n"
+       u"  procedure Put(i, v: Integer); begin end;\n"
+       u"  property Items[i: Integer]: Integer read Get write Put; default;\n"
+       u"  constructor Make; begin end;\n"
+       u"end;\n"
+       u"var o := TC.Make;\n"
+       u"o[1] := 2;\n"
+       u"var v := o[0];",
+       u"Items", "4:12 D | 8:2 Rwi | 9:11 Rri"},
+      // new: the class at its name, the constructor it calls at "new".
+      {u"type TC = class constructor Create; begin end; end;\nvar o := new TC;", u"TC", "1:6 D | 2:14 Rr"},
+      {u"type TC = class constructor Create; begin end; end;\nvar o := new TC;", u"Create", "1:29 D | 2:10 Rri"},
+      // The routine an operator uses.
+      {u"type TP = record X: Integer; end;\n"
+       u"function Join(a, b: TP): TP; begin Result := a; end;\n"
+       u"operator + (TP, TP): TP uses Join;",
+       u"Join", "2:10 DI | 3:30 R"},
+      {u"type TC = class\n"
+       u"  procedure Add(s: String); begin end;\n"
+       u"  class operator += String uses Add;\n"
+       u"end;",
+       u"Add", "2:13 D | 3:33 R"},
+  };
+  for (const TPositionCase& c : cases) {
+    TDictWorld w;
+    EXPECT_EQ(Positions(w.Build(c.source), c.name), c.positions) << UnicodeString(c.source).ToUtf8();
+  }
+  // An anonymous record's type has no name; it is used where it is written.
+  TDictWorld w;
+  const auto& dict = w.Build(u"var r := record X := 3; end;");
+  std::string anonymous;
+  for (int32_t i = 0; i < dict.Count(); ++i)
+    if (dict.Items(i)->Symbol()->IsOfClass(TRecordSymbol::StaticClass()))
+      anonymous += Positions(dict, dict.Items(i)->Symbol()->Name().view());
+  EXPECT_EQ(anonymous, "1:10 Rri");
 }
 
 TEST(SymbolDictionary, RecordMembersAreDeclaredAndUsedWhereTheirNamesStand) {
@@ -114,6 +179,41 @@ TEST(SymbolDictionary, ParametersLocalsAndResultOfARoutine) {
   EXPECT_EQ(Positions(dict, u"Integer"), "");
 }
 
+TEST(SymbolDictionary, UnitsAreDeclaredImplementedAndUsedByName) {
+  TDictWorld w;
+  w.Setup.OnNeedUnit = [](const UnicodeString& name, UnicodeString& text) {
+    if (name == UnicodeString(u"U"))
+      text = UnicodeString(
+          u"unit U;\n"
+          u"interface\n"
+          u"function F: Integer;\n"
+          u"implementation\n"
+          u"function F: Integer; begin Result := 1; end;\n"
+          u"end.\n");
+    return Ref<IzymUnit>();
+  };
+  const auto& dict = w.Build(u"uses U;\nvar x := U.F + F;\nx := x + 1;");
+  // The header names it, "implementation" implements it without the
+  // name; the uses clause and the qualified name use it.
+  EXPECT_EQ(Positions(dict, u"U"), "1:6@U D | 4:1@U Ii | 1:6 R | 2:10 R");
+  // The system unit is used implicitly where the program starts and where
+  // the unit's name stands.
+  EXPECT_EQ(Positions(dict, u"System"), "1:1 Ri | 1:6@U Ri");
+  // The implementation is read after the main source.
+  EXPECT_EQ(Positions(dict, u"F"), "3:10@U F | 2:12 Rr | 2:16 Rr | 5:10@U DI");
+}
+
+TEST(SymbolDictionary, AnIncludeSwitchUsesItsIncludeSymbol) {
+  TDictWorld w;
+  w.Setup.OnInclude = [](const UnicodeString& name, UnicodeString& text) {
+    text = UnicodeString(u"var fromInclude := 1;\n");
+    return name == UnicodeString(u"a.inc");
+  };
+  const auto& dict = w.Build(u"var x := 0;\n{$I 'a.inc'}\nx := fromInclude;");
+  EXPECT_EQ(Positions(dict, u"$i a.inc"), "2:5 R");
+  EXPECT_EQ(Positions(dict, u"fromInclude"), "1:5@a.inc DRw | 3:6 Rr");
+}
+
 TEST(SymbolDictionary, StaysEmptyWithoutTheOption) {
   TCompileWorld w;
   Ref<TzymMainProgram> prog = w.Compile(u"var a: Integer;\nvar b := a;\nb := b + 1;");
@@ -121,6 +221,8 @@ TEST(SymbolDictionary, StaysEmptyWithoutTheOption) {
   ASSERT_NE(prog->SymbolDictionary(), nullptr);
   EXPECT_EQ(prog->SymbolDictionary()->Count(), 0);
   EXPECT_EQ(prog->ContextMap()->Count(), 0);
+  // Nor are there the hints that read the dictionary ("a" is never written).
+  EXPECT_EQ(TCompileWorld::Messages(*prog), "");
 }
 
 TEST(SymbolDictionary, AStopInsideARecordLeavesNoListForItOrItsFields) {
@@ -130,6 +232,27 @@ TEST(SymbolDictionary, AStopInsideARecordLeavesNoListForItOrItsFields) {
   ASSERT_TRUE(prog->Msgs().ErrorsFound());
   EXPECT_EQ(Positions(*prog->SymbolDictionary(), u"Fa"), "");
   EXPECT_EQ(Positions(*prog->SymbolDictionary(), u"TR"), "");
+}
+
+TEST(SymbolDictionary, AStopInsideAClassHelperInterfaceOrBlockLeavesNoListForItsSymbols) {
+  struct TCase {
+    const char16_t* source;
+    const char16_t* gone;
+  };
+  const TCase cases[] = {
+      {u"type TC = class\n  FA: Integer;\n  procedure M;\n  FB: ;\nend;", u"FA"},
+      {u"type TC = class\n  FA: Integer;\n  procedure M;\n  FB: ;\nend;", u"M"},
+      {u"type II = interface\n  procedure Run;\n  function F: ;\nend;", u"Run"},
+      {u"type TH = helper for Integer\n  function Twice: Integer;\n  function F: ;\nend;", u"Twice"},
+      {u"begin\n  var local := 1;\n  local := ;\nend;", u"local"},
+  };
+  for (const TCase& c : cases) {
+    TCompileWorld w;
+    w.Setup.Options.SymbolDictionary = true;
+    Ref<TzymMainProgram> prog = w.Compile(c.source);
+    ASSERT_TRUE(prog->Msgs().ErrorsFound()) << UnicodeString(c.source).ToUtf8();
+    EXPECT_EQ(Positions(*prog->SymbolDictionary(), c.gone), "") << UnicodeString(c.source).ToUtf8();
+  }
 }
 
 TEST(SourceContextMap, ACompileMapsTheScriptItsRoutinesBodiesAndTypes) {
@@ -177,7 +300,7 @@ TEST(SourceContextMap, ACompileMapsTheScriptItsRoutinesBodiesAndTypes) {
 // ---------------------------------------------------------------- the structures themselves
 
 struct TDictFixture : ::testing::Test {
-  Ref<TSourceFile> file = MakeRef<TSourceFile>(u"f", u"");
+  Ref<TSourceFile> file = MakeRef<TSourceFile>(UnicodeString(kMainModuleName), u"");
   Ref<TSymbol> a = MakeRef<TSymbol>(u"a", nullptr);
   Ref<TSymbol> b = MakeRef<TSymbol>(u"b", nullptr);
   TzymSymbolDictionary dict;
@@ -212,8 +335,36 @@ TEST_F(TDictFixture, MoveAdjustAndForget) {
   EXPECT_EQ(dict.Count(), 1);
 }
 
+TEST_F(TDictFixture, AdjustingFindsEveryListAtAPlaceAmongManyAndSkipsForgottenOnes) {
+  // Enough symbols for the index of places to grow several times.
+  std::vector<Ref<TSymbol>> many;
+  for (int32_t i = 0; i < 5000; ++i) {
+    many.push_back(MakeRef<TSymbol>(UnicodeString(u"s") + UnicodeString::FromInt(i), nullptr));
+    dict.AddPosition(many.back().get(), At(i + 1, 3), {ukDeclaration});
+    // Every hundredth also stands at one shared place.
+    if (i % 100 == 0) dict.AddPosition(many.back().get(), At(9000, 7), {ukReference});
+  }
+  dict.ForgetSymbol(many[200].get());
+  dict.AdjustKindsAt(At(9000, 7), {ukWrite}, {});
+  int32_t written = 0;
+  for (int32_t i = 0; i < 5000; ++i) {
+    TSymbolPositionList* list = dict.PositionsOf(many[size_t(i)].get());
+    if (i == 200) {
+      EXPECT_EQ(list, nullptr);
+      continue;
+    }
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE((*list)[0].Kinds.Has(ukWrite)) << i;
+    if (list->Count() > 1 && (*list)[1].Kinds.Has(ukWrite)) ++written;
+  }
+  EXPECT_EQ(written, 49);
+  // A place nothing was recorded at changes nothing.
+  dict.AdjustKindsAt(At(9001, 7), {ukRead}, {});
+  EXPECT_FALSE(dict.FirstPositionWith(many[0].get(), ukRead));
+}
+
 TEST(SourceContextMap, ContextsNestAndAMismatchedEndChangesNothing) {
-  Ref<TSourceFile> file = MakeRef<TSourceFile>(u"f", u"");
+  Ref<TSourceFile> file = MakeRef<TSourceFile>(UnicodeString(kMainModuleName), u"");
   TzymSourceContextMap map;
   map.BeginContext(TScriptPos(file.get(), 1, 1), nullptr, ttPROGRAM);
   TzymSourceContext* routine = map.BeginContext(TScriptPos(file.get(), 2, 1), nullptr, ttPROCEDURE);

@@ -105,6 +105,12 @@ TEST(ClassMessages, Properties) {
       {u"type A = class F: Integer; G: String; property P: Integer read F write G; end;", "E 1:72 Symbol \"G\" has an incompatible type"},
       {u"type A = class const K = 1; F: Integer; property P: Integer read F write K; end;", "E 1:74 Constant \"K\" cannot be written to"},
       {u"type A = class F: Integer; property P: Integer read Nope; end;", "E 1:53 Field/method \"Nope\" not found!"},
+      // A write accessor that is missing (or a property) is an error that
+      // lets the declarations go on; a missing read accessor stops them.
+      {u"type A = class F: Integer; property P: Integer read F write Nope; property Q: Integer read F write P;"
+       u" property R: Integer read Nope; end;",
+       "E 1:61 Field/method \"Nope\" not found!\nE 1:100 Field/method \"P\" not found!\n"
+       "E 1:128 Field/method \"Nope\" not found!"},
       {u"type A = class F: Integer; property P[]: Integer read F; end;", "E 1:39 Parameters expected"},
       {u"var V: Integer; type A = class F: Integer; property P: Integer index V read F; end;", "E 1:70 Constant expression expected"},
       {u"type A = class function G(i: Integer): Integer; function H(i: Integer): Integer;"
@@ -187,6 +193,8 @@ TEST(ClassMessages, OperatorsAndInterfaces) {
       {u"type A = class procedure P(s: String); class operator := String uses P; end;",
        "E 1:55 Overloadable operator expected"},
       {u"operator + (Integer, String): String uses Nope;", "E 1:43 Unknown name \"Nope\""},
+      {u"type H = helper for Integer end; operator + (Integer, String): String uses H.Nope;",
+       "E 1:78 Unknown name \"H.Nope\""},
       {u"operator + (Integer, String) String uses F;", "E 1:30 Colon \":\" expected"},
       {u"function F(a: Integer; b: String): String; begin end; operator + (Integer, String): String F;",
        "E 1:92 \"USES\" expected"},
