@@ -30,10 +30,12 @@ struct OpIntMult {
 // Div and mod by a constant other than 0 and -1: neither the division by
 // zero nor the one overflowing quotient can occur.
 struct OpIntDivConst {
+  static constexpr char16_t kSymbol = u'd';
   static constexpr bool kRightFirst = true;
   static int64_t Apply(int64_t l, int64_t r) { return l / r; }
 };
 struct OpIntModConst {
+  static constexpr char16_t kSymbol = u'm';
   static constexpr bool kRightFirst = true;
   static int64_t Apply(int64_t l, int64_t r) { return l % r; }
 };

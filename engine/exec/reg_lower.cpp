@@ -285,7 +285,10 @@ class TLowering {
   static bool PathOf(const TExprBase* e, TCellPath& path) {
     if (!e->Class().InheritsFrom(TDataExpr::StaticClass())) return false;
     if (KindOf(static_cast<const TTypedExpr*>(e)) == vkOtherKind) return false;
-    if (!CellPathOf(*static_cast<const TDataExpr*>(e), path) || path.root == TCellPath::cpNone) return false;
+    // Fields of objects stay tree nodes (their node raises for an unusable
+    // object).
+    if (!CellPathOf(*static_cast<const TDataExpr*>(e), path)) return false;
+    if (path.root != TCellPath::cpFrame && path.root != TCellPath::cpRef) return false;
     if (path.frame != &TStackMixIn::FrameBaseRef && path.frame != &TStackMixIn::Cells) return false;
     if (path.root == TCellPath::cpRef && path.frame != &TStackMixIn::FrameBaseRef) return false;
     if (path.step) {
@@ -603,6 +606,8 @@ class TLowering {
       case u'+': return Binary(roAddI, *static_cast<const TBinaryOpExpr*>(e), vkInt);
       case u'-': return Binary(roSubI, *static_cast<const TBinaryOpExpr*>(e), vkInt);
       case u'*': return Binary(roMulI, *static_cast<const TBinaryOpExpr*>(e), vkInt, true);
+      case u'd': return Binary(roDivI, *static_cast<const TBinaryOpExpr*>(e), vkInt, true);
+      case u'm': return Binary(roModI, *static_cast<const TBinaryOpExpr*>(e), vkInt, true);
       default: break;
     }
     if (auto* b = As<TAddIntExpr>(e)) return Binary(roAddI, *b, vkInt);
@@ -803,7 +808,8 @@ class TLowering {
     TCellPath p;
     switch (s.Kind) {
       case pkVarRef:
-      case pkBlock: return ArgCell(s.Arg, cell, global) || StackElement(s.Arg, p);
+      case pkBlock:
+      case pkUnmanagedBlock: return ArgCell(s.Arg, cell, global) || StackElement(s.Arg, p);
       case pkVarForward: {
         auto* v = static_cast<const TVarExpr*>(s.Arg);
         return IsFrameVar(*v);
@@ -859,6 +865,7 @@ class TLowering {
         case pkVarRef:
         case pkVarForward:
         case pkBlock:
+        case pkUnmanagedBlock:
           if (!CellArgFits(s)) return -1;
           break;
         case pkResultInteger: hasResult = true; site.ResultTag = varInt64; break;
