@@ -7,8 +7,10 @@
 // under the sanitizers any memory or undefined-behaviour fault), a compile
 // message that stands at no position, and a run whose output or messages
 // differ between register code and the expression tree (the same source
-// compiled a second time with the tree forced; runs that a time-out or the
-// native stack ended are not compared, their end is not deterministic).
+// compiled a second time with the tree forced, every run starting from the
+// same random state; runs that a time-out or the native stack ended, and
+// programs whose two runs on register code differ, as with the clock, are
+// not compared).
 // All abort, so that libFuzzer keeps the input; the replay driver
 // (replay_main.cpp) reports the input's name before it aborts.
 #include <cstdint>
@@ -90,6 +92,7 @@ TZymScript& TreeEngine() {
 // FinishProgram as a script error.
 std::string Run(IzymProgram& program) {
   Ref<IzymProgramExecution> exec = program.NewExecution();
+  exec->RandomState = 0x2545F4914F6CDD1DULL;
   {
     TPhaseWatch watch(exec.get(), kRunMilliseconds);
     exec->BeginProgram();
@@ -144,8 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckMessages(*program);
     if (!program->Msgs().ErrorsFound()) {
       const std::string registers = Run(*program);
+      const bool repeatable = !registers.empty() && Run(*program) == registers;
       Ref<IzymProgram> tree = TreeEngine().Compile(source);
-      if (!tree->Msgs().ErrorsFound()) {
+      if (repeatable && !tree->Msgs().ErrorsFound()) {
         const std::string treeText = Run(*tree);
         if (!registers.empty() && !treeText.empty() && registers != treeText)
           Finding("register code and tree differ:\n--- register code:\n" + registers.substr(0, 2000) +
