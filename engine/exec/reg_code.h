@@ -89,7 +89,6 @@ enum TRegOp : uint16_t {
   roTreeI, roTreeF, roTreeB,  // A := the node's typed evaluation
   roTreeExec,                 // runs the statement; a flow status it leaves
                               // jumps: exit to the end, break to B, continue to C
-  roStep,                     // the step hook with the node K.P
   // A leaf routine's code copied into its caller (its frame a run of the
   // caller's temporaries): the call enters and leaves the call stack of
   // call site K as a call would.

@@ -187,7 +187,7 @@ void Interpret(TzymExecution* execution, const TRegCode* code, const void* const
       &&L_roJEqI, &&L_roJNeI, &&L_roJLtI, &&L_roJLeI, &&L_roJGtI, &&L_roJGeI,
       &&L_roJEqIK, &&L_roJNeIK, &&L_roJLtIK, &&L_roJLeIK, &&L_roJGtIK, &&L_roJGeIK,
       &&L_roJmp, &&L_roJTrue, &&L_roJFalse, &&L_roIncJLe, &&L_roDecJGe,
-      &&L_roTreeI, &&L_roTreeF, &&L_roTreeB, &&L_roTreeExec, &&L_roStep,
+      &&L_roTreeI, &&L_roTreeF, &&L_roTreeB, &&L_roTreeExec,
       &&L_roInlineEnter, &&L_roInlineLeave, &&L_roRefCell, &&L_roCopyCells,
       &&L_roCallCheck, &&L_roCall, &&L_roRet,
   };
@@ -538,9 +538,6 @@ void Interpret(TzymExecution* execution, const TRegCode* code, const void* const
       ip = insns + code->Insns.size() - 1;
       goto* ip->Handler;
     }
-    ZYM_NEXT();
-  L_roStep:
-    exec.StepHook(static_cast<const TExprBase*>(ip->K.P));
     ZYM_NEXT();
 
   L_roInlineEnter: {
