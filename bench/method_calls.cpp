@@ -9,12 +9,15 @@
 //   record:    s := s + r.F               r a local record
 //   loop:      s := s + i                 the bare loop
 //
-// Items are loop iterations. Each benchmark also reports "ratio": its time
-// per iteration over its reference's (the plain call for the calls, the
-// record field for Self), when the reference ran before it in this process.
+// Items are loop iterations. Each benchmark also reports "ratio": its CPU
+// time per iteration over its reference's (the plain call for the calls,
+// the record field for Self), when the reference ran before it in this
+// process. CPU time, since the machine is shared and wall time varies with
+// its load.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <map>
 #include <string>
 
@@ -83,7 +86,13 @@ struct TBenchWorld : testing::TCompileWorld {
   Ref<TSystemSymbols> system = BuildSystemTable();
 };
 
-// Nanoseconds per iteration of the benchmarks that ran, by name.
+double ThreadCpuNanoseconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
+// CPU nanoseconds per iteration of the benchmarks that ran, by name.
 std::map<std::string, double>& Measured() {
   static std::map<std::string, double> m;
   return m;
@@ -100,7 +109,7 @@ void RunLoop(benchmark::State& state, const char* name, const char* reference, c
     return;
   }
   int64_t runs = 0;
-  const auto t0 = std::chrono::steady_clock::now();
+  const double t0 = ThreadCpuNanoseconds();
   for (auto _ : state) {
     testing::TCompiledRun run(*prog);
     const Variant& s = run.Global(u"s");
@@ -110,8 +119,7 @@ void RunLoop(benchmark::State& state, const char* name, const char* reference, c
     }
     ++runs;
   }
-  const double ns =
-      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / double(runs * kLoop);
+  const double ns = (ThreadCpuNanoseconds() - t0) / double(runs * kLoop);
   Measured()[name] = ns;
   if (reference) {
     auto ref = Measured().find(reference);

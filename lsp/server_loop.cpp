@@ -7,6 +7,11 @@ namespace zym::lsp {
 
 using nlohmann::json;
 
+namespace {
+// The mark of a queued request that the client cancelled.
+constexpr const char* kCancelled = "$cancelled";
+}  // namespace
+
 TServerLoop::TServerLoop(std::ostream& out) : server_(out) {
   // A compile whose text is outdated by the time it ends publishes nothing.
   server_.SetStale([this](const std::string& uri) {
@@ -42,7 +47,18 @@ int TServerLoop::Run(std::istream& in) {
     const std::string changed = ChangedDocument(*message);
     // The running compile of this document's older text is wasted work.
     if (!changed.empty() && changed == compiling_) server_.Insight().Cancel();
-    const bool exit = message->is_object() && message->value("method", "") == "exit";
+    const std::string method = message->is_object() ? message->value("method", "") : "";
+    if (method == "$/cancelRequest") {
+      // A request still waiting is answered as cancelled, not handled.
+      const json params = message->value("params", json::object());
+      if (params.is_object() && params.contains("id"))
+        for (json& waiting : queue_)
+          if (waiting.is_object() && waiting.contains("method") && waiting.contains("id") &&
+              waiting["id"] == params["id"])
+            waiting[kCancelled] = true;
+      continue;
+    }
+    const bool exit = method == "exit";
     queue_.push_back(std::move(*message));
     ready_.notify_one();
     if (exit) break;
@@ -71,6 +87,10 @@ void TServerLoop::Work() {
       if (!changed.empty() && message.value("method", "") != "textDocument/didClose" && ChangeQueuedFor(changed))
         continue;
       compiling_ = changed;
+    }
+    if (message.contains(kCancelled)) {
+      server_.ReplyCancelled(message["id"]);
+      continue;
     }
     const bool goOn = server_.Handle(message);
     std::lock_guard<std::mutex> lock(mutex_);

@@ -29,6 +29,7 @@ void TzymCompiler::ClearState() {
   pendingAttributes_.clear();
   nesting_ = 0;
   includesRead_ = 0;
+  includeRegions_.clear();
   // A unit whose implementation a stop error left unread ends its regions
   // where its reading stopped.
   for (TUnitContext& unit : UnitContexts) {
@@ -113,8 +114,8 @@ void TzymCompiler::TNesting::Deeper() {
     c_.StopFmt(c_.CurPos(), kNestingTooDeep, {c_.nesting_ - 1});
   // Every statement, expression and type enters a level: the time-out and
   // a cancel request are checked on every 1024th, so the clock and the
-  // flag cost nothing noticeable.
-  if ((++c_.readerSteps_ & 1023) == 0) [[unlikely]] {
+  // flag cost nothing noticeable (and without either, nothing is counted).
+  if (c_.pollsSteps_ && (++c_.readerSteps_ & 1023) == 0) [[unlikely]] {
     if (c_.CompileCancel && c_.CompileCancel->load(std::memory_order_relaxed)) c_.Stop(c_.CurPos(), kCompileCancelled);
     if (c_.CompileTimeoutMs > 0 && std::chrono::steady_clock::now() > c_.CompileDeadline)
       c_.StopFmt(c_.CurPos(), kCompileTimedOut, {c_.CompileTimeoutMs});
@@ -173,6 +174,7 @@ void TzymCompiler::BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& s
   MaxSourceSize = setup.MaxSourceSize;
   CompileTimeoutMs = setup.CompileTimeoutMs;
   CompileCancel = setup.Cancel;
+  pollsSteps_ = CompileTimeoutMs > 0 || CompileCancel;
   if (CompileTimeoutMs > 0)
     CompileDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(CompileTimeoutMs);
   OnNeedUnit = setup.OnNeedUnit;
@@ -349,6 +351,22 @@ Ref<TProgramExpr> TzymCompiler::ReadSourceFile(TSourceFile* file, TzymSourceKind
     // leaves room to record it.
     Msgs->AddErrorStop(Tok->ScanPos(), kOutOfMemory);
   }
+}
+
+void TzymCompiler::EndRegionNow(TzymSourceContext* region, TScriptPos end, TTokenType token) {
+  TzymSourceContext* current = ContextMap->Current();
+  if (current == region || (token != ttNone && token != region->Token)) {
+    ContextMap->EndContext(end, token);
+    return;
+  }
+  // Only included files' regions may stand between.
+  TzymSourceContext* top = current;
+  for (; top && top->Parent != region; top = top->Parent)
+    if (top->Token != ttSWITCH) return;
+  if (!top || top->Token != ttSWITCH) return;
+  for (const auto& [included, directive] : includeRegions_)
+    if (included == top && end.SourceFile != region->StartPos.SourceFile) end = directive;
+  ContextMap->EndEnclosing(region, end);
 }
 
 void TzymCompiler::EndRegionsThrough(TzymSourceContext* region, const TScriptPos& end) {

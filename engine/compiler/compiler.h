@@ -632,8 +632,14 @@ class TzymCompiler {
   // Ends a region BeginRegion opened (nothing for none).
   void EndRegion(TzymSourceContext* region, const TScriptPos& end, TTokenType token) {
     if (region) [[unlikely]]
-      ContextMap->EndContext(end, token);
+      EndRegionNow(region, end, token);
   }
+  // Ends `region`; when the scan looked ahead into an included file, whose
+  // region opened inside this one, that region moves out beside it and
+  // this one ends where the include directive stood.
+  void EndRegionNow(TzymSourceContext* region, TScriptPos end, TTokenType token);
+  // The include directives' places, by the region of the included text.
+  std::vector<std::pair<TzymSourceContext*, TScriptPos>> includeRegions_;
   // The bounds of a region at the reader's place: the next token's
   // position when the scan has looked ahead to it, else the scan position
   // (right after the last token read).
@@ -648,7 +654,7 @@ class TzymCompiler {
   static void IncludeEnded(void* compiler, TSourceFile* file);
   // Ends a routine's region: after its body, or at the header's last
   // token for a routine without one here.
-  void EndRoutineRegion(TFuncSymbol* routine, TTokenType keyword);
+  void EndRoutineRegion(TzymSourceContext* region, TFuncSymbol* routine, TTokenType keyword);
   // hints.cpp: the hints read from the dictionary. The variables of
   // `table` never used or never written; a function whose result is never
   // set; class-typed parameters passed by reference.
@@ -782,6 +788,7 @@ class TzymCompiler {
   int32_t nesting_ = 0;
   // Below this address a deeper reader stops the compile (see TNesting).
   uintptr_t nativeStackLimit_ = 0;
+  bool pollsSteps_ = false;  // a time-out or a cancel flag is set
   uint32_t readerSteps_ = 0;  // reader levels entered, for the time-out's clock reads
   int32_t includesRead_ = 0;  // include files opened by this compilation
   Ref<TTypeSymbol> anyFunc_;  // see AnyFuncType

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "zym/exec/object_access_exprs.h"
 #include "zym/exec/program.h"
 #include "zym/symbols/class_symbols.h"
 #include "zym/symbols/types.h"
@@ -28,6 +29,10 @@ bool CellPathOf(const TDataExpr& node, TCellPath& out) {
     const auto& a = static_cast<const TStaticArrayExpr&>(node);
     out = a.BasePath();
     out.step = &a;
+    return out.root != TCellPath::cpNone;
+  }
+  if (IsExactly<TFieldExpr>(node) || IsExactly<TReadOnlyFieldExpr>(node)) {
+    out = static_cast<const TFieldExpr&>(node).Path();
     return out.root != TCellPath::cpNone;
   }
   return false;
@@ -74,6 +79,9 @@ Ref<TRecordExpr> TRecordExpr::Create(const TScriptPos& pos, Ref<TDataExpr> recor
     case TCellPath::cpRef:
       if (step) return MakeCellAccess<TRecordPathExpr<TCellPath::cpRef, true>>(type, pos, std::move(record), type, field->Offset());
       return MakeCellAccess<TRecordPathExpr<TCellPath::cpRef, false>>(type, pos, std::move(record), type, field->Offset());
+    case TCellPath::cpObject:
+      if (step) return MakeCellAccess<TRecordPathExpr<TCellPath::cpObject, true>>(type, pos, std::move(record), type, field->Offset());
+      return MakeCellAccess<TRecordPathExpr<TCellPath::cpObject, false>>(type, pos, std::move(record), type, field->Offset());
     default: return MakeCellAccess<TRecordExpr>(type, pos, std::move(record), type, field->Offset());
   }
 }
@@ -117,6 +125,9 @@ Ref<TArrayExpr> TStaticArrayExpr::Create(const TScriptPos& pos, TStaticArraySymb
     case TCellPath::cpRef:
       return MakeCellAccess<TStaticArrayPathExpr<TCellPath::cpRef>>(element, pos, arrayType, std::move(base),
                                                                     std::move(index));
+    case TCellPath::cpObject:
+      return MakeCellAccess<TStaticArrayPathExpr<TCellPath::cpObject>>(element, pos, arrayType, std::move(base),
+                                                                       std::move(index));
     default: return MakeCellAccess<TStaticArrayExpr>(element, pos, arrayType, std::move(base), std::move(index));
   }
 }

@@ -6,6 +6,7 @@
 #include "zym/util/variant_arith.h"
 #include "zym/util/wrapping.h"
 
+#include "zym/exec/object_access_exprs.h"
 #include "zym/exec/op_exprs.h"
 #include "zym/exec/var_op_exprs.h"
 
@@ -41,7 +42,8 @@ uint8_t TAssignExpr::TargetKind(const TDataExpr* target, const TTypedExpr* value
   if (IsExactly<TFloatVarExpr>(*target)) return tkFloatVar;
   // A field, an element or a var parameter with a direct path: the same
   // store AssignFromExpr makes, without the call.
-  if (!IsExactly<TRecordExpr>(*target) && !IsExactly<TStaticArrayExpr>(*target) && !IsExactly<TVarParamExpr>(*target))
+  if (!IsExactly<TRecordExpr>(*target) && !IsExactly<TStaticArrayExpr>(*target) && !IsExactly<TVarParamExpr>(*target) &&
+      !IsExactly<TFieldExpr>(*target))
     return tkOther;
   const TCellKind kind = CellKindOf(target->ExprType());
   if ((kind != ckInteger && kind != ckFloat) || !target->CanWrite() || !CellPathOf(*target, path)) return tkOther;
@@ -53,6 +55,9 @@ uint8_t TAssignExpr::TargetKind(const TDataExpr* target, const TTypedExpr* value
     case TCellPath::cpRef:
       if (kind == ckInteger) return step ? tkIntRefStep : tkIntRef;
       return step ? tkFloatRefStep : tkFloatRef;
+    case TCellPath::cpObject:
+      if (step) return tkOther;
+      return kind == ckInteger ? tkIntObject : tkFloatObject;
     default: return tkOther;
   }
 }
@@ -90,6 +95,8 @@ void TAssignExpr::StoreThroughPath(TzymExecution& exec) const {
     case tkFloatFrameStep: StoreFloat<TCellPath::cpFrame, true>(exec); return;
     case tkFloatRef: StoreFloat<TCellPath::cpRef, false>(exec); return;
     case tkFloatRefStep: StoreFloat<TCellPath::cpRef, true>(exec); return;
+    case tkIntObject: StoreInt<TCellPath::cpObject, false>(exec); return;
+    case tkFloatObject: StoreFloat<TCellPath::cpObject, false>(exec); return;
     default: Target->AssignFromExpr(exec, *Value);
   }
 }

@@ -40,6 +40,7 @@ class TAssignExpr : public TNoResultPosExpr {
     tkOther, tkIntVar, tkFloatVar,
     tkIntFrame, tkIntFrameStep, tkIntRef, tkIntRefStep,
     tkFloatFrame, tkFloatFrameStep, tkFloatRef, tkFloatRefStep,
+    tkIntObject, tkFloatObject,
   };
   static uint8_t TargetKind(const TDataExpr* target, const TTypedExpr* value, TCellPath& path);
   [[gnu::noinline]] void StoreThroughPath(TzymExecution& exec) const;

@@ -64,6 +64,7 @@ enum TPushKind : uint8_t {
   pkOpenCopy = 16,     // open array over a static array or other cells: a fresh block copy
   pkOpenDynamic = 17,  // open array over a dynamic array: the array's block
   pkDefault = 18,      // a missing argument: the parameter's default cells
+  pkUnmanagedBlock = 19,  // pkBlock of cells that hold no counted value: one block copy
   // The result step specialised by the result's cell kind.
   pkResultInteger = 20,
   pkResultFloat = 21,
@@ -227,8 +228,16 @@ class TCallFrame {
     cells_ = 0;
   }
 
- private:
+  // How far a call had come when an exception passed.
   enum : uint8_t { kIdle, kReserved, kFramed, kCalled };
+  // The unwinding of a call made without a frame object: the cells from
+  // `area` up go, the frame switched at stage kFramed and later is left
+  // (back to `oldBase`), the call-stack entry of stage kCalled is left, and
+  // the call is marked as the failure point.
+  [[gnu::cold, gnu::noinline]] static void UnwindAt(TzymExecution& exec, const TExprBase* node, int16_t level,
+                                                    Variant* area, int32_t oldBase, uint8_t stage) noexcept;
+
+ private:
   [[gnu::cold, gnu::noinline]] void Unwind() noexcept;
 
   TzymExecution& exec_;
@@ -308,6 +317,13 @@ class TFuncExpr : public TFuncExprBase {
   Variant* CallInline(TzymExecution& exec, TCallFrame& frame) const;
   // Writes the cells of scalarSteps_ (call_func.cpp only).
   void RunScalarSteps(TzymExecution& exec, Variant* base) const;
+  // A lean call whose frame holds only Integers, Floats, Booleans and
+  // references (call_func.cpp only).
+  bool UnmanagedLeanCall() const noexcept;
+  // Runs such a call without a frame object and answers the frame base; the
+  // frame is popped already, its cells (the result's among them) left as
+  // they are above the top.
+  Variant* CallUnmanagedFrame(TzymExecution& exec) const;
   // The argument and result steps of a plan without temporaries, for a
   // node that reserved the frame and bound the routine itself.
   void PushArguments(TzymExecution& exec, Variant* base) const;
@@ -328,10 +344,12 @@ class TFuncExpr : public TFuncExprBase {
   bool plain_ = false;
   // Plain, a script body, no temporaries: reserved in one go (CallInline).
   bool lean_ = false;
-  // A lean call whose steps all write one scalar cell runs them from
-  // scalarSteps_ (the arguments) and resultTagWord_ (the result's default)
-  // instead of the plan; an argument that is an Integer variable plus or
-  // minus a constant, a Float variable or a constant is read in place.
+  // A lean call whose steps all write one scalar cell, a reference to a
+  // variable or a record of scalars runs them from scalarSteps_ (the
+  // arguments) and resultTagWord_ (the result's default) instead of the
+  // plan; an argument that is an Integer variable plus or minus a constant,
+  // a Float variable, a constant, or a variable passed by reference or as
+  // a record is read in place.
   struct TScalarStep {
     const TTypedExpr* Arg;
     Variant* TStackMixIn::*Frame;  // the variable read in place, if any
@@ -339,9 +357,18 @@ class TFuncExpr : public TFuncExprBase {
     uint64_t TagWord;              // the cell's second half: its kind, aux 0, unmanaged
     int32_t Offset;                // target cell, from the new frame base
     int32_t Cell;                  // the variable's cell
+    int32_t Size;                  // cells of a record copied
     uint8_t Kind;
   };
   std::vector<TScalarStep> scalarSteps_;
+  // A step of scalarSteps_ that writes a reference or a record
+  // (call_func.cpp only).
+  static void RunWideStep(TzymExecution& exec, const TScalarStep& s, Variant& c);
+  // The frame offsets of the var and const parameters: the cells cleared
+  // when the rest of the frame holds no counted value.
+  std::vector<int32_t> refCells_;
+  // No parameter cell but the references can hold a counted value.
+  bool paramsUnmanaged_ = false;
   // The result's default is a zero payload under this second half; 0 for
   // a procedure.
   uint64_t resultTagWord_ = 0;
@@ -376,7 +403,9 @@ class THelperMethodExpr : public TFuncExpr {
 // body), the parameters and the body's cells reserved in one go, Self and
 // the arguments written, and the body run on that frame. Anything else (a
 // nil or destroyed object, another body, conditions) takes the general
-// path, which raises as before.
+// path, which raises as before. Over any other base the parameters are
+// reserved first and the base evaluated into Self as on the general path;
+// the body found through the same cache runs with the steps in line.
 class TMethodExpr : public TFuncExpr {
   ZYM_CLASS(TMethodExpr, TFuncExpr)
  public:
@@ -396,11 +425,16 @@ class TMethodExpr : public TFuncExpr {
   TExprBase* GetSubExpr(int32_t index) const override;
   int32_t SubExprTotal() const override { return ArgCount() + 1; }
 
-  // Chooses the short path once the plan is built.
+  // Chooses the short path once the plan is built; another routine drops
+  // it until the node is initialised again.
   void Initialize(TzymProgram& prog) override;
+  void ReplaceRoutine(TzymProgram& prog, TFuncSymbol* routine) override;
   int64_t EvaluateInteger(TzymExecution& exec) const override;
   double EvaluateFloat(TzymExecution& exec) const override;
   bool EvaluateBoolean(TzymExecution& exec) const override;
+  void EvaluateString(TzymExecution& exec, UnicodeString& out) const override;
+  void EvaluateObject(TzymExecution& exec, Ref<TScriptObj>& out) const override;
+  void EvaluateIntoVariant(TzymExecution& exec, Variant& out) const override;
   void Execute(TzymExecution& exec) const override;
 
   static constexpr const char16_t* kClassTypeIsNil = u"ClassType is nil";
@@ -421,7 +455,9 @@ class TMethodExpr : public TFuncExpr {
   int32_t baseOffset_ = 0;
 
  private:
-  enum TShortPath : uint8_t { spNone, spStatic, spVirtual, spInterface };
+  // spIndirect: any other base (an element, a call), evaluated into Self by
+  // FindRoutine as on the general path.
+  enum TShortPath : uint8_t { spNone, spStatic, spVirtual, spInterface, spIndirect };
   // The first class dispatched at this site, with its routine and body.
   // Executions of one program may run on several threads: the entry is
   // filled once, by the thread that claims it, and published by its class.
@@ -434,15 +470,33 @@ class TMethodExpr : public TFuncExpr {
   };
 
   void NoteDirectBase() noexcept;
+  // The cell holding the object the short path calls on: the base
+  // variable's, or the field of the object its path starts from; null when
+  // that object is nil or destroyed (the general path raises for it).
+  const Variant* BaseCell(TzymExecution& exec) const noexcept;
   // The short path, or the general one where it does not apply.
   Variant* CallMethod(TzymExecution& exec, TCallFrame& frame) const;
   [[gnu::cold, gnu::noinline]] Variant* CallGeneral(TzymExecution& exec, TCallFrame& frame) const;
+  [[gnu::noinline]] Variant* CallIndirect(TzymExecution& exec, TCallFrame& frame) const;
   // The body `cls` runs at this site, or null for a routine without a
   // script body (or with conditions).
   const TzymProcedure* DispatchedBody(const TClassSymbol* cls, const TFuncSymbol* routine) const;
   [[gnu::noinline]] const TzymProcedure* DispatchMiss(const TClassSymbol* cls, const TFuncSymbol* routine) const;
 
   uint8_t shortPath_ = spNone;
+  // The base is a field of an object held by a variable (Self.FItems):
+  // the holder's cell is baseOffset_ of baseHolder_, the field baseField_
+  // cells into the holder's fields.
+  bool baseInObject_ = false;
+  // The base is the caller's own Self, whose frame holds a reference for
+  // longer than the call and which cannot be assigned: the callee's Self
+  // cell borrows it, without counting.
+  bool selfBorrowed_ = false;
+  Variant* TStackMixIn::*baseHolder_ = nullptr;
+  int32_t baseField_ = 0;
+  // Every parameter and the result are Integer, Float or Boolean cells:
+  // Self is the only counted cell of the parameter area.
+  bool scalarParams_ = false;
   mutable TDispatchCache cache_;
 };
 

@@ -110,7 +110,7 @@ void ChooseKind(TPushStep& s, TParamSymbol* p, const TTypedExpr* arg) {
   s.Size = std::max(p->Size(), 1);
   if (s.Size > 1) {
     ZYM_ASSERT(data, "zymExprs");
-    s.Kind = pkBlock;
+    s.Kind = CellsStayUnmanaged(type) ? pkUnmanagedBlock : pkBlock;
     return;
   }
   s.Kind = ValueKind(type, arg);
@@ -304,26 +304,31 @@ Ref<TProgramExpr> TFuncExprBase::Simplify(TzymProgram& prog, TzymExecution& exec
 // A call starts with the flow status fsNone (the body does not save it), so
 // that is the status the caller gets back, whatever the callee had set.
 void TCallFrame::Unwind() noexcept {
-  exec_.FlowStatus = fsNone;
+  UnwindAt(exec_, node_, level_, area_, oldBase_, stage_);
+  stage_ = kIdle;
+  cells_ = 0;
+}
+
+void TCallFrame::UnwindAt(TzymExecution& exec, const TExprBase* node, int16_t level, Variant* area,
+                          int32_t oldBase, uint8_t stage) noexcept {
+  exec.FlowStatus = fsNone;
   try {
-    exec_.NoteFailurePoint(node_);
+    exec.NoteFailurePoint(node);
   } catch (...) {
     // Out of memory recording the location: the error itself goes on.
   }
-  if (stage_ == kCalled) {
+  if (stage == kCalled) {
     try {
-      exec_.LeaveCall();
+      exec.LeaveCall();
     } catch (...) {
       // A debugger failing on the way out does not stop the unwinding.
     }
   }
   // Everything from the reserved area up goes, the callee's locals too.
-  const int32_t top = exec_.Stack.TopIndex;
-  if (stage_ >= kFramed) exec_.Stack.LeaveFrameKeepingTop(level_, oldBase_);
-  const int32_t first = int32_t(area_ - exec_.Stack.Cells);
-  if (top > first) exec_.Stack.Drop(top - first);
-  stage_ = kIdle;
-  cells_ = 0;
+  const int32_t top = exec.Stack.TopIndex;
+  if (stage >= kFramed) exec.Stack.LeaveFrameKeepingTop(level, oldBase);
+  const int32_t first = int32_t(area - exec.Stack.Cells);
+  if (top > first) exec.Stack.Drop(top - first);
 }
 
 // ---------------------------------------------------------------- TFuncExpr
@@ -387,6 +392,13 @@ TPushPlan TFuncExpr::BuildPlan(TFuncSymbol* routine, const Ref<TTypedExpr>* args
       case pkConstString:
       case pkVariant:
       case pkBlock: WriteValue(e, s.Kind, s.Arg, c, s.Size); break;
+      case pkUnmanagedBlock: {
+        // Records and arrays of Integers, Floats and Booleans: the cells
+        // are plain bytes on both sides.
+        TDataPtr from = static_cast<const TDataExpr*>(s.Arg)->DataPointer(e);
+        std::memcpy(static_cast<void*>(&c), from.p, size_t(s.Size) * sizeof(Variant));
+        break;
+      }
       case pkVarRef: StoreRef(c, static_cast<const TDataExpr*>(s.Arg)->DataPointer(e)); break;
       case pkVarForward: c = static_cast<const TByRefParamExpr*>(s.Arg)->RefCell(e); break;
       case pkTempRef: {
@@ -464,6 +476,15 @@ void TFuncExpr::PrepareTarget() {
     body_ = static_cast<TzymProcedureExecutable*>(x)->Body();
   }
   lean_ = plain_ && body_ && plan_.TempCells == 0;
+  refCells_.clear();
+  // The parameters and the result are all declared before any call of the
+  // routine is prepared; the body's locals may still come (a routine that
+  // calls itself), so its cells are looked at per call.
+  paramsUnmanaged_ = !routine_->ParamAllocator().MayHoldManaged;
+  for (int32_t i = 0; i < routine_->ParamTotal(); ++i) {
+    TParamSymbol* p = routine_->Param(i);
+    if (IsExactly<TVarParamSymbol>(*p) || IsExactly<TConstParamSymbol>(*p)) refCells_.push_back(p->FrameOffset());
+  }
   PrepareScalarPlan();
 }
 
@@ -476,7 +497,19 @@ enum TScalarKind : uint8_t {
   skIntVarPlus,   // an Integer variable's cell plus Bits (wrapping)
   skFloatVar,     // a Float variable's cell
   skBits,         // Bits as the payload: a constant argument or the result's default
+  // The steps of RunWideStep.
+  skRefCell,      // a reference to a variable's cell
+  skRefNode,      // a reference to the cells of a data node
+  skBlockCell,    // a variable's Size cells of scalars, copied
+  skBlockNode,    // a data node's Size cells of scalars, copied
 };
+
+// A variable of the current routine or a global: its cells are
+// (stack.*Frame())[FrameOffset()].
+bool IsPlainVariable(const TTypedExpr& e) {
+  return IsExactly<TVarExpr>(e) || IsExactly<TIntVarExpr>(e) || IsExactly<TFloatVarExpr>(e) ||
+         IsExactly<TStrVarExpr>(e) || IsExactly<TBoolVarExpr>(e) || IsExactly<TObjectVarExpr>(e);
+}
 
 }  // namespace
 
@@ -489,9 +522,24 @@ void TFuncExpr::PrepareScalarPlan() {
   std::vector<TScalarStep> steps;
   uint64_t resultTag = 0;
   for (const TPushStep& p : plan_.Steps) {
-    TScalarStep s{p.Arg, nullptr, 0, 0, p.Offset, 0, 0};
+    TScalarStep s{p.Arg, nullptr, 0, 0, p.Offset, 0, 0, 0};
     uint16_t tag = 0;
     switch (p.Kind) {
+      case pkVarRef:
+      case pkUnmanagedBlock: {
+        const bool block = p.Kind == pkUnmanagedBlock;
+        s.Size = p.Size;
+        if (IsPlainVariable(*p.Arg)) {
+          const auto& v = static_cast<const TVarExpr&>(*p.Arg);
+          s.Kind = block ? skBlockCell : skRefCell;
+          s.Frame = v.Frame();
+          s.Cell = v.FrameOffset();
+        } else {
+          s.Kind = block ? skBlockNode : skRefNode;
+        }
+        steps.push_back(s);
+        continue;
+      }
       case pkInteger:
       case pkFloat:
       case pkBoolean: {
@@ -554,6 +602,8 @@ void TFuncExpr::ReplaceRoutine(TzymProgram& prog, TFuncSymbol* routine) {
   bodyExec_ = nullptr;
   body_ = nullptr;
   lean_ = false;
+  paramsUnmanaged_ = false;
+  refCells_.clear();
   scalarSteps_.clear();
   resultTagWord_ = 0;
   scalarPlan_ = false;
@@ -615,8 +665,11 @@ Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
     } else if (s.Kind == skFloatVar) {
       const double d = (e.Stack.*s.Frame)[s.Cell].FloatRef();
       std::memcpy(&bits, &d, sizeof bits);
-    } else {
+    } else if (s.Kind == skBoolean) {
       bits = s.Arg->EvaluateBoolean(e) ? 1 : 0;
+    } else {
+      RunWideStep(e, s, c);
+      continue;
     }
     c.u.b = bits;
     PutTagWord(c, s.TagWord);
@@ -626,6 +679,81 @@ Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
     r.u.b = 0;
     PutTagWord(r, resultTagWord_);
   }
+}
+
+[[gnu::always_inline]] inline void TFuncExpr::RunWideStep(TzymExecution& e, const TScalarStep& s, Variant& c) {
+  if (s.Kind == skRefCell) {
+    c.u.ref = &(e.Stack.*s.Frame)[s.Cell];
+    PutTagWord(c, TagWord(vkRefStack));
+  } else if (s.Kind == skBlockCell) {
+    // Records and arrays of Integers, Floats and Booleans: plain bytes on
+    // both sides.
+    std::memcpy(static_cast<void*>(&c), &(e.Stack.*s.Frame)[s.Cell], size_t(s.Size) * sizeof(Variant));
+  } else if (s.Kind == skBlockNode) {
+    TDataPtr from = static_cast<const TDataExpr*>(s.Arg)->DataPointer(e);
+    std::memcpy(static_cast<void*>(&c), from.p, size_t(s.Size) * sizeof(Variant));
+  } else {
+    StoreRef(c, static_cast<const TDataExpr*>(s.Arg)->DataPointer(e));
+  }
+}
+
+[[gnu::always_inline]] inline bool TFuncExpr::UnmanagedLeanCall() const noexcept {
+  return lean_ && routine_->Executable() == bodyExec_ && !body_->HasConditions() && paramsUnmanaged_ &&
+         !body_->CellAllocator.MayHoldManaged;
+}
+
+/* The steps of TCallFrame with nothing kept in memory on the way: each
+   step that can raise has a handler of its own (no cost unless one
+   raises), which unwinds as far as the call had come. The base is read at
+   each call: see CallInline. */
+[[gnu::always_inline]] inline Variant* TFuncExpr::CallUnmanagedFrame(TzymExecution& exec) const {
+  TStackMixIn& stack = exec.Stack;
+  const int16_t level = callerLevel_;
+  const int32_t oldBase = stack.FrameBase;
+  const int32_t cells = paramCells_ + body_->CellCount();
+  Variant* area = stack.Reserve(cells);
+  Variant* base = area + paramCells_;
+  try {
+    if (scalarPlan_) [[likely]]
+      RunScalarSteps(exec, base);
+    else
+      RunPlan(exec, plan_, area, base, nullptr);
+  } catch (...) {
+    TCallFrame::UnwindAt(exec, this, level, area, oldBase, TCallFrame::kReserved);
+    throw;
+  }
+  try {
+    stack.EnterFrameAt(level, int32_t(base - stack.Cells));
+  } catch (...) {
+    // Only a saved base that could not be stored raises here: the frame
+    // is switched back by hand.
+    stack.FrameBase = oldBase;
+    stack.FrameBaseRef = stack.Cells + oldBase;
+    TCallFrame::UnwindAt(exec, this, level, area, oldBase, TCallFrame::kReserved);
+    throw;
+  }
+  try {
+    exec.EnterCall(this);
+  } catch (...) {
+    TCallFrame::UnwindAt(exec, this, level, area, oldBase, TCallFrame::kFramed);
+    throw;
+  }
+  try {
+    body_->RunBodyInFrame(exec);
+  } catch (...) {
+    TCallFrame::UnwindAt(exec, this, level, area, oldBase, TCallFrame::kCalled);
+    throw;
+  }
+  try {
+    exec.LeaveCall();
+  } catch (...) {
+    TCallFrame::UnwindAt(exec, this, level, area, oldBase, TCallFrame::kFramed);
+    throw;
+  }
+  stack.LeaveFrameKeepingTop(level, oldBase);
+  for (int32_t at : refCells_) base[at].Clear();
+  stack.DropUnmanaged(cells);
+  return base;
 }
 
 // A plain call binds nothing and dispatches nothing, so it runs the steps
@@ -645,7 +773,10 @@ Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
     frame.EnterAt(base);
     body_->RunBodyInFrame(exec);
     frame.LeaveWithLocals();
-    if (body_->FrameStaysUnmanaged()) frame.DropUnmanaged();
+    if (body_->FrameUnmanagedButReferences()) {
+      for (int32_t at : refCells_) base[at].Clear();
+      frame.DropUnmanaged();
+    }
     return base;
   }
   // A lean node is prepared; any other must be too.
@@ -704,18 +835,30 @@ void TFuncExpr::EvaluateIntoVariant(TzymExecution& exec, Variant& out) const {
 }
 
 int64_t TFuncExpr::EvaluateInteger(TzymExecution& exec) const {
+  if (UnmanagedLeanCall()) [[likely]] {
+    Variant* base = CallUnmanagedFrame(exec);
+    return base[resultOffset_].ToInt64();
+  }
   TCallFrame frame(exec, this, callerLevel_);
   Variant* base = CallInline(exec, frame);
   return base[resultOffset_].ToInt64();
 }
 
 double TFuncExpr::EvaluateFloat(TzymExecution& exec) const {
+  if (UnmanagedLeanCall()) [[likely]] {
+    Variant* base = CallUnmanagedFrame(exec);
+    return base[resultOffset_].ToDouble();
+  }
   TCallFrame frame(exec, this, callerLevel_);
   Variant* base = CallInline(exec, frame);
   return base[resultOffset_].ToDouble();
 }
 
 bool TFuncExpr::EvaluateBoolean(TzymExecution& exec) const {
+  if (UnmanagedLeanCall()) [[likely]] {
+    Variant* base = CallUnmanagedFrame(exec);
+    return base[resultOffset_].ToBoolean();
+  }
   TCallFrame frame(exec, this, callerLevel_);
   Variant* base = CallInline(exec, frame);
   return base[resultOffset_].ToBoolean();
@@ -735,6 +878,11 @@ void TFuncExpr::EvaluateObject(TzymExecution& exec, Ref<TScriptObj>& out) const 
 
 // A result of several cells still reaches the caller's temporaries.
 void TFuncExpr::Execute(TzymExecution& exec) const {
+  if (UnmanagedLeanCall()) [[likely]] {
+    Variant* base = CallUnmanagedFrame(exec);
+    if (resultIndex_ >= 0 && resultSize_ > 1) StoreResultCells(exec, base + resultOffset_);
+    return;
+  }
   TCallFrame frame(exec, this, callerLevel_);
   Variant* base = CallInline(exec, frame);
   if (resultIndex_ >= 0 && resultSize_ > 1) StoreResultCells(exec, base + resultOffset_);

@@ -1,5 +1,7 @@
 // Method calls: Self binding, virtual and interface dispatch, constructors
 // and destructors, and the choice of the node for a method call.
+#include <algorithm>
+
 #include "zym/exec/call_exprs.h"
 #include "zym/exec/constants.h"
 #include "zym/exec/data_exprs.h"
@@ -55,7 +57,25 @@ void TMethodExpr::NoteDirectBase() noexcept {
     auto& var = static_cast<const TVarExpr&>(*base_);
     baseFrame_ = var.Frame();
     baseOffset_ = var.FrameOffset();
+    selfBorrowed_ = IsExactly<TSelfVarExpr>(*base_);
+  } else if (base_ && (IsExactly<TFieldExpr>(*base_) || IsExactly<TReadOnlyFieldExpr>(*base_))) {
+    const TCellPath& path = static_cast<const TFieldExpr&>(*base_).Path();
+    if (path.root == TCellPath::cpObject && !path.step) {
+      baseInObject_ = true;
+      baseHolder_ = path.frame;
+      baseOffset_ = path.cell;
+      baseField_ = path.offset;
+    }
   }
+}
+
+[[gnu::always_inline]] inline const Variant* TMethodExpr::BaseCell(TzymExecution& exec) const noexcept {
+  if (!baseInObject_) [[likely]]
+    return &(exec.Stack.*baseFrame_)[baseOffset_];
+  const TScriptObj* holder = ObjectInCell((exec.Stack.*baseHolder_)[baseOffset_]);
+  if (!holder || holder->Destroyed()) [[unlikely]]
+    return nullptr;
+  return holder->Data.Block()->Cells() + baseField_;
 }
 
 Ref<TMethodExpr> TMethodExpr::Rebind(Ref<TTypedExpr> base) const {
@@ -96,13 +116,26 @@ TScriptObj* TMethodExpr::StoreObjectSelf(TzymExecution& exec, Variant* frameBase
 void TMethodExpr::Initialize(TzymProgram& prog) {
   TFuncExpr::Initialize(prog);
   shortPath_ = spNone;
-  if (!baseFrame_ || plan_.TempCells != 0 || !selfOffset_) return;
+  if (!base_ || plan_.TempCells != 0 || !selfOffset_) return;
+  scalarParams_ = std::all_of(plan_.Steps.begin(), plan_.Steps.end(), [](const TPushStep& s) {
+    switch (s.Kind) {
+      case pkInteger: case pkFloat: case pkBoolean:
+      case pkResultInteger: case pkResultFloat: case pkResultBoolean: return true;
+      default: return false;
+    }
+  });
   if (IsExactly<TMethodStaticExpr>(*this))
     shortPath_ = spStatic;
   else if (IsExactly<TMethodVirtualExpr>(*this))
     shortPath_ = spVirtual;
   else if (IsExactly<TMethodInterfaceExpr>(*this))
     shortPath_ = spInterface;
+  if (shortPath_ && !baseFrame_ && !baseInObject_) shortPath_ = spIndirect;
+}
+
+void TMethodExpr::ReplaceRoutine(TzymProgram& prog, TFuncSymbol* routine) {
+  TFuncExpr::ReplaceRoutine(prog, routine);
+  shortPath_ = spNone;
 }
 
 namespace {
@@ -128,8 +161,8 @@ const TzymProcedure* TMethodExpr::DispatchMiss(const TClassSymbol* cls, const TF
   return body;
 }
 
-// A hit still checks the routine has the executable it had: a host may
-// give an external method its handler after the first call.
+// Like the plain call's cached body, a hit checks that the routine still
+// has the executable it had when the entry was filled. `cls` is not null.
 [[gnu::always_inline]] inline const TzymProcedure* TMethodExpr::DispatchedBody(const TClassSymbol* cls,
                                                                              const TFuncSymbol* routine) const {
   if (cache_.Class.load(std::memory_order_acquire) == cls && cache_.Routine == routine &&
@@ -144,11 +177,44 @@ Variant* TMethodExpr::CallGeneral(TzymExecution& exec, TCallFrame& frame) const 
   return base;
 }
 
+// FindRoutine evaluates the base into Self, raising as the node's kind
+// does; what follows is RunCallWith's with the steps in line and the body
+// found through the cache.
+Variant* TMethodExpr::CallIndirect(TzymExecution& exec, TCallFrame& frame) const {
+  Variant* base = frame.Reserve(0, paramCells_);
+  TFuncSymbol* routine = FindRoutine(exec, base);
+  Variant& selfCell = base[selfOffset_];
+  const TScriptObj* self = ObjectInCell(selfCell);
+  const TClassSymbol* cls = self ? self->ClassSymbol() : nullptr;
+  const TzymProcedure* body = cls ? DispatchedBody(cls, routine) : ScriptBodyOf(routine->Executable());
+  PushArguments(exec, base);
+  if (body) [[likely]] {
+    frame.EnterWithLocals(body->CellCount());
+    body->RunBodyInFrame(exec);
+    frame.LeaveWithLocals();
+    if (scalarParams_ && !body->CellAllocator.MayHoldManaged) {
+      selfCell.Clear();
+      frame.DropUnmanaged();
+    }
+    return base;
+  }
+  // A body with conditions, or a routine that is no script body.
+  frame.Enter();
+  const IExecutable* x = routine->Executable();
+  if (x && IsExactly<TzymProcedureExecutable>(*x))
+    static_cast<const TzymProcedureExecutable*>(x)->Body()->RunBody(exec);
+  else
+    InvokeRoutine(exec, routine);
+  frame.Leave();
+  return base;
+}
+
 // The object is read before anything is reserved; it stays in its cell
 // until Self holds its own reference, since nothing runs in between.
 [[gnu::always_inline]] inline Variant* TMethodExpr::CallMethod(TzymExecution& exec, TCallFrame& frame) const {
-  const Variant& cell = (exec.Stack.*baseFrame_)[baseOffset_];
-  TScriptObj* self = ObjectInCell(cell);
+  if (shortPath_ == spIndirect) return CallIndirect(exec, frame);
+  const Variant* cell = BaseCell(exec);
+  TScriptObj* self = cell ? ObjectInCell(*cell) : nullptr;
   if (!self) [[unlikely]]
     return CallGeneral(exec, frame);
   const TFuncSymbol* routine;
@@ -162,7 +228,8 @@ Variant* TMethodExpr::CallGeneral(TzymExecution& exec, TCallFrame& frame) const 
     if (!self || slot < 0 || size_t(slot) >= intf->Implementations.size()) [[unlikely]]
       return CallGeneral(exec, frame);
     routine = intf->Implementations[size_t(slot)];
-    body = DispatchedBody(self->ClassSymbol(), routine);
+    const TClassSymbol* cls = self->ClassSymbol();
+    body = cls ? DispatchedBody(cls, routine) : ScriptBodyOf(routine->Executable());
   } else {
     if (self->Destroyed()) [[unlikely]]
       return CallGeneral(exec, frame);
@@ -187,17 +254,45 @@ Variant* TMethodExpr::CallGeneral(TzymExecution& exec, TCallFrame& frame) const 
   if (!body) [[unlikely]]
     return CallGeneral(exec, frame);
   Variant* base = frame.ReserveFrame(paramCells_, body->CellCount());
-  self->Retain();
   Variant& selfCell = base[selfOffset_];
   selfCell.u.obj = self;
   selfCell.aux = 0;
   selfCell.vt = varUnknown;
   selfCell.managed = 1;
   selfCell.spare = 0;
+  if (selfBorrowed_) {
+    // The cell reads as a counted reference for the length of the call, so
+    // what copies Self counts its copy; it is emptied without a release
+    // however the call ends.
+    try {
+      PushArguments(exec, base);
+      frame.EnterAt(base);
+      body->RunBodyInFrame(exec);
+      frame.LeaveWithLocals();
+    } catch (...) {
+      selfCell.managed = 0;
+      selfCell.vt = varEmpty;
+      throw;
+    }
+    selfCell.managed = 0;
+    selfCell.vt = varEmpty;
+    if (scalarParams_ && !body->CellAllocator.MayHoldManaged) frame.DropUnmanaged();
+    return base;
+  }
+  self->Retain();
   PushArguments(exec, base);
   frame.EnterAt(base);
   body->RunBodyInFrame(exec);
   frame.LeaveWithLocals();
+  // With Self released, a frame of scalars is popped without clears; the
+  // result is read from it right after. Self cannot be assigned, so its
+  // cell still holds the reference taken above.
+  if (scalarParams_ && !body->CellAllocator.MayHoldManaged) {
+    selfCell.managed = 0;
+    selfCell.vt = varEmpty;
+    self->Release();
+    frame.DropUnmanaged();
+  }
   return base;
 }
 
@@ -217,6 +312,41 @@ bool TMethodExpr::EvaluateBoolean(TzymExecution& exec) const {
   if (!shortPath_) return TFuncExpr::EvaluateBoolean(exec);
   TCallFrame frame(exec, this, callerLevel_);
   return CallMethod(exec, frame)[resultOffset_].ToBoolean();
+}
+
+// The result's string or object is taken over from its cell.
+void TMethodExpr::EvaluateString(TzymExecution& exec, UnicodeString& out) const {
+  if (!shortPath_) return TFuncExpr::EvaluateString(exec, out);
+  TCallFrame frame(exec, this, callerLevel_);
+  Variant& r = CallMethod(exec, frame)[resultOffset_];
+  if (r.vt != varString) [[unlikely]] {
+    out = r.ToString();
+    return;
+  }
+  out = UnicodeString::AdoptRep(r.u.s);
+  r.u.s = nullptr;
+  r.managed = 0;
+  r.vt = varEmpty;
+}
+
+void TMethodExpr::EvaluateObject(TzymExecution& exec, Ref<TScriptObj>& out) const {
+  if (!shortPath_) return TFuncExpr::EvaluateObject(exec, out);
+  TCallFrame frame(exec, this, callerLevel_);
+  Variant& r = CallMethod(exec, frame)[resultOffset_];
+  if (r.vt != varUnknown) [[unlikely]] {
+    out = Ref<TScriptObj>(static_cast<TScriptObj*>(r.ToInterface()));
+    return;
+  }
+  out = Ref<TScriptObj>::Adopt(static_cast<TScriptObj*>(r.u.obj));
+  r.u.obj = nullptr;
+  r.managed = 0;
+  r.vt = varEmpty;
+}
+
+void TMethodExpr::EvaluateIntoVariant(TzymExecution& exec, Variant& out) const {
+  if (!shortPath_) return TFuncExpr::EvaluateIntoVariant(exec, out);
+  TCallFrame frame(exec, this, callerLevel_);
+  FetchResult(exec, CallMethod(exec, frame), out);
 }
 
 // A result of several cells still reaches the caller's temporaries.

@@ -403,19 +403,37 @@ class TStaticArrayExpr;
 // variable or a by-reference parameter directly: the root cell, then at most
 // one bound-checked element step, then a fixed offset. Fields and elements
 // built over such a base address their cells in one step instead of asking
-// each base in turn.
+// each base in turn. An object root is a variable holding an object (Self
+// included): the offset counts from the object's first field cell.
 struct TCellPath {
-  enum TRoot : uint8_t { cpNone, cpFrame, cpRef };
+  enum TRoot : uint8_t { cpNone, cpFrame, cpRef, cpObject };
   TRoot root = cpNone;
   Variant* TStackMixIn::*frame = nullptr;  // Cells or FrameBaseRef
   int32_t cell = 0;                        // the variable's or the parameter's cell
   int32_t offset = 0;                      // cells after the root (and the step)
   const TStaticArrayExpr* step = nullptr;  // an element of a static array, or none
+  const TProgramExpr* field = nullptr;     // cpObject: the field node, which raises for an unusable object
 };
 
 // The path of a variable, a by-reference parameter of the current routine,
-// or a field or element built over one; false for anything else.
+// a field of an object held by a variable of the current frame or a
+// global, or a field or element built over one; false for anything else.
 bool CellPathOf(const TDataExpr& node, TCellPath& out);
+
+// "Object not instantiated" for nil, else "Object already destroyed", at
+// `node`'s position.
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseUnusableObject(const TProgramExpr& node, TzymExecution& e,
+                                                                const TScriptObj* obj);
+
+// The field cells of the object in `cell`, after the checks.
+[[gnu::always_inline]] inline TDataPtr ObjectFieldCells(const Variant& cell, const TProgramExpr& node,
+                                                        TzymExecution& e) {
+  auto* obj = cell.vt == varUnknown ? static_cast<TScriptObj*>(cell.u.obj) : nullptr;
+  if (!obj || obj->Destroyed()) [[unlikely]]
+    RaiseUnusableObject(node, e, obj);
+  CellBlock* block = obj->Data.Block();
+  return {block->Cells(), block};
+}
 
 // ---------------------------------------------------------------- records
 
@@ -565,8 +583,10 @@ template <TCellPath::TRoot R, bool Step>
   Variant& root = (e.Stack.*path.frame)[path.cell];
   if constexpr (R == TCellPath::cpFrame)
     return {&root + at, nullptr};
-  else
+  else if constexpr (R == TCellPath::cpRef)
     return cells::RefTarget(root).Offset(at);
+  else
+    return ObjectFieldCells(root, *path.field, e).Offset(at);
 }
 
 // A field reached through its direct path.
@@ -588,8 +608,10 @@ class TStaticArrayPathExpr : public TStaticArrayExpr {
     Variant& root = (e.Stack.*path_.frame)[path_.cell];
     if constexpr (R == TCellPath::cpFrame)
       return {&root + path_.offset + at, nullptr};
-    else
+    else if constexpr (R == TCellPath::cpRef)
       return cells::RefTarget(root).Offset(path_.offset + at);
+    else
+      return ObjectFieldCells(root, *path_.field, e).Offset(path_.offset + at);
   }
   [[gnu::always_inline]] Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
 };

@@ -19,6 +19,7 @@
 #include "zym/exec/expr_base.h"
 #include "zym/exec/flow_state.h"
 #include "zym/exec/int_condition.h"
+#include "zym/exec/static_int.h"
 #include "zym/util/containers.h"
 
 namespace zym {
@@ -261,6 +262,29 @@ class TForExpr : public TNoResultPosExpr {
   Ref<TProgramExpr> DoExpr;
   Ref<TTypedExpr> FromExpr, ToExpr;
   Ref<TDataExpr> VarExpr;
+
+  // The bounds and the control variable read in place, when both bounds
+  // are constants or Integer variables plus or minus a constant and the
+  // variable is an Integer variable. Taken from the nodes the loop was
+  // built with; a loop whose nodes were replaced since goes through them.
+  struct TStaticLoop {
+    TStaticInt From, To;
+    Variant* TStackMixIn::*Frame = nullptr;  // the control variable's frame; null: not in place
+    int32_t Cell = 0;
+    const TTypedExpr* FromNode = nullptr;  // the nodes of the shapes above
+    const TTypedExpr* ToNode = nullptr;
+    const TDataExpr* VarNode = nullptr;
+  };
+  // The shapes, when they still describe the loop's nodes; else null.
+  const TStaticLoop* Static() const noexcept {
+    return static_.Frame && static_.FromNode == FromExpr.get() && static_.ToNode == ToExpr.get() &&
+                   static_.VarNode == VarExpr.get()
+               ? &static_
+               : nullptr;
+  }
+
+ private:
+  TStaticLoop static_;
 };
 
 class TForUpwardExpr final : public TForExpr {

@@ -1,4 +1,5 @@
-// Integer add, subtract and multiply with operands read in place.
+// Integer add, subtract and multiply with operands read in place, and div
+// and mod by a constant.
 #include "zym/exec/fused_operand_build.h"
 #include "zym/util/wrapping.h"
 
@@ -23,6 +24,17 @@ struct OpIntMult {
   static int64_t Apply(int64_t l, int64_t r) { return WrappingMul(l, r); }
 };
 
+// Div and mod by a constant other than 0 and -1: neither the division by
+// zero nor the one overflowing quotient can occur.
+struct OpIntDivConst {
+  static constexpr bool kRightFirst = true;
+  static int64_t Apply(int64_t l, int64_t r) { return l / r; }
+};
+struct OpIntModConst {
+  static constexpr bool kRightFirst = true;
+  static int64_t Apply(int64_t l, int64_t r) { return l % r; }
+};
+
 template <class Op, class L, class R>
 class TFusedIntExpr final : public TIntegerBinOpExpr {
  public:
@@ -40,6 +52,7 @@ class TFusedIntExpr final : public TIntegerBinOpExpr {
       return Op::Apply(a, r_.Read(e));
     }
   }
+  double EvaluateFloat(TzymExecution& e) const override { return double(TFusedIntExpr::EvaluateInteger(e)); }
   Ref<TProgramExpr> Simplify(TzymProgram&, TzymExecution&) override { return Ref<TProgramExpr>(this); }
 
  private:
@@ -58,12 +71,24 @@ Ref<TTypedExpr> BuildInt(TzymProgram& prog, const TBinaryOpExpr& op) {
   return Combine<TFusedIntExpr, Op, IntReaders>(prog, op, l, r);
 }
 
+template <class Op>
+Ref<TTypedExpr> BuildByConstant(TzymProgram& prog, const TBinaryOpExpr& op) {
+  if (!op.Left || !op.Right) return nullptr;
+  const TOperand r = Classify(op.Right, ckInteger);
+  if (r.kind != okConst || r.intValue == 0 || r.intValue == -1) return nullptr;
+  const TOperand l = Classify(op.Left, ckInteger);
+  if (l.kind == okConst) return nullptr;
+  return Combine<TFusedIntExpr, Op, IntReaders>(prog, op, l, r);
+}
+
 }  // namespace
 
 Ref<TTypedExpr> MakeIntFusedForm(TzymProgram& prog, const TBinaryOpExpr& op) {
   if (IsExactly<TAddIntExpr>(op)) return BuildInt<OpIntAdd>(prog, op);
   if (IsExactly<TSubIntExpr>(op)) return BuildInt<OpIntSub>(prog, op);
   if (IsExactly<TMultIntExpr>(op)) return BuildInt<OpIntMult>(prog, op);
+  if (IsExactly<TDivExpr>(op)) return BuildByConstant<OpIntDivConst>(prog, op);
+  if (IsExactly<TModExpr>(op)) return BuildByConstant<OpIntModConst>(prog, op);
   return nullptr;
 }
 

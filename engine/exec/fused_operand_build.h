@@ -22,7 +22,8 @@ struct IntReaders {
   using Cell = ICell<R, Step>;
 };
 
-enum TOperandKind : uint8_t { okNode, okConst, okFrame, okFrameStep, okRef, okRefStep };
+// okObject: a field of an object held by a variable, without an element step.
+enum TOperandKind : uint8_t { okNode, okConst, okFrame, okFrameStep, okRef, okRefStep, okObject };
 
 struct TOperand {
   TOperandKind kind = okNode;
@@ -56,6 +57,7 @@ Ref<TTypedExpr> WithRight(TzymProgram& prog, const TBinaryOpExpr& op, const L& l
     case okFrameStep: return Make<Node, Op>(prog, op, l, typename Rd::template Cell<TCellPath::cpFrame, true>{r.path});
     case okRef: return Make<Node, Op>(prog, op, l, typename Rd::template Cell<TCellPath::cpRef, false>{r.path});
     case okRefStep: return Make<Node, Op>(prog, op, l, typename Rd::template Cell<TCellPath::cpRef, true>{r.path});
+    case okObject: return Make<Node, Op>(prog, op, l, typename Rd::template Cell<TCellPath::cpObject, false>{r.path});
   }
   return nullptr;
 }
@@ -78,6 +80,8 @@ Ref<TTypedExpr> Combine(TzymProgram& prog, const TBinaryOpExpr& op, const TOpera
       return WithRight<Node, Op, Rd>(prog, op, typename Rd::template Cell<TCellPath::cpRef, false>{l.path}, r);
     case okRefStep:
       return WithRight<Node, Op, Rd>(prog, op, typename Rd::template Cell<TCellPath::cpRef, true>{l.path}, r);
+    case okObject:
+      return WithRight<Node, Op, Rd>(prog, op, typename Rd::template Cell<TCellPath::cpObject, false>{l.path}, r);
   }
   return nullptr;
 }

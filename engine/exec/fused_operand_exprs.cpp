@@ -1,5 +1,6 @@
 // Float arithmetic with operands read in place, and the shape analysis.
 #include "zym/exec/fused_operand_build.h"
+#include "zym/exec/object_access_exprs.h"
 #include "zym/util/variant_arith.h"
 
 namespace zym {
@@ -37,7 +38,7 @@ TOperand Classify(const Ref<TTypedExpr>& operand, TCellKind kind) {
   // Fields, elements and by-reference parameters with a direct path; the
   // plain variable classes other than the typed ones never hold the kind.
   if (!IsExactly<TRecordExpr>(n) && !IsExactly<TStaticArrayExpr>(n) && !IsExactly<TVarParamExpr>(n) &&
-      !IsExactly<TConstParamExpr>(n))
+      !IsExactly<TConstParamExpr>(n) && !IsExactly<TFieldExpr>(n) && !IsExactly<TReadOnlyFieldExpr>(n))
     return o;
   TCellPath p;
   if (!CellPathOf(static_cast<const TDataExpr&>(n), p)) return o;
@@ -46,6 +47,8 @@ TOperand Classify(const Ref<TTypedExpr>& operand, TCellKind kind) {
     o.kind = p.step ? okFrameStep : okFrame;
   else if (p.root == TCellPath::cpRef)
     o.kind = p.step ? okRefStep : okRef;
+  else if (p.root == TCellPath::cpObject && !p.step)
+    o.kind = okObject;
   return o;
 }
 

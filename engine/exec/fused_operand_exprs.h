@@ -23,6 +23,9 @@
 
 namespace zym {
 
+// An object field operand reads the object's cell and checks the object
+// (nil, destroyed) as the field node does, raising at its position.
+//
 // The in-place form of a Float arithmetic node (add, subtract, multiply,
 // divide) when at least one operand can be read in place; null otherwise.
 Ref<TTypedExpr> MakeFloatOperandForm(TzymProgram& prog, const TBinaryOpExpr& op);

@@ -73,6 +73,14 @@ inline void CountLoop(TzymExecution& exec, const TProgramExpr* body, Counter var
 // runs the loop on the fastest access the variable allows.
 template <bool kUp, class StepFn>
 inline void RunCounting(TzymExecution& exec, const TForExpr& loop, StepFn step) {
+  if (const TForExpr::TStaticLoop* s = loop.Static()) {
+    const int64_t start = s->From.Read(exec);
+    TStackCounter counter{&(exec.Stack.*s->Frame)[s->Cell]};
+    counter.Set(start);
+    const int64_t last = s->To.Read(exec);
+    CountLoop<kUp>(exec, loop.DoExpr.get(), counter, last, step());
+    return;
+  }
   const TDataExpr* var = loop.VarExpr.get();
   int64_t start = loop.FromExpr->EvaluateInteger(exec);
   TDataPtr at = var->DataPointer(exec);
@@ -101,7 +109,18 @@ TForExpr::TForExpr(const TScriptPos& pos, Ref<TDataExpr> var, Ref<TTypedExpr> fr
       DoExpr(std::move(body)),
       FromExpr(std::move(from)),
       ToExpr(std::move(to)),
-      VarExpr(std::move(var)) {}
+      VarExpr(std::move(var)) {
+  if (!VarExpr || !IsExactly<TIntVarExpr>(*VarExpr)) return;
+  static_.From.Prepare(FromExpr.get());
+  static_.To.Prepare(ToExpr.get());
+  if (!static_.From.active || !static_.To.active) return;
+  const auto& v = static_cast<const TIntVarExpr&>(*VarExpr);
+  static_.Frame = v.Frame();
+  static_.Cell = v.FrameOffset();
+  static_.FromNode = FromExpr.get();
+  static_.ToNode = ToExpr.get();
+  static_.VarNode = VarExpr.get();
+}
 
 TExprBase* TForExpr::GetSubExpr(int32_t index) const {
   switch (index) {

@@ -49,16 +49,22 @@ TFieldExpr::TFieldExpr(const TScriptPos& pos, Ref<TTypedExpr> object, TTypeSymbo
   if (const TVarExpr* var = FrameVariable(*object_)) {
     frame_ = var->Frame();
     frameOffset_ = var->FrameOffset();
+    path_ = TCellPath{TCellPath::cpObject, frame_, frameOffset_, offset_, nullptr, this};
   }
 }
 
 Ref<TFieldExpr> TFieldExpr::Create(const TScriptPos& pos, Ref<TTypedExpr> object, TFieldSymbol* field) {
-  return MakeCellAccess<TFieldExpr>(field->SymType(), pos, std::move(object), field->SymType(), field->Offset());
+  TTypeSymbol* type = field->SymType();
+  if (FrameVariable(*object))
+    return MakeCellAccess<TFieldPathExpr<TFieldExpr>>(type, pos, std::move(object), type, field->Offset());
+  return MakeCellAccess<TFieldExpr>(type, pos, std::move(object), type, field->Offset());
 }
 
 Ref<TFieldExpr> TReadOnlyFieldExpr::Create(const TScriptPos& pos, Ref<TTypedExpr> object, TFieldSymbol* field) {
-  return MakeCellAccess<TReadOnlyFieldExpr>(field->SymType(), pos, std::move(object), field->SymType(),
-                                            field->Offset());
+  TTypeSymbol* type = field->SymType();
+  if (FrameVariable(*object))
+    return MakeCellAccess<TFieldPathExpr<TReadOnlyFieldExpr>>(type, pos, std::move(object), type, field->Offset());
+  return MakeCellAccess<TReadOnlyFieldExpr>(type, pos, std::move(object), type, field->Offset());
 }
 
 TDataPtr TFieldExpr::HeldFieldPtr(TzymExecution& e) const {
@@ -71,8 +77,12 @@ TDataPtr TFieldExpr::HeldFieldPtr(TzymExecution& e) const {
 }
 
 void TFieldExpr::RaiseUnusableObject(TzymExecution& e, const TScriptObj* obj) const {
-  if (!obj) RaiseObjectNotInstantiated(e);
-  RaiseObjectAlreadyDestroyed(e);
+  zym::RaiseUnusableObject(*this, e, obj);
+}
+
+void RaiseUnusableObject(const TProgramExpr& node, TzymExecution& e, const TScriptObj* obj) {
+  if (!obj) node.RaiseObjectNotInstantiated(e);
+  node.RaiseObjectAlreadyDestroyed(e);
 }
 
 // ---------------------------------------------------------------- dynamic arrays

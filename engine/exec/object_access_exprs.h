@@ -37,6 +37,9 @@ class TFieldExpr : public TPosDataExpr {
 
   TTypedExpr* ObjectNode() const noexcept { return object_.get(); }
   int32_t FieldOffset() const noexcept { return offset_; }
+  // The direct path to the field (root cpObject) when the object is a
+  // variable of the current frame or a global; root cpNone otherwise.
+  const TCellPath& Path() const noexcept { return path_; }
   TExprBase* GetSubExpr(int32_t) const override { return object_.get(); }
   int32_t SubExprTotal() const override { return 1; }
 
@@ -71,6 +74,7 @@ class TFieldExpr : public TPosDataExpr {
   Variant* TStackMixIn::*frame_ = nullptr;
   int32_t frameOffset_ = 0;
   int32_t offset_;
+  TCellPath path_;
 };
 
 class TReadOnlyFieldExpr : public TFieldExpr {
@@ -79,6 +83,18 @@ class TReadOnlyFieldExpr : public TFieldExpr {
   using TFieldExpr::TFieldExpr;
   static Ref<TFieldExpr> Create(const TScriptPos& pos, Ref<TTypedExpr> object, TFieldSymbol* field);
   static constexpr bool Writable() noexcept { return false; }
+};
+
+// The field forms over a path: the object's cell is read without asking
+// which kind of base holds it.
+template <class Base>
+class TFieldPathExpr : public Base {
+ public:
+  using Base::Base;
+  [[gnu::always_inline]] TDataPtr Ptr(TzymExecution& e) const {
+    return PathPtr<TCellPath::cpObject, false>(this->path_, e);
+  }
+  [[gnu::always_inline]] Variant& Cell(TzymExecution& e) const { return *Ptr(e).p; }
 };
 
 // "Lower bound exceeded! Index %d" below 0, else "Upper bound exceeded!

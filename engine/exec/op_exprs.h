@@ -33,7 +33,9 @@ class TIntegerBinOpExpr : public TBinaryOpExpr {
   TIntegerBinOpExpr(TzymProgram& prog, Ref<TTypedExpr> left, Ref<TTypedExpr> right);
   int64_t EvaluateInteger(TzymExecution& exec) const override = 0;
   Variant Evaluate(TzymExecution& exec) const final { return Variant::Int(EvaluateInteger(exec)); }
-  double EvaluateFloat(TzymExecution& exec) const final { return double(EvaluateInteger(exec)); }
+  // Not final: a form whose Integer evaluation is in line answers this
+  // without a second virtual call.
+  double EvaluateFloat(TzymExecution& exec) const override { return double(EvaluateInteger(exec)); }
   void EvaluateIntoVariant(TzymExecution& exec, Variant& out) const final { out.SetInt(EvaluateInteger(exec)); }
   // Constant operands: a shared Integer constant of the value.
   Ref<TProgramExpr> Simplify(TzymProgram& prog, TzymExecution& exec) override;

@@ -228,6 +228,11 @@ class TzymProcedure : public TzymProgram {
   // its cells. What stays above the stack's top is then never managed, and
   // whatever reserves those cells again overwrites them before reading.
   bool FrameStaysUnmanaged() const noexcept {
+    return FrameUnmanagedButReferences() && !routine_->ParamAllocator().HoldsReferences;
+  }
+  // The same but for the var and const parameters' cells, which are
+  // cleared alone.
+  bool FrameUnmanagedButReferences() const noexcept {
     return !CellAllocator.MayHoldManaged && routine_ && !routine_->ParamAllocator().MayHoldManaged;
   }
 

@@ -1,7 +1,9 @@
 #include "zym/exec/var_op_exprs.h"
 
+#include "zym/exec/constants.h"
 #include "zym/exec/fused_operand_exprs.h"
 #include "zym/exec/int_condition.h"
+#include "zym/exec/static_int.h"
 #include "zym/util/wrapping.h"
 
 namespace zym {
@@ -190,6 +192,32 @@ void TIntCondition::Prepare(const TTypedExpr* cond) noexcept {
     rightCell = r.FrameOffset();
   }
   table = t;
+}
+
+void TStaticInt::Prepare(const TTypedExpr* operand) noexcept {
+  *this = TStaticInt();
+  if (!operand) return;
+  const TIntVarExpr* var = nullptr;
+  int64_t add = 0;
+  if (IsExactly<TConstIntExpr>(*operand)) {
+    add = static_cast<const TConstIntExpr&>(*operand).Value;
+  } else if (IsExactly<TIntVarExpr>(*operand)) {
+    var = static_cast<const TIntVarExpr*>(operand);
+  } else if (IsExactly<TAddIntVarConstExpr>(*operand)) {
+    var = static_cast<const TIntVarExpr*>(static_cast<const TBinaryOpExpr&>(*operand).Left.get());
+    add = static_cast<const TAddIntVarConstExpr&>(*operand).Constant;
+  } else if (IsExactly<TSubIntVarConstExpr>(*operand)) {
+    var = static_cast<const TIntVarExpr*>(static_cast<const TBinaryOpExpr&>(*operand).Left.get());
+    add = int64_t(0 - uint64_t(static_cast<const TSubIntVarConstExpr&>(*operand).Constant));
+  } else {
+    return;
+  }
+  if (var) {
+    frame = var->Frame();
+    cell = var->FrameOffset();
+  }
+  plus = add;
+  active = true;
 }
 
 int IntegerStepSign(const TExprBase& node) noexcept {

@@ -24,6 +24,11 @@ struct TzymCodeInsight::TDocument {
   Ref<IzymProgram> Program;
   std::vector<std::pair<UnicodeString, UnicodeString>> Sources;
   UnicodeString Name;
+  // While the text has errors: the last compile without any, and how its
+  // lines map to this text's (the lines before the first changed one and
+  // those after the last keep their places, shifted by Shift).
+  std::unique_ptr<TDocument> Earlier;
+  int32_t SamePrefix = 0, SameSuffix = 0, Lines = 0, Shift = 0;
 
   ~TDocument() {
     if (Program) Program->Close();
@@ -32,7 +37,7 @@ struct TzymCodeInsight::TDocument {
   // The document a source file of the program belongs to; false when the
   // reader did not give it (the script paths found it, or it is unknown).
   bool DocumentOf(const TSourceFile* file, UnicodeString& out) const {
-    if (!file || file == Program->SourceFiles().MainScript() || file->FileName == std::u16string_view(kMainModuleName)) {
+    if (InThisDocument(file)) {
       out = Name;
       return true;
     }
@@ -46,6 +51,18 @@ struct TzymCodeInsight::TDocument {
   bool InThisDocument(const TSourceFile* file) const {
     return !file || file == Program->SourceFiles().MainScript() ||
            file->FileName == std::u16string_view(kMainModuleName);
+  }
+  // This text's line as Earlier's, or 0 in the changed part.
+  int32_t EarlierLine(int32_t line) const {
+    if (line <= SamePrefix) return line;
+    if (line > Lines - SameSuffix && line <= Lines) return line - Shift;
+    return 0;
+  }
+  // Earlier's line as this text's, or 0 in the changed part.
+  int32_t LineFromEarlier(int32_t line) const {
+    if (line <= SamePrefix) return line;
+    if (line > Lines - Shift - SameSuffix && line <= Lines - Shift) return line + Shift;
+    return 0;
   }
 };
 
@@ -69,7 +86,7 @@ std::u16string_view LineOf(std::u16string_view text, int32_t line) {
     ++start;
   }
   size_t end = text.find(u'\n', start);
-  std::u16string_view s = text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start);
+  std::u16string_view s = text.substr(start, end == std::u16string_view::npos ? end : end - start);
   if (!s.empty() && s.back() == u'\r') s.remove_suffix(1);
   return s;
 }
@@ -146,10 +163,10 @@ bool IsMadeName(std::u16string_view name) {
   return name.empty() || name[0] == u'$' || name.substr(0, 10) == u"_implicit_";
 }
 
-// Adds the names of `table` and of its parents, each name once (the
-// nearest wins), those starting with `prefix` (ignoring case).
+// Adds the names of `table` and (unless `own`) of its parents, each name
+// once (the nearest wins), those starting with `prefix` (ignoring case).
 void CollectNames(TSymbolTable* table, std::u16string_view prefix, std::vector<TSymbol*>& into,
-                  std::vector<TSymbolTable*>& visited) {
+                  std::vector<TSymbolTable*>& visited, bool own = false) {
   if (!table || std::find(visited.begin(), visited.end(), table) != visited.end()) return;
   visited.push_back(table);
   for (int32_t i = 0; i < table->SymbolTotal(); ++i) {
@@ -161,6 +178,7 @@ void CollectNames(TSymbolTable* table, std::u16string_view prefix, std::vector<T
         std::any_of(into.begin(), into.end(), [&](TSymbol* o) { return SameTextFast(o->Name().view(), name); });
     if (!known) into.push_back(s);
   }
+  if (own) return;
   for (int32_t i = 0; i < table->ParentTotal(); ++i) CollectNames(table->Parents(i), prefix, into, visited);
 }
 
@@ -172,6 +190,13 @@ std::vector<TSymbolTable*> ScopesAt(IzymProgram& program, const TScriptPos& pos)
       if (c->LocalTable()) scopes.push_back(c->LocalTable());
   if (program.MainTable()) scopes.push_back(program.MainTable());
   return scopes;
+}
+
+// The interface of a unit named before a ".", or none.
+TSymbolTable* UnitTableOf(TSymbol* base) {
+  if (base && base->IsOfClass(TUnitSymbol::StaticClass())) base = static_cast<TUnitSymbol*>(base)->MainSymbol();
+  if (base && base->IsOfClass(TUnitMainSymbol::StaticClass())) return static_cast<TUnitMainSymbol*>(base)->Table();
+  return nullptr;
 }
 
 // The members of the type a symbol has, or of the type it is.
@@ -221,6 +246,35 @@ std::u16string CodeOnly(std::u16string_view text, size_t end) {
   return out;
 }
 
+// The compiler's warning on a unit whose name is not its file's.
+constexpr char16_t kUnitFileMismatch[] = u"Unit name does not match file name";
+
+// A document name's file name without folders and extension
+// ("file:///a/Shapes.pas" -> "Shapes").
+std::u16string_view BaseName(std::u16string_view name) {
+  const size_t slash = name.find_last_of(u"/\\");
+  if (slash != std::u16string_view::npos) name.remove_prefix(slash + 1);
+  const size_t dot = name.rfind(u'.');
+  if (dot != std::u16string_view::npos && dot > 0) name = name.substr(0, dot);
+  return name;
+}
+
+// The first place `text` writes `name` as a word of its own (ignoring
+// case): where a compile that stopped inside a unit or include file before
+// recording its name had read it.
+std::optional<TInsightRange> NamedInText(std::u16string_view text, std::u16string_view name) {
+  if (name.empty()) return std::nullopt;
+  for (size_t i = 0; i + name.size() <= text.size(); ++i) {
+    if (!SameTextFast(text.substr(i, name.size()), name)) continue;
+    const bool before = i == 0 || !IsNameChar(text[i - 1]);
+    const bool after = i + name.size() == text.size() || !IsNameChar(text[i + name.size()]);
+    if (!before || !after) continue;
+    const TInsightPos start = PosAtOffset(text, i);
+    return NameRange(start.Line, start.Column, int32_t(name.size()));
+  }
+  return std::nullopt;
+}
+
 bool ValidIdentifier(std::u16string_view name) {
   if (name.empty() || (name[0] >= u'0' && name[0] <= u'9')) return false;
   if (!std::all_of(name.begin(), name.end(), IsNameChar)) return false;
@@ -249,6 +303,14 @@ const TzymCodeInsight::TDocument* TzymCodeInsight::Find(const UnicodeString& nam
 const UnicodeString* TzymCodeInsight::Text(const UnicodeString& name) const {
   const TDocument* doc = Find(name);
   return doc ? &doc->Text : nullptr;
+}
+
+std::vector<UnicodeString> TzymCodeInsight::SourcesOf(const UnicodeString& name) const {
+  std::vector<UnicodeString> out;
+  if (const TDocument* doc = Find(name))
+    for (const auto& source : doc->Sources)
+      if (std::find(out.begin(), out.end(), source.second) == out.end()) out.push_back(source.second);
+  return out;
 }
 
 void TzymCodeInsight::Close(const UnicodeString& name) { documents_.erase(name); }
@@ -286,7 +348,52 @@ bool TzymCodeInsight::Update(const UnicodeString& name, const UnicodeString& tex
 
   next->Program = engine_->Compile(text);
   if (cancel_.load(std::memory_order_relaxed)) return false;
-  documents_[name] = std::move(next);
+  std::unique_ptr<TDocument>& slot = documents_[name];
+  if (next->Program->Msgs().ErrorsFound() && slot && slot->Program) {
+    // A compile that stopped at an error knows nothing of the text after
+    // it: the last compile without errors answers there.
+    next->Earlier = slot->Earlier ? std::move(slot->Earlier) : std::move(slot);
+    MapLines(*next);
+  }
+  slot = std::move(next);
+  return true;
+}
+
+void TzymCodeInsight::MapLines(TDocument& doc) {
+  auto lines = [](std::u16string_view text) {
+    std::vector<std::u16string_view> out;
+    size_t start = 0;
+    for (size_t end; (end = text.find(u'\n', start)) != std::u16string_view::npos; start = end + 1)
+      out.push_back(text.substr(start, end - start));
+    out.push_back(text.substr(start));
+    return out;
+  };
+  const std::vector<std::u16string_view> now = lines(doc.Text.view()), before = lines(doc.Earlier->Text.view());
+  const size_t shorter = std::min(now.size(), before.size());
+  size_t prefix = 0, suffix = 0;
+  while (prefix < shorter && now[prefix] == before[prefix]) ++prefix;
+  while (suffix < shorter - prefix && now[now.size() - 1 - suffix] == before[before.size() - 1 - suffix]) ++suffix;
+  doc.SamePrefix = int32_t(prefix);
+  doc.SameSuffix = int32_t(suffix);
+  doc.Lines = int32_t(now.size());
+  doc.Shift = int32_t(now.size()) - int32_t(before.size());
+}
+
+const TzymCodeInsight::TDocument* TzymCodeInsight::Answering(const TDocument& doc, TInsightPos& at) const {
+  if (!doc.Earlier || SymbolAt(doc, at)) return &doc;
+  const int32_t line = doc.EarlierLine(at.Line);
+  if (line == 0) return &doc;
+  at.Line = line;
+  return doc.Earlier.get();
+}
+
+bool TzymCodeInsight::MapBack(const TDocument& doc, const TDocument& from, UnicodeString const& document,
+                              TInsightRange& range) const {
+  if (&from == &doc || document != doc.Name) return true;
+  const int32_t line = doc.LineFromEarlier(range.Start.Line);
+  if (line == 0) return false;
+  range.End.Line += line - range.Start.Line;
+  range.Start.Line = line;
   return true;
 }
 
@@ -311,7 +418,12 @@ std::vector<TInsightDiagnostic> TzymCodeInsight::Diagnostics(const UnicodeString
     d.Range = NameRange(1, 1, 1);
     if (m->Class().InheritsFrom(TScriptMessage::StaticClass())) {
       const TScriptPos& p = static_cast<TScriptMessage*>(m)->Pos();
-      if (!doc->DocumentOf(p.SourceFile, d.Document)) continue;
+      if (!doc->InThisDocument(p.SourceFile)) {
+        d.Source = p.SourceFile->FileName;
+        d.Reached = ReachOf(*doc, p.SourceFile);
+        if (!doc->DocumentOf(p.SourceFile, d.Document)) d.Document = UnicodeString();
+        if (d.Document.IsEmpty() && !d.Reached) continue;
+      }
       const int32_t line = std::max(p.Line, 1), column = std::max(p.Column, 1);
       // The range covers the name (or at least the character) the message
       // stands at.
@@ -320,10 +432,51 @@ std::vector<TInsightDiagnostic> TzymCodeInsight::Diagnostics(const UnicodeString
       int32_t end = column - 1;
       while (size_t(end) < lineText.size() && IsNameChar(lineText[size_t(end)])) ++end;
       d.Range = NameRange(line, column, end - (column - 1));
+      // A unit edited as a document of its own is compiled as the main
+      // source, whose registered name is no file's: the document's name
+      // says whether the unit's name matches its file.
+      if (d.Severity == isWarning && d.Text == kUnitFileMismatch && d.Document == name &&
+          SameTextFast(lineText.substr(size_t(column - 1), size_t(end - (column - 1))), BaseName(name.view())))
+        continue;
     }
     out.push_back(std::move(d));
   }
   return out;
+}
+
+std::optional<TInsightRange> TzymCodeInsight::ReachOf(const TDocument& doc, const TSourceFile* file) const {
+  TzymSymbolDictionary* dict = doc.Program->SymbolDictionary();
+  if (!dict) return std::nullopt;
+  // The unit or include symbol named after the file, where a source names
+  // it; a unit used by a unit leads through that one, up to the document.
+  for (int32_t depth = 0; file && depth < 64; ++depth) {
+    const TSymbolPositionRec* naming = nullptr;
+    for (int32_t i = 0; i < dict->Count() && !naming; ++i) {
+      TSymbolPositionList* list = dict->Items(i);
+      TSymbol* s = list->Symbol();
+      const bool unit = (s->IsOfClass(TUnitSymbol::StaticClass()) || s->IsOfClass(TUnitMainSymbol::StaticClass())) &&
+                        SameTextFast(s->Name().view(), file->FileName.view());
+      const bool include =
+          s->IsOfClass(TIncludeSymbol::StaticClass()) && s->Name().view().substr(3) == file->FileName.view();
+      if (!unit && !include) continue;
+      for (int32_t j = 0; j < list->Count() && !naming; ++j) {
+        const TSymbolPositionRec& rec = (*list)[j];
+        if (rec.Kinds.Has(ukReference) && !rec.Kinds.Has(ukImplicit) && rec.SourceFile != file) naming = &rec;
+      }
+    }
+    if (!naming) return NamedInText(doc.Text.view(), file->FileName.view());
+    if (doc.InThisDocument(naming->SourceFile)) {
+      // An include switch is recorded at the file's name, a unit at its own.
+      const std::u16string_view line = LineOf(naming->SourceFile->Code.view(), naming->Line);
+      int32_t end = naming->Column - 1;
+      while (size_t(end) < line.size() && line[size_t(end)] != u'}' && line[size_t(end)] != u';' &&
+             line[size_t(end)] != u',' && line[size_t(end)] != u' ')
+        ++end;
+      return NameRange(naming->Line, naming->Column, end - (naming->Column - 1));
+    }
+    file = naming->SourceFile;
+  }
+  return std::nullopt;
 }
 
 std::optional<TzymCodeInsight::TFound> TzymCodeInsight::SymbolAt(const TDocument& doc, TInsightPos at) const {
@@ -343,8 +496,9 @@ std::optional<TzymCodeInsight::TFound> TzymCodeInsight::SymbolAt(const TDocument
 }
 
 std::optional<TInsightLocation> TzymCodeInsight::Definition(const UnicodeString& name, TInsightPos at) const {
-  const TDocument* doc = Find(name);
-  if (!doc) return std::nullopt;
+  const TDocument* current = Find(name);
+  if (!current) return std::nullopt;
+  const TDocument* doc = Answering(*current, at);
   std::optional<TFound> found = SymbolAt(*doc, at);
   if (!found) return std::nullopt;
   TzymSymbolDictionary* dict = doc->Program->SymbolDictionary();
@@ -353,14 +507,16 @@ std::optional<TInsightLocation> TzymCodeInsight::Definition(const UnicodeString&
   TInsightLocation location;
   if (!to || !to->SourceFile || !doc->DocumentOf(to->SourceFile, location.Document)) return std::nullopt;
   location.Range = NameRange(to->Line, to->Column, found->Symbol->Name().Length());
+  if (!MapBack(*current, *doc, location.Document, location.Range)) return std::nullopt;
   return location;
 }
 
 std::vector<TInsightLocation> TzymCodeInsight::References(const UnicodeString& name, TInsightPos at,
                                                           bool withDeclaration) const {
   std::vector<TInsightLocation> out;
-  const TDocument* doc = Find(name);
-  if (!doc) return out;
+  const TDocument* current = Find(name);
+  if (!current) return out;
+  const TDocument* doc = Answering(*current, at);
   std::optional<TFound> found = SymbolAt(*doc, at);
   if (!found) return out;
   TSymbolPositionList* list = doc->Program->SymbolDictionary()->PositionsOf(found->Symbol);
@@ -379,29 +535,54 @@ std::vector<TInsightLocation> TzymCodeInsight::References(const UnicodeString& n
     TInsightLocation location;
     if (!doc->DocumentOf(rec.SourceFile, location.Document)) continue;
     location.Range = NameRange(rec.Line, rec.Column, width);
-    out.push_back(std::move(location));
+    if (MapBack(*current, *doc, location.Document, location.Range)) out.push_back(std::move(location));
+  }
+  // The uses in the other open documents that see the declaring one.
+  const std::optional<TInsightLocation> declared = DeclarationOf(*doc, found->Symbol);
+  if (!declared) return out;
+  for (const auto& [otherName, other] : documents_) {
+    if (otherName == name || !other->Program || !Reads(*other, declared->Document)) continue;
+    TSymbol* same = SymbolDeclaredAt(*other, *declared);
+    TSymbolPositionList* uses = same ? other->Program->SymbolDictionary()->PositionsOf(same) : nullptr;
+    for (int32_t i = 0; uses && i < uses->Count(); ++i) {
+      const TSymbolPositionRec& rec = (*uses)[i];
+      if (rec.Kinds.Has(ukImplicit)) continue;
+      if (!withDeclaration && (rec.Kinds.Has(ukDeclaration) || rec.Kinds.Has(ukForward))) continue;
+      TInsightLocation location;
+      if (!other->DocumentOf(rec.SourceFile, location.Document)) continue;
+      location.Range = NameRange(rec.Line, rec.Column, width);
+      const auto known = [&](const TInsightLocation& l) {
+        return l.Document == location.Document && l.Range == location.Range;
+      };
+      if (std::none_of(out.begin(), out.end(), known)) out.push_back(std::move(location));
+    }
   }
   return out;
 }
 
 std::optional<TInsightHover> TzymCodeInsight::Hover(const UnicodeString& name, TInsightPos at) const {
-  const TDocument* doc = Find(name);
-  if (!doc) return std::nullopt;
+  const TDocument* current = Find(name);
+  if (!current) return std::nullopt;
+  const TDocument* doc = Answering(*current, at);
   std::optional<TFound> found = SymbolAt(*doc, at);
   if (!found) return std::nullopt;
   TSymbol* s = found->Symbol;
   TInsightHover hover;
-  hover.Declaration = SafeDeclaration(s);
+  hover.Declaration = KindOf(s) == ikUnit ? u"unit " + s->Name() : SafeDeclaration(s);
   hover.Range = found->Range;
-  const bool routine = s->IsOfClass(TFuncSymbol::StaticClass());
-  if (!s->DenotesType() && !routine && s->SymType()) {
-    try {
-      hover.Type = TypeNameText(s->SymType());
-    } catch (const Exception&) {
-    }
-  } else if (routine && !s->DenotesType()) {
-    if (TResultSymbol* result = static_cast<TFuncSymbol*>(s)->Result(); result && result->SymType())
-      hover.Type = TypeNameText(result->SymType());
+  MapBack(*current, *doc, name, hover.Range);  // the place asked about maps back
+  // A value's type; a function's result type; none for a type or a unit.
+  TTypeSymbol* type = nullptr;
+  if (s->IsOfClass(TFuncSymbol::StaticClass())) {
+    if (!s->DenotesType())
+      if (TResultSymbol* result = static_cast<TFuncSymbol*>(s)->Result()) type = result->SymType();
+  } else if (!s->DenotesType() && KindOf(s) != ikUnit) {
+    type = s->SymType();
+  }
+  try {
+    if (type) hover.Type = TypeNameText(type);
+  } catch (const Exception&) {
+    // Some host types cannot name themselves; the declaration says enough.
   }
   return hover;
 }
@@ -441,6 +622,12 @@ void Outline(const TzymSourceContext& c, const TzymSymbolDictionary* dict, TSour
   }
   TInsightOutlineItem item;
   item.Name = c.Symbol()->Name();
+  // A method implemented outside its type's declaration shows whose it is.
+  if (c.Token != ttNAME && c.Token != ttPROPERTY && c.Symbol()->IsOfClass(TMethodSymbol::StaticClass())) {
+    bool inType = false;
+    for (const TzymSourceContext* p = c.Parent; p && !inType; p = p->Parent) inType = p->Token == ttNAME;
+    if (!inType) item.Name = c.Symbol()->FullName();
+  }
   item.Kind = *kind;
   item.Range = {At(c.StartPos), At(c.EndPos.Line > 0 ? c.EndPos : c.StartPos)};
   item.NameRange = {item.Range.Start, item.Range.Start};
@@ -449,10 +636,30 @@ void Outline(const TzymSourceContext& c, const TzymSymbolDictionary* dict, TSour
     for (int32_t i = 0; i < list->Count(); ++i) {
       const TSymbolPositionRec& rec = (*list)[i];
       if (rec.SourceFile == main && c.Contains(rec.Pos()) && !rec.Kinds.Has(ukImplicit)) {
-        item.NameRange = NameRange(rec.Line, rec.Column, item.Name.Length());
+        item.NameRange = NameRange(rec.Line, rec.Column, c.Symbol()->Name().Length());
         break;
       }
     }
+  // A type's members declared in it (fields, methods) join the regions it
+  // holds (properties, method bodies), in the order they are written.
+  if (c.Token == ttNAME && dict && c.Symbol()->IsOfClass(TCompositeTypeSymbol::StaticClass())) {
+    TMembersSymbolTable* members = static_cast<TCompositeTypeSymbol*>(c.Symbol())->Members();
+    for (int32_t i = 0; members && i < members->SymbolTotal(); ++i) {
+      TSymbol* m = members->Symbols(i);
+      const auto shown = [&](const TInsightOutlineItem& o) { return o.Name == m->Name(); };
+      if (IsMadeName(m->Name().view()) || std::any_of(children.begin(), children.end(), shown)) continue;
+      TSymbolPosition at = const_cast<TzymSymbolDictionary*>(dict)->FirstPositionWith(m, ukDeclaration);
+      if (!at || at->SourceFile != main || !c.Contains(at->Pos())) continue;
+      TInsightOutlineItem member;
+      member.Name = m->Name();
+      member.Kind = KindOf(m);
+      member.Range = member.NameRange = NameRange(at->Line, at->Column, m->Name().Length());
+      children.push_back(std::move(member));
+    }
+    std::stable_sort(children.begin(), children.end(), [](const TInsightOutlineItem& a, const TInsightOutlineItem& b) {
+      return std::tie(a.Range.Start.Line, a.Range.Start.Column) < std::tie(b.Range.Start.Line, b.Range.Start.Column);
+    });
+  }
   item.Children = std::move(children);
   into.push_back(std::move(item));
 }
@@ -501,7 +708,13 @@ std::vector<TInsightCompletion> TzymCodeInsight::Completion(const UnicodeString&
         for (TSymbolTable* scope : ScopesAt(program, here))
           if ((base = scope->Lookup(baseName))) break;
     }
-    CollectNames(MembersOf(base), prefix, found, visited);
+    // A unit's own names only: its table's parents are the units it uses.
+    if (TSymbolTable* unit = UnitTableOf(base)) {
+      CollectNames(unit, prefix, found, visited, true);
+      // ... and not the units it names.
+      std::erase_if(found, [](TSymbol* s) { return s->IsOfClass(TUnitSymbol::StaticClass()); });
+    } else
+      CollectNames(MembersOf(base), prefix, found, visited);
   } else {
     for (TSymbolTable* scope : ScopesAt(program, here)) CollectNames(scope, prefix, found, visited);
   }
@@ -560,7 +773,10 @@ std::optional<TInsightSignatureHelp> TzymCodeInsight::SignatureHelp(const Unicod
     TSymbol* base = nullptr;
     if (baseEnd > 0)
       if (std::optional<TFound> f = SymbolAt(*doc, PosAtOffset(text, baseEnd - 1))) base = f->Symbol;
-    if (TMembersSymbolTable* members = MembersOf(base)) scopes.push_back(members);
+    if (TSymbolTable* unit = UnitTableOf(base))
+      scopes.push_back(unit);
+    else if (TMembersSymbolTable* members = MembersOf(base))
+      scopes.push_back(members);
   } else {
     scopes = ScopesAt(program, TScriptPos(program.SourceFiles().MainScript(), at.Line, at.Column));
   }
@@ -582,8 +798,9 @@ std::optional<TInsightSignatureHelp> TzymCodeInsight::SignatureHelp(const Unicod
     add(routine);
     if (static_cast<TFuncSymbol*>(routine)->Overloaded() || routine->IsOfClass(TMethodSymbol::StaticClass()))
       for (TSymbolTable* scope : scopes) scope->ForEachInScopeNamed(routine->Name().view(), add);
-  } else if (TTypeSymbol* type = routine->SymType(); type && type->WithoutAlias()->IsOfClass(TFuncSymbol::StaticClass())) {
-    overloads.push_back(static_cast<TFuncSymbol*>(type->WithoutAlias()));
+  } else if (TTypeSymbol* type = routine->SymType() ? routine->SymType()->WithoutAlias() : nullptr;
+             type && type->IsOfClass(TFuncSymbol::StaticClass())) {
+    overloads.push_back(static_cast<TFuncSymbol*>(type));
   }
   if (overloads.empty()) return std::nullopt;
 
@@ -629,39 +846,116 @@ TInsightRename TzymCodeInsight::Rename(const UnicodeString& name, TInsightPos at
     return out;
   }
   TSymbol* s = found->Symbol;
-  TzymSymbolDictionary* dict = doc->Program->SymbolDictionary();
   // Only what a script declares can be renamed: the system's and the host's
   // units are not the user's to edit.
-  TSymbolPosition declared = dict->FirstPositionWith(s, ukDeclaration);
-  if (!declared) declared = dict->FirstPositionWith(s, ukForward);
-  if (!declared || !declared->SourceFile) {
-    out.Error = Format(kRenameNotScript, {s->Name()});
+  const std::optional<TInsightLocation> declared = DeclarationOf(*doc, s);
+  if (!declared) {
+    TSymbolPosition at = doc->Program->SymbolDictionary()->FirstPositionWith(s, ukDeclaration);
+    out.Error = at && at->SourceFile ? Format(kRenameNoDocument, {s->Name(), at->SourceFile->FileName})
+                                     : Format(kRenameNotScript, {s->Name()});
     return out;
   }
-  TSymbolPositionList* list = dict->PositionsOf(s);
-  std::vector<std::tuple<const TSourceFile*, int32_t, int32_t>> seen;
-  for (int32_t i = 0; i < list->Count(); ++i) {
-    const TSymbolPositionRec& rec = (*list)[i];
-    if (rec.Kinds.Has(ukImplicit)) continue;
-    const auto place = std::make_tuple(static_cast<const TSourceFile*>(rec.SourceFile), rec.Line, rec.Column);
-    if (std::find(seen.begin(), seen.end(), place) != seen.end()) continue;
-    seen.push_back(place);
-    TInsightEdit edit;
-    // A place in a source the host cannot edit would be left behind.
-    if (!doc->DocumentOf(rec.SourceFile, edit.Document)) {
+  if (KindOf(s) == ikUnit) {
+    out.Error = Format(kRenameUnit, {s->Name()});
+    return out;
+  }
+  if (!RenameIn(*doc, s, newName, out)) return out;
+  // The other open documents that see the declaring one (a script using the
+  // unit being edited) are renamed with it.
+  for (const auto& [otherName, other] : documents_) {
+    if (otherName == name || !other->Program || !Reads(*other, declared->Document)) continue;
+    // Its compile may have stopped before it saw the symbol at all.
+    if (other->Program->Msgs().ErrorsFound()) {
       out.Edits.clear();
-      out.Error = Format(kRenameNoDocument, {s->Name(), rec.SourceFile->FileName});
+      out.Error = UnicodeString(kRenameErrors);
       return out;
     }
-    edit.Range = NameRange(rec.Line, rec.Column, s->Name().Length());
-    edit.NewText = newName;
-    out.Edits.push_back(std::move(edit));
+    if (TSymbol* same = SymbolDeclaredAt(*other, *declared))
+      if (!RenameIn(*other, same, newName, out)) return out;
   }
   std::stable_sort(out.Edits.begin(), out.Edits.end(), [](const TInsightEdit& a, const TInsightEdit& b) {
     return std::tie(a.Document, a.Range.Start.Line, a.Range.Start.Column) <
            std::tie(b.Document, b.Range.Start.Line, b.Range.Start.Column);
   });
+  // A unit's places, seen from two documents, are edited once.
+  out.Edits.erase(std::unique(out.Edits.begin(), out.Edits.end(),
+                              [](const TInsightEdit& a, const TInsightEdit& b) {
+                                return a.Document == b.Document && a.Range == b.Range;
+                              }),
+                  out.Edits.end());
   return out;
+}
+
+bool TzymCodeInsight::RenameIn(const TDocument& doc, TSymbol* s, const UnicodeString& newName,
+                               TInsightRename& out) const {
+  auto refuse = [&out](UnicodeString why) {
+    out.Edits.clear();
+    out.Error = std::move(why);
+    return false;
+  };
+  if (doc.Program->Msgs().ErrorsFound()) return refuse(UnicodeString(kRenameErrors));
+  TzymSymbolDictionary* dict = doc.Program->SymbolDictionary();
+  TSymbolPositionList* list = dict->PositionsOf(s);
+  if (!list) return true;
+  // Where the new name already means another symbol, the renamed name
+  // or that symbol's uses could refer to the wrong one of the two: refused
+  // when that symbol is a script's, a value (a variable, a parameter,
+  // Result) or is used by the compiled sources. A routine or type of the
+  // system that no one uses may be shadowed.
+  IzymProgram& program = *doc.Program;
+  auto clashes = [&](TSymbol* other) {
+    if (!other || other == s) return false;
+    if (other->IsOfClass(TDataSymbol::StaticClass())) return true;
+    TSymbolPositionList* uses = dict->PositionsOf(other);
+    return uses && uses->Count() > 0;
+  };
+  if (!SameTextFast(newName.view(), s->Name().view()))
+    for (int32_t i = 0; i < list->Count(); ++i) {
+      const TSymbolPositionRec& rec = (*list)[i];
+      if (rec.Kinds.Has(ukImplicit)) continue;
+      for (TSymbolTable* scope : ScopesAt(program, rec.Pos()))
+        if (TSymbol* other = scope->Lookup(newName.view())) {
+          if (clashes(other)) return refuse(Format(kRenameTaken, {newName, s->Name()}));
+          break;
+        }
+    }
+  for (int32_t i = 0; i < list->Count(); ++i) {
+    const TSymbolPositionRec& rec = (*list)[i];
+    if (rec.Kinds.Has(ukImplicit)) continue;
+    TInsightEdit edit;
+    // A place in a source the host cannot edit would be left behind.
+    if (!doc.DocumentOf(rec.SourceFile, edit.Document))
+      return refuse(Format(kRenameNoDocument, {s->Name(), rec.SourceFile->FileName}));
+    edit.Range = NameRange(rec.Line, rec.Column, s->Name().Length());
+    edit.NewText = newName;
+    out.Edits.push_back(std::move(edit));
+  }
+  return true;
+}
+
+std::optional<TInsightLocation> TzymCodeInsight::DeclarationOf(const TDocument& doc, TSymbol* s) const {
+  TzymSymbolDictionary* dict = doc.Program->SymbolDictionary();
+  TSymbolPosition to = dict->FirstPositionWith(s, ukDeclaration);
+  if (!to) to = dict->FirstPositionWith(s, ukForward);
+  TInsightLocation location;
+  if (!to || !to->SourceFile || !doc.DocumentOf(to->SourceFile, location.Document)) return std::nullopt;
+  location.Range = NameRange(to->Line, to->Column, s->Name().Length());
+  return location;
+}
+
+TSymbol* TzymCodeInsight::SymbolDeclaredAt(const TDocument& doc, const TInsightLocation& declared) const {
+  TzymSymbolDictionary* dict = doc.Program->SymbolDictionary();
+  for (int32_t i = 0; dict && i < dict->Count(); ++i) {
+    TSymbol* s = dict->Items(i)->Symbol();
+    const std::optional<TInsightLocation> here = DeclarationOf(doc, s);
+    if (here && here->Range == declared.Range && here->Document == declared.Document) return s;
+  }
+  return nullptr;
+}
+
+bool TzymCodeInsight::Reads(const TDocument& doc, const UnicodeString& document) const {
+  return doc.Name == document || std::any_of(doc.Sources.begin(), doc.Sources.end(),
+                                             [&](const auto& source) { return source.second == document; });
 }
 
 }  // namespace zym

@@ -85,6 +85,10 @@ struct TStackAllocator {
   // holds an Integer, Float or Boolean, so a frame of them is dropped
   // without clearing its cells one by one.
   bool MayHoldManaged = false;
+  // Some cell is a var or const parameter: a reference, which is counted
+  // when it points into a heap block. Those cells are not counted in
+  // MayHoldManaged.
+  bool HoldsReferences = false;
 
   static TStackAllocator Upward(int32_t start, int16_t level) noexcept { return {start, level, false}; }
   static TStackAllocator DownwardAt(int16_t level) noexcept { return {0, level, true}; }

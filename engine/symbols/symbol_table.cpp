@@ -298,8 +298,14 @@ void TSymbolTable::AddSymbol(TSymbol* sym) {
   } else if (sym->IsOfClass(TDataSymbol::StaticClass()) && allocator_) {
     TDataSymbol* data = static_cast<TDataSymbol*>(sym);
     data->SetNestLevel(allocator_->NestLevel);
-    data->SetFrameOffset(CellsOfDataStayUnmanaged(*data) ? allocator_->AllocateUnmanaged(data->Size())
-                                                         : allocator_->Allocate(data->Size()));
+    if (CellsOfDataStayUnmanaged(*data)) {
+      data->SetFrameOffset(allocator_->AllocateUnmanaged(data->Size()));
+    } else if (IsExactly<TVarParamSymbol>(*data) || IsExactly<TConstParamSymbol>(*data)) {
+      allocator_->HoldsReferences = true;
+      data->SetFrameOffset(allocator_->AllocateUnmanaged(data->Size()));
+    } else {
+      data->SetFrameOffset(allocator_->Allocate(data->Size()));
+    }
   }
 
   if (!sorted_ && sortPolicy_ == TSortPolicy::kOnGrowth && symbols_.Count() > kLinearSearchLimit) SortSymbols();

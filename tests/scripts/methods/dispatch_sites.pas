@@ -9,6 +9,8 @@ type TCounter = class
   function Next(n: Integer): Integer; virtual;
   function Scaled(f: Float; const tag: String): String;
   function Depth(n: Integer): Integer; virtual;
+  function Partner: TCounter; virtual;
+  function Tagged: Variant;
 end;
 type TDouble = class(TCounter)
   function Next(n: Integer): Integer; override;
@@ -59,6 +61,14 @@ end;
 
 function TStepper.Next(n: Integer): Integer; begin Result := n * 10; end;
 
+// Results that are objects and variants, taken over from the frame.
+var partners: array [0..1] of TCounter;
+function TCounter.Partner: TCounter; begin Result := partners[FStep mod 2]; end;
+function TCounter.Tagged: Variant;
+begin
+  if FStep > 2 then Result := FName else Result := FStep;
+end;
+
 // The object goes from its only variable while its method runs: Self
 // keeps it until the method returns.
 type TDropper = class(TCounter)
@@ -98,6 +108,14 @@ PrintLn('total ' + IntToStr(total));
 PrintLn(all[2].Scaled(1.5, 'scaled '));
 c := all[3];
 PrintLn('depth ' + IntToStr(c.Depth(50)));
+partners[0] := all[1];
+partners[1] := all[2];
+for i := 0 to 4 do begin
+  c := all[i];
+  PrintLn(c.Partner.Partner.FName + ' ' + VarToStr(c.Tagged));
+end;
+partners[0] := nil;
+partners[1] := nil;
 
 procedure ThroughLocal;
 var s: IStep;

@@ -51,19 +51,22 @@ TEST(CallArgs, ValueArgumentsAndResultsOfEveryBaseType) {
 TEST(CallArgs, PlanKinds) {
   TCallWorld w;
   auto* rec = w.Record({{u"x", w.Float.get()}, {u"y", w.Float.get()}});
+  auto* named = w.Record({{u"x", w.Float.get()}, {u"name", w.String.get()}});
   auto f = w.Script(u"F", w.Float.get(),
                     {w.P(u"i", w.Integer.get()), w.P(u"f", w.Float.get()), w.P(u"b", w.Boolean.get()),
                      w.P(u"s", w.String.get()), w.P(u"v", w.VariantType.get()), w.VarP(u"r", w.Integer.get()),
                      w.ConstP(u"c", w.Integer.get()), w.LazyP(u"l", w.Integer.get()), w.P(u"rec", rec),
-                     w.P(u"f2", w.Float.get())});
+                     w.P(u"named", named), w.P(u"f2", w.Float.get())});
   auto call = w.Call(f, {w.Int(1), w.Flt(2), w.Bool(true), w.Str(u"s"), w.Int(3), w.Global(w.Integer.get(), 0),
-                         w.Int(4), w.Int(5), w.Global(rec, 1),
+                         w.Int(4), w.Int(5), w.Global(rec, 1), w.Global(named, 3),
                          // An Integer argument of a Float parameter arrives as a Float.
                          w.Int(6)});
   std::vector<uint8_t> kinds;
   for (const TPushStep& s : call->Plan().Steps) kinds.push_back(s.Kind);
+  // A record of Floats is copied as one block; one with a String cell by
+  // cells, counting the text.
   EXPECT_EQ(kinds, (std::vector<uint8_t>{pkInteger, pkFloat, pkBoolean, pkString, pkInteger, pkVarRef, pkTempRef,
-                                         pkLazy, pkBlock, pkFloat, pkResultFloat}));
+                                         pkLazy, pkUnmanagedBlock, pkBlock, pkFloat, pkResultFloat}));
   EXPECT_EQ(call->Plan().TempCells, 1);
 }
 
@@ -140,7 +143,7 @@ TEST(CallArgs, RecordArgumentsByValueVarAndConst) {
                                                                     TRecordExpr::Create(NullPos, r(), fy)),
                                              TRecordExpr::Create(NullPos, r(), w.Field(rec, u"z")))));
     auto call = w.Call(f, {w.Node(static_cast<TVarExpr&>(*g).DataSym())});
-    EXPECT_EQ(call->Plan().Steps[0].Kind, byVar ? pkVarRef : pkBlock);
+    EXPECT_EQ(call->Plan().Steps[0].Kind, byVar ? pkVarRef : pkUnmanagedBlock);
     EXPECT_EQ(call->EvaluateFloat(*w.Exec), 24.0);
     EXPECT_EQ(w.Cell(11).AsFloat(), byVar ? 20.0 : 2.0) << byVar;
   }

@@ -3,9 +3,27 @@
 #include <gtest/gtest.h>
 
 #include "object_fixture.h"
+#include "zym/exec/assign_exprs.h"
+#include "zym/exec/fused_operand_exprs.h"
+#include "zym/exec/op_exprs.h"
 
 namespace zym::testing {
 namespace {
+
+// Appends 'f' to a log each time its value is read.
+class TLoggedFloat final : public TTypedExpr {
+ public:
+  TLoggedFloat(TTypeSymbol* type, double v, std::string* log) : v_(v), log_(log) { SetExprType(type); }
+  Variant Evaluate(TzymExecution& e) const override { return Variant::Float(EvaluateFloat(e)); }
+  double EvaluateFloat(TzymExecution&) const override {
+    *log_ += 'f';
+    return v_;
+  }
+
+ private:
+  double v_;
+  std::string* log_;
+};
 
 struct ObjectAccess : ::testing::Test, TObjectFixture {
   ObjectAccess() {
@@ -132,6 +150,69 @@ TEST_F(ObjectAccess, NilAndDestroyedObjectsRaiseAtTheFieldsPosition) {
   }
   Cell(0).SetObject(destroyed.get());
   EXPECT_EQ(Fail([&] { FieldOf(objVar, fStr)->Evaluate(*Exec); }).message, u"Object already destroyed");
+}
+
+// A field of an object held by a variable is an operand the Float and
+// Integer operators read in place, and a target stored into directly: the
+// object is checked as by the field node, at the field's position, and a
+// store evaluates its value before it looks at the object.
+TEST_F(ObjectAccess, FieldsOfObjectVariablesAreInPlaceOperandsAndTargets) {
+  auto nilVar = GlobalVar(cls, 1);
+  auto destroyed = New(cls);
+  destroyed->SetDestroyed(true);
+  auto destroyedVar = GlobalVar(cls, 2);
+  Cell(2).SetObject(destroyed.get());
+  obj->Data[0].SetInt(4);
+  obj->Data[1].SetDouble(1.5);
+  struct Operand {
+    const char* what;
+    Ref<TTypedExpr> object;
+    const char16_t* message;  // none: the object is usable
+  } objects[] = {
+      {"live", objVar, nullptr},
+      {"nil", nilVar, u"Object not instantiated"},
+      {"destroyed", destroyedVar, u"Object already destroyed"},
+  };
+  for (const Operand& o : objects) {
+    SCOPED_TRACE(o.what);
+    const Ref<TTypedExpr> forms[] = {
+        MakeFloatOperandForm(*Prog,
+                             *MakeRef<TMultFloatExpr>(*Prog, FieldOf(o.object, fFloat), FieldOf(o.object, fFloat))),
+        MakeFloatOperandForm(*Prog, *MakeRef<TSubFloatExpr>(*Prog, Flt(4), FieldOf(o.object, fFloat))),
+        MakeIntFusedForm(*Prog, *MakeRef<TMultIntExpr>(*Prog, FieldOf(o.object, fInt), Int(3))),
+    };
+    const double expected[] = {2.25, 2.5, 12};
+    for (size_t i = 0; i < std::size(forms); ++i) {
+      ASSERT_TRUE(forms[i]) << i;  // the in-place form exists for object fields
+      if (!o.message) {
+        EXPECT_EQ(i == 2 ? double(forms[i]->EvaluateInteger(*Exec)) : forms[i]->EvaluateFloat(*Exec), expected[i]);
+        continue;
+      }
+      Failure f =
+          Fail([&] { i == 2 ? void(forms[i]->EvaluateInteger(*Exec)) : void(forms[i]->EvaluateFloat(*Exec)); });
+      EXPECT_EQ(f.message, o.message) << i;
+      EXPECT_EQ(f.line, 3) << i;
+    }
+    std::string log;
+    auto storeInt =
+        TAssignExpr::Create(*Prog, at, FieldOf(o.object, fInt), MakeRef<TLoggedInt>(Integer.get(), 7, &log, 'i'));
+    auto storeFloat =
+        TAssignExpr::Create(*Prog, at, FieldOf(o.object, fFloat), MakeRef<TLoggedFloat>(Float.get(), 0.25, &log));
+    Failure si = Fail([&] { storeInt->Execute(*Exec); });
+    Failure sf = Fail([&] { storeFloat->Execute(*Exec); });
+    EXPECT_EQ(log, "if");
+    if (!o.message) {
+      EXPECT_EQ(obj->Data[0].IntRef(), 7);
+      EXPECT_EQ(obj->Data[1].FloatRef(), 0.25);
+      obj->Data[0].SetInt(4);
+      obj->Data[1].SetDouble(1.5);
+      continue;
+    }
+    EXPECT_EQ(si.message, o.message);
+    EXPECT_EQ(sf.message, o.message);
+    EXPECT_EQ(destroyed->Data[0].vt, varInt64);  // untouched
+    EXPECT_EQ(destroyed->Data[0].IntRef(), 0);
+  }
 }
 
 // A function result held by nothing else: its destructor runs once, when the

@@ -2,7 +2,12 @@
 // header only: documents with a unit read through the host's reader.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <atomic>
 #include <map>
 
 #include <zym/zym.h>
@@ -88,6 +93,69 @@ TEST_F(CodeInsight, DiagnosticsCarryTheirDocumentRangeAndSeverity) {
   EXPECT_EQ(d[0].Severity, isError);
   EXPECT_EQ(d[0].Text, u"Unknown name \"oops\"");
   EXPECT_EQ(d[0].Range, (TInsightRange{{7, 13}, {7, 17}}));
+  // ... and says where the script names the unit.
+  EXPECT_EQ(d[0].Source, u"Shapes");
+  ASSERT_TRUE(d[0].Reached);
+  EXPECT_EQ(*d[0].Reached, (TInsightRange{{1, 6}, {1, 12}}));
+
+  // A unit the reader does not give, found by the engine's own search (the
+  // script paths), has no document; the script still shows where it leads.
+  // One folder per process: other builds may run this test at the same time.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("zym-insight-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream file(folder / "Faulty.pas");
+    file << "unit Faulty;\ninterface\nconst A = 1;\nconst B = A div 0;\nimplementation\nend.\n";
+  }
+  insight.Engine().Config().SetScriptPaths({UnicodeString::FromUtf8(folder.string())});
+  units[u"Shapes"] = {kShapes, kShapesText};
+  Open(u"uses\n  Shapes, Faulty;\nPrintLn(A);\n");
+  d = insight.Diagnostics(kMain);
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(asked.back(), u"Faulty");
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_TRUE(d[0].Document.IsEmpty());
+  EXPECT_EQ(d[0].Source, u"Faulty");
+  EXPECT_EQ(d[0].Range.Start.Line, 4);
+  ASSERT_TRUE(d[0].Reached);
+  EXPECT_EQ(*d[0].Reached, (TInsightRange{{2, 11}, {2, 17}}));
+}
+
+TEST_F(CodeInsight, AnIncludeFileIsADocumentOfItsOwn) {
+  const UnicodeString part = u"var counter: Integer;\nprocedure Bump;\nbegin\n  counter := counter + 1;\nend;\n";
+  units[u"part.inc"] = {u"inc/part.inc", part};
+  const UnicodeString main = u"{$I 'part.inc'}\nBump;\nPrintLn(counter);\n";
+  Open(main);
+  ASSERT_EQ(asked.back(), u"part.inc");
+  EXPECT_TRUE(insight.Diagnostics(kMain).empty());
+  std::optional<TInsightLocation> to = insight.Definition(kMain, {3, 10});
+  ASSERT_TRUE(to);
+  EXPECT_EQ(to->Document, u"inc/part.inc");
+  EXPECT_EQ(to->Range, (TInsightRange{{1, 5}, {1, 12}}));
+  EXPECT_EQ(insight.References(kMain, {3, 10}, true).size(), 4u);
+  EXPECT_EQ(insight.SourcesOf(kMain), std::vector<UnicodeString>{u"inc/part.inc"});
+
+  units[u"part.inc"].second = u"var counter: Integer;\nprocedure Bump;\nbegin\n  counter := counter + oops;\nend;\n";
+  Open(main);
+  std::vector<TInsightDiagnostic> d = insight.Diagnostics(kMain);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].Document, u"inc/part.inc");
+  EXPECT_EQ(d[0].Range, (TInsightRange{{4, 24}, {4, 28}}));
+}
+
+TEST_F(CodeInsight, AUnitEditedAloneIsCheckedAgainstItsDocumentsName) {
+  struct TCase {
+    const char16_t* document;
+    size_t warnings;
+  } cases[] = {{u"lib/Shapes.pas", 0}, {u"C:\\lib\\shapes.PAS", 0}, {u"Shapes", 0}, {u"lib/Forms.pas", 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(UnicodeString(c.document).ToUtf8());
+    ASSERT_TRUE(insight.Update(c.document, kShapesText));
+    std::vector<TInsightDiagnostic> d = insight.Diagnostics(c.document);
+    ASSERT_EQ(d.size(), c.warnings);
+    if (c.warnings) EXPECT_EQ(d[0].Text, u"Unit name does not match file name");
+  }
 }
 
 TEST_F(CodeInsight, DefinitionReferencesAndHoverReachIntoUnits) {
@@ -130,6 +198,36 @@ TEST_F(CodeInsight, DefinitionReferencesAndHoverReachIntoUnits) {
   EXPECT_EQ(hover->Type, u"Integer");
 }
 
+TEST_F(CodeInsight, PastAnErrorTheLastCompileWithoutErrorsAnswers) {
+  Open(u"var box: Integer;\nbox := 1;\nPrintLn(box);\n");
+  // Two lines typed after the first: an unknown name there stops the
+  // compile, which then knows nothing of the lines below.
+  Open(u"var box: Integer;\nPrintLn(nothing);\nvar extra := 2;\nbox := 1;\nPrintLn(box);\n");
+  ASSERT_EQ(insight.Diagnostics(kMain).size(), 1u);
+  std::optional<TInsightHover> hover = insight.Hover(kMain, {5, 9});
+  ASSERT_TRUE(hover);
+  EXPECT_EQ(hover->Declaration, u"box: Integer");
+  EXPECT_EQ(hover->Range, (TInsightRange{{5, 9}, {5, 12}}));
+  std::optional<TInsightLocation> to = insight.Definition(kMain, {5, 9});
+  ASSERT_TRUE(to);
+  EXPECT_EQ(to->Range.Start, (TInsightPos{1, 5}));
+  std::vector<TInsightLocation> refs = insight.References(kMain, {4, 1}, true);
+  ASSERT_EQ(refs.size(), 3u);
+  EXPECT_EQ(refs[0].Range.Start, (TInsightPos{1, 5}));
+  EXPECT_EQ(refs[1].Range.Start, (TInsightPos{4, 1}));
+  EXPECT_EQ(refs[2].Range.Start, (TInsightPos{5, 9}));
+  // The changed lines themselves have no earlier answers.
+  EXPECT_FALSE(insight.Hover(kMain, {3, 6}));
+  EXPECT_FALSE(insight.Definition(kMain, {2, 10}));
+
+  // Once it compiles again, its own answers count; the earlier ones are gone.
+  Open(u"var box := 1;\nvar extra := 2;\nPrintLn(extra + box);\n");
+  EXPECT_TRUE(insight.Diagnostics(kMain).empty());
+  EXPECT_FALSE(insight.Hover(kMain, {4, 1}));
+  ASSERT_TRUE(insight.Hover(kMain, {3, 9}));
+  EXPECT_EQ(insight.Hover(kMain, {3, 9})->Declaration, u"extra: Integer");
+}
+
 TEST_F(CodeInsight, OutlineListsTheDocumentsRoutinesAndTypes) {
   Open(u"type TBox = record W: Integer; end;\n"
        u"procedure Outer;\n"
@@ -157,6 +255,37 @@ TEST_F(CodeInsight, OutlineListsTheDocumentsRoutinesAndTypes) {
   EXPECT_TRUE(items[2].Children.empty());
 }
 
+TEST_F(CodeInsight, OutlineShowsAClassWithItsMembersAndItsMethodsByTheirFullNames) {
+  Open(u"type TShape = class\n"
+       u"  Name: String;\n"
+       u"  function Scaled(f: Float): Float;\n"
+       u"  property Title: String read Name;\n"
+       u"end;\n"
+       u"function TShape.Scaled(f: Float): Float;\n"
+       u"begin\n"
+       u"  Result := f;\n"
+       u"end;\n");
+  std::vector<TInsightOutlineItem> items = insight.Outline(kMain);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].Name, u"TShape");
+  EXPECT_EQ(items[0].Kind, ikClass);
+  struct TMember {
+    const char16_t* name;
+    TInsightKind kind;
+    int32_t line;
+  } members[] = {{u"Name", ikField, 2}, {u"Scaled", ikMethod, 3}, {u"Title", ikProperty, 4}};
+  ASSERT_EQ(items[0].Children.size(), std::size(members));
+  for (size_t i = 0; i < std::size(members); ++i) {
+    EXPECT_EQ(items[0].Children[i].Name, members[i].name);
+    EXPECT_EQ(items[0].Children[i].Kind, members[i].kind);
+    EXPECT_EQ(items[0].Children[i].NameRange.Start.Line, members[i].line);
+  }
+  EXPECT_EQ(items[1].Name, u"TShape.Scaled");
+  EXPECT_EQ(items[1].Kind, ikMethod);
+  EXPECT_EQ(items[1].NameRange, (TInsightRange{{6, 17}, {6, 23}}));
+  EXPECT_EQ(items[1].Range.End.Line, 9);
+}
+
 TEST_F(CodeInsight, CompletionOffersScopeNamesAndMembersEvenPastAnError) {
   Open(kMainText);
   // Inside Twice after "n": the parameter; at the top level it is gone.
@@ -170,6 +299,12 @@ TEST_F(CodeInsight, CompletionOffersScopeNamesAndMembersEvenPastAnError) {
   // After "box.W": the field that starts so, not the other one.
   names = Names(insight.Completion(kMain, {9, 6}));
   EXPECT_EQ(names, std::vector<UnicodeString>{u"Width"});
+
+  // After a unit's name: its own names, not the units it uses.
+  Open(u"uses Shapes;\nvar a := Shapes.Ar\n");
+  EXPECT_EQ(Names(insight.Completion(kMain, {2, 19})), std::vector<UnicodeString>{u"Area"});
+  Open(u"uses Shapes;\nvar a := Shapes.\n");
+  EXPECT_EQ(Names(insight.Completion(kMain, {2, 17})), std::vector<UnicodeString>{u"Area"});
 
   // A dot just typed breaks the compile there; the members still come.
   Open(u"type TBox = record Width: Integer; Height: Integer; end;\nvar box: TBox;\nbox.\n");
@@ -239,8 +374,12 @@ TEST_F(CodeInsight, RenameEditsTheDocumentAndItsUnitsOrSaysWhyNot) {
     if (r.Edits[i].Document == r.Edits[i - 1].Document)
       EXPECT_LT(r.Edits[i - 1].Range.Start.Line, r.Edits[i].Range.Start.Line);
 
-  // A local of the document: its three places.
+  // A global of the document: its three places. A name that only the
+  // system declares and no one uses may be taken.
   r = insight.Rename(kMain, {3, 5}, u"crate");
+  EXPECT_EQ(r.Edits.size(), 3u);
+  r = insight.Rename(kMain, {3, 5}, u"Sqrt");
+  EXPECT_TRUE(r.Error.IsEmpty()) << r.Error.ToUtf8();
   EXPECT_EQ(r.Edits.size(), 3u);
 
   struct TRefusal {
@@ -254,6 +393,13 @@ TEST_F(CodeInsight, RenameEditsTheDocumentAndItsUnitsOrSaysWhyNot) {
       {{3, 5}, u"", u"\"\" is not a valid identifier"},
       {{3, 5}, u"a b", u"\"a b\" is not a valid identifier"},
       {{9, 11}, u"x", u"No symbol to rename at this place"},
+      {{1, 6}, u"Forms", u"The unit \"Shapes\" is named after its file and cannot be renamed here"},
+      // A global the script declares, a routine of the unit, a parameter
+      // of the same routine.
+      {{3, 5}, u"spare", u"\"spare\" is already declared where \"box\" is used"},
+      {{3, 5}, u"Area", u"\"Area\" is already declared where \"box\" is used"},
+      {{7, 13}, u"Result", u"\"Result\" is already declared where \"n\" is used"},
+      {{3, 5}, u"PrintLn", u"\"PrintLn\" is already declared where \"box\" is used"},  // called on line 10
   };
   for (const TRefusal& c : refusals) {
     SCOPED_TRACE(UnicodeString(c.newName).ToUtf8());
@@ -261,6 +407,42 @@ TEST_F(CodeInsight, RenameEditsTheDocumentAndItsUnitsOrSaysWhyNot) {
     EXPECT_TRUE(r.Edits.empty());
     EXPECT_EQ(r.Error, c.error);
   }
+
+  // An unknown name stops the compile: the uses of box after it are not
+  // known, so renaming the ones before would break the script.
+  Open(u"var box := 1;\nbox := box + 1;\nPrintLn(nothing);\nPrintLn(box);\n");
+  ASSERT_TRUE(insight.Definition(kMain, {2, 1}));
+  r = insight.Rename(kMain, {2, 1}, u"crate");
+  EXPECT_TRUE(r.Edits.empty());
+  EXPECT_EQ(r.Error, u"The script has errors: a rename needs all of its places, fix them first");
+}
+
+// The unit open as a document of its own, beside the script that uses it:
+// asked in the unit, the script's places count too.
+TEST_F(CodeInsight, FromAUnitTheOpenScriptsUsingItAreReferencedAndRenamed) {
+  ASSERT_TRUE(insight.Update(kShapes, kShapesText));
+  Open(kMainText);
+  // Area's two-parameter overload, at its implementation in the unit.
+  std::vector<TInsightLocation> refs = insight.References(kShapes, {6, 11}, false);
+  ASSERT_EQ(refs.size(), 1u);
+  EXPECT_EQ(refs[0].Document, kMain);
+  EXPECT_EQ(refs[0].Range.Start, (TInsightPos{9, 20}));
+  EXPECT_EQ(insight.References(kShapes, {6, 11}, true).size(), 3u);
+
+  TInsightRename r = insight.Rename(kShapes, {6, 11}, u"Surface");
+  ASSERT_TRUE(r.Error.IsEmpty()) << r.Error.ToUtf8();
+  std::vector<std::pair<UnicodeString, int32_t>> places;
+  for (const TInsightEdit& e : r.Edits) places.emplace_back(e.Document, e.Range.Start.Line);
+  const std::vector<std::pair<UnicodeString, int32_t>> expected = {{kShapes, 3}, {kShapes, 6}, {kMain, 9}};
+  EXPECT_EQ(places, expected);
+  // The one-parameter overload is another symbol: the script does not call it.
+  EXPECT_EQ(insight.References(kShapes, {10, 11}, true).size(), 2u);
+
+  // A script that does not compile is not edited behind its back.
+  Open(u"uses Shapes;\nPrintLn(Area(1, 2) + missing);\n");
+  r = insight.Rename(kShapes, {6, 11}, u"Surface");
+  EXPECT_TRUE(r.Edits.empty());
+  EXPECT_EQ(r.Error, u"The script has errors: a rename needs all of its places, fix them first");
 }
 
 TEST_F(CodeInsight, ACancelledUpdateKeepsThePreviousAnswers) {
@@ -291,6 +473,32 @@ TEST_F(CodeInsight, ACancelledUpdateKeepsThePreviousAnswers) {
   insight.Close(kMain);
   EXPECT_FALSE(insight.IsOpen(kMain));
   EXPECT_TRUE(insight.Diagnostics(kMain).empty());
+}
+
+}  // namespace
+}  // namespace zym
+
+namespace zym {
+namespace {
+
+// The engine's own hook beneath Cancel: a flag the compiler polls.
+TEST(CompileCancelFlag, ASetFlagStopsTheCompileWhereItReads) {
+  std::u16string source = u"var x: Integer;\n";
+  for (int i = 0; i < 3000; ++i) source += u"x := x + 1;\n";
+  auto engine = MakeRef<TZymScript>();
+  std::atomic<bool> cancel{true};
+  engine->Config().SetCompileCancelFlag(&cancel);
+  Ref<IzymProgram> program = engine->Compile(UnicodeString(source));
+  ASSERT_EQ(program->Msgs().Count(), 1);
+  EXPECT_EQ(program->Msgs().GetMsg(0)->Text(), u"Compilation cancelled");
+  EXPECT_TRUE(program->Msgs().ErrorsFound());
+  // A short script ends before the first poll; a cleared flag stops nothing.
+  EXPECT_EQ(engine->Compile(u"PrintLn(1);")->Msgs().Count(), 0);
+  cancel = false;
+  EXPECT_EQ(engine->Compile(UnicodeString(source))->Msgs().Count(), 0);
+  engine->Config().SetCompileCancelFlag(nullptr);
+  cancel = true;
+  EXPECT_EQ(engine->Compile(UnicodeString(source))->Msgs().Count(), 0);
 }
 
 }  // namespace
