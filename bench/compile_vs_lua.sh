@@ -6,6 +6,7 @@
 # resident set and zym's figure divided by Lua's.
 #
 #   bench/compile_vs_lua.sh [BUILD_DIR]     (default: build)
+#   ZYM=path/to/other/zym bench/compile_vs_lua.sh   adds that runner as a row
 #
 # zym runs the script (compiling it is nearly all of the run: each of the
 # 2,000 blocks makes one call with a three-step loop); Lua only compiles
@@ -52,6 +53,7 @@ measure() {
 results=()
 echo "50,000-line script, $(wc -c <"$work/gen.pas") bytes; Lua equivalent $(wc -c <"$work/gen.lua") bytes (best of $RUNS)"
 measure "zym" "$build/cli/zym" "$work/gen.pas"
+if [[ -n ${ZYM:-} ]]; then measure "zym (\$ZYM)" "$ZYM" "$work/gen.pas"; fi
 measure "luac5.4 -p" luac5.4 -p "$work/gen.lua"
 measure "lua5.4 loadfile" lua5.4 -e "assert(loadfile('$work/gen.lua'))"
 

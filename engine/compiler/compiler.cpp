@@ -19,7 +19,8 @@ TzymCompiler::TzymCompiler() : Rules(MakePascalRules()) {}
 TzymCompiler::~TzymCompiler() { ClearState(); }
 
 void TzymCompiler::ClearState() {
-  varNodes_.clear();
+  std::vector<TVarEntry>().swap(varNodes_);
+  varNodeCount_ = 0;
   overloads_.clear();
   loops_.clear();
   loopExits_.clear();
@@ -28,6 +29,7 @@ void TzymCompiler::ClearState() {
   pendingAttributes_.clear();
   nesting_ = 0;
   includesRead_ = 0;
+  includeRegions_.clear();
   // A unit whose implementation a stop error left unread ends its regions
   // where its reading stopped.
   for (TUnitContext& unit : UnitContexts) {
@@ -349,6 +351,22 @@ Ref<TProgramExpr> TzymCompiler::ReadSourceFile(TSourceFile* file, TzymSourceKind
     // leaves room to record it.
     Msgs->AddErrorStop(Tok->ScanPos(), kOutOfMemory);
   }
+}
+
+void TzymCompiler::EndRegionNow(TzymSourceContext* region, TScriptPos end, TTokenType token) {
+  TzymSourceContext* current = ContextMap->Current();
+  if (current == region || (token != ttNone && token != region->Token)) {
+    ContextMap->EndContext(end, token);
+    return;
+  }
+  // Only included files' regions may stand between.
+  TzymSourceContext* top = current;
+  for (; top && top->Parent != region; top = top->Parent)
+    if (top->Token != ttSWITCH) return;
+  if (!top || top->Token != ttSWITCH) return;
+  for (const auto& [included, directive] : includeRegions_)
+    if (included == top && end.SourceFile != region->StartPos.SourceFile) end = directive;
+  ContextMap->EndEnclosing(region, end);
 }
 
 void TzymCompiler::EndRegionsThrough(TzymSourceContext* region, const TScriptPos& end) {

@@ -632,8 +632,14 @@ class TzymCompiler {
   // Ends a region BeginRegion opened (nothing for none).
   void EndRegion(TzymSourceContext* region, const TScriptPos& end, TTokenType token) {
     if (region) [[unlikely]]
-      ContextMap->EndContext(end, token);
+      EndRegionNow(region, end, token);
   }
+  // Ends `region`; when the scan looked ahead into an included file, whose
+  // region opened inside this one, that region moves out beside it and
+  // this one ends where the include directive stood.
+  void EndRegionNow(TzymSourceContext* region, TScriptPos end, TTokenType token);
+  // The include directives' places, by the region of the included text.
+  std::vector<std::pair<TzymSourceContext*, TScriptPos>> includeRegions_;
   // The bounds of a region at the reader's place: the next token's
   // position when the scan has looked ahead to it, else the scan position
   // (right after the last token read).
@@ -648,7 +654,7 @@ class TzymCompiler {
   static void IncludeEnded(void* compiler, TSourceFile* file);
   // Ends a routine's region: after its body, or at the header's last
   // token for a routine without one here.
-  void EndRoutineRegion(TFuncSymbol* routine, TTokenType keyword);
+  void EndRoutineRegion(TzymSourceContext* region, TFuncSymbol* routine, TTokenType keyword);
   // hints.cpp: the hints read from the dictionary. The variables of
   // `table` never used or never written; a function whose result is never
   // set; class-typed parameters passed by reference.
@@ -788,23 +794,21 @@ class TzymCompiler {
   Ref<TTypeSymbol> anyFunc_;  // see AnyFuncType
   Ref<IzymFileSystem> osFileSystem_;  // when the setup names none
 
-  // One shared variable node per (program, variable); the entry keeps the
+  // One shared variable node per (program, variable), in an open-addressing
+  // table (a power of two in size, at most half full); the entry keeps the
   // symbol alive so that its address is never reused for another one.
-  struct TVarKey {
-    const TzymProgram* Prog;
-    const TDataSymbol* Sym;
-    bool operator==(const TVarKey&) const = default;
-  };
-  struct TVarKeyHash {
-    size_t operator()(const TVarKey& k) const noexcept {
-      return std::hash<const void*>()(k.Prog) * 31 + std::hash<const void*>()(k.Sym);
-    }
-  };
   struct TVarEntry {
+    const TzymProgram* Prog = nullptr;  // null: an empty slot
     Ref<TDataSymbol> Sym;
     Ref<TDataExpr> Node;
   };
-  std::unordered_map<TVarKey, TVarEntry, TVarKeyHash> varNodes_;
+  static size_t VarSlot(const TzymProgram* prog, const TDataSymbol* sym) noexcept {
+    uint64_t h = reinterpret_cast<uintptr_t>(prog) * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(sym);
+    h *= 0xFF51AFD7ED558CCDull;
+    return size_t(h >> 32);
+  }
+  std::vector<TVarEntry> varNodes_;
+  int32_t varNodeCount_ = 0;
 
   // The routines of a name in a table, for the overload checks (see
   // OverloadsOf); keyed by the table and the case-folded name.

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "zym/compiler/compiler.h"
+#include "zym/compiler/intrinsics.h"
 #include "zym/compiler/placeholder_exprs.h"
 #include "zym/exec/assign_exprs.h"
 #include "zym/exec/constants.h"
@@ -15,13 +16,6 @@
 namespace zym {
 
 namespace {
-
-// The functions the compiler itself compiles; their names cannot be
-// declared.
-constexpr std::array<std::u16string_view, 17> kSpecialFunctionNames = {
-    u"abs",    u"dec",    u"inc",    u"low",      u"ord",      u"sqr",      u"high",    u"pred",
-    u"succ",   u"swap",   u"assert", u"length",   u"sizeof",   u"defined",  u"assigned", u"declared",
-    u"conditionaldefined"};
 
 bool IsNilType(TTypeSymbol* t) { return t && t->IsOfClass(TNilSymbol::StaticClass()); }
 
@@ -57,12 +51,8 @@ bool TzymCompiler::HiddenInEnclosingScope(TSymbolTable* table, std::u16string_vi
 }
 
 void TzymCompiler::CheckReserved(const UnicodeString& name) {
-  for (std::u16string_view special : kSpecialFunctionNames) {
-    if (SameTextFast(name.view(), special)) {
-      ErrorFmt(Tok->LastTestPos(), u"Name \"%s\" is reserved", {name});
-      return;
-    }
-  }
+  // The reserved names are those of the special functions.
+  if (SpecialFunctionKind(name.view()) != sfNone) ErrorFmt(Tok->LastTestPos(), u"Name \"%s\" is reserved", {name});
 }
 
 void TzymCompiler::ParseNameList(std::vector<UnicodeString>& names, std::vector<TScriptPos>& positions,

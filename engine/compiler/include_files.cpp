@@ -82,7 +82,7 @@ bool TzymCompiler::ReadIncludeSwitch(int32_t index, const TScriptPos& pos) {
   TSourceFile* file = sources.Add(name, text, skIncludeFile);
   tok.OpenSource(file);
   if (ContextMap) [[unlikely]] {
-    ContextMap->BeginContext(tok.ScanPos(), nullptr, ttSWITCH);
+    includeRegions_.emplace_back(ContextMap->BeginContext(tok.ScanPos(), nullptr, ttSWITCH), pos);
     tok.SetOnSourceEnd(&IncludeEnded, this);
   }
   // A ";" the tokenizer drops at once; the included tokens come next.

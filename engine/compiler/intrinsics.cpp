@@ -69,10 +69,14 @@ bool IsWritableData(const TTypedExpr& e) {
 }  // namespace
 
 TSpecialFunction SpecialFunctionKind(std::u16string_view name) noexcept {
-  // Every special name is 3 to 18 characters long; most names are not.
+  // Every special name is 3 to 18 characters long and starts with a
+  // lower-case ASCII letter; most names are not, and are told so by their
+  // length and first letter before any comparison.
   if (name.size() < 3 || name.size() > 18) return sfNone;
+  char16_t first = name[0];
+  if (first >= u'A' && first <= u'Z') first = char16_t(first + 32);
   for (const TSpecialName& s : kSpecialNames)
-    if (s.Name.size() == name.size() && SameTextFast(name, s.Name)) return s.Kind;
+    if (s.Name.size() == name.size() && s.Name[0] == first && SameTextFast(name, s.Name)) return s.Kind;
   return sfNone;
 }
 

@@ -27,9 +27,11 @@ TSymbol* TzymCompiler::LookupName(const UnicodeString& name, const TScriptPos& p
 }
 
 Ref<TDataExpr> TzymCompiler::VarNode(TDataSymbol* sym) {
-  TVarKey key{Program, sym};
-  auto it = varNodes_.find(key);
-  if (it != varNodes_.end()) return it->second.Node;
+  if (!varNodes_.empty()) {
+    const size_t mask = varNodes_.size() - 1;
+    for (size_t i = VarSlot(Program, sym) & mask; varNodes_[i].Prog; i = (i + 1) & mask)
+      if (varNodes_[i].Prog == Program && varNodes_[i].Sym.get() == sym) return varNodes_[i].Node;
+  }
   Ref<TVarExpr> node;
   const bool here = sym->NestLevel() == 0 || sym->NestLevel() == Program->NestingLevel();
   if (sym->IsOfClass(TVarParamSymbol::StaticClass()))
@@ -39,7 +41,22 @@ Ref<TDataExpr> TzymCompiler::VarNode(TDataSymbol* sym) {
   else
     node = here ? TVarExpr::Create(sym) : TVarParentExpr::Create(sym);
   Ref<TDataExpr> data = node;
-  varNodes_.emplace(key, TVarEntry{Ref<TDataSymbol>(sym), data});
+  if (size_t(varNodeCount_ + 1) * 2 > varNodes_.size()) {
+    std::vector<TVarEntry> grown(varNodes_.empty() ? 256 : varNodes_.size() * 2);
+    const size_t mask = grown.size() - 1;
+    for (TVarEntry& e : varNodes_) {
+      if (!e.Prog) continue;
+      size_t i = VarSlot(e.Prog, e.Sym.get()) & mask;
+      while (grown[i].Prog) i = (i + 1) & mask;
+      grown[i] = std::move(e);
+    }
+    varNodes_.swap(grown);
+  }
+  const size_t mask = varNodes_.size() - 1;
+  size_t i = VarSlot(Program, sym) & mask;
+  while (varNodes_[i].Prog) i = (i + 1) & mask;
+  varNodes_[i] = TVarEntry{Program, Ref<TDataSymbol>(sym), data};
+  ++varNodeCount_;
   return data;
 }
 

@@ -115,14 +115,14 @@ bool TzymCompiler::ParseRoutineDeclaration(const TScriptPos& pos) {
   TFuncSymbol* routine = ParseProcDecl(RoutineKindOf(keyword), pos, nullptr, classMethod ? pfClassMethod : 0);
   if (context) context->SetSymbol(routine);
   ParseProcBody(routine);
-  if (context) EndRoutineRegion(routine, keyword);
+  if (context) EndRoutineRegion(context, routine, keyword);
   return true;
 }
 
-void TzymCompiler::EndRoutineRegion(TFuncSymbol* routine, TTokenType keyword) {
+void TzymCompiler::EndRoutineRegion(TzymSourceContext* region, TFuncSymbol* routine, TTokenType keyword) {
   // A routine without a body here ends with its header's last token.
   const bool bodyless = routine->HasForwardDecl() || routine->External();
-  ContextMap->EndContext(bodyless ? Tok->LastTestPos() : RegionEnd(), keyword);
+  EndRegionNow(region, bodyless ? Tok->LastTestPos() : RegionEnd(), keyword);
 }
 
 // ---------------------------------------------------------------- headers

@@ -87,7 +87,7 @@ bool TzymCompiler::ParseTypeDecl(bool first) {
   }
   if (context) {
     context->SetSymbol(type);
-    ContextMap->EndContext(RegionEnd(), ttNAME);
+    EndRegion(context, RegionEnd(), ttNAME);
   }
   pendingAttributes_ = std::move(attributes);
   AttachAttributes(type);

@@ -6,6 +6,7 @@
 
 #include "zym/util/exceptions.h"
 #include "zym/util/floatconv.h"
+#include "zym/util/unifier.h"
 
 namespace zym {
 
@@ -194,14 +195,6 @@ void TTokenizer::ReleaseRecord(TTokenRecord* t) {
   pool_.push_back(t);
 }
 
-void TTokenizer::DropToken() {
-  if (current_) {
-    TTokenRecord* t = current_;
-    current_ = nullptr;
-    ReleaseRecord(t);
-  }
-}
-
 bool TTokenizer::Fetch() {
   DropToken();
   if (pending_) {
@@ -213,33 +206,10 @@ bool TTokenizer::Fetch() {
   return current_ != nullptr;
 }
 
-bool TTokenizer::HasMore() {
-  if (!current_ && Fetch()) TestedCurrent();
-  return current_ != nullptr;
-}
-
-bool TTokenizer::NextIs(TTokenType kind) {
-  if (!current_ && !Fetch()) return false;
+bool TTokenizer::FetchTested() {
+  if (!Fetch()) return false;
   TestedCurrent();
-  return current_->Kind == kind;
-}
-
-TTokenType TTokenizer::NextIn(const TTokenTypes& kinds) {
-  if (!current_ && !Fetch()) return ttNone;
-  TestedCurrent();
-  return kinds.Has(current_->Kind) ? current_->Kind : ttNone;
-}
-
-bool TTokenizer::Accept(TTokenType kind) {
-  if (!NextIs(kind)) return false;
-  DropToken();
   return true;
-}
-
-TTokenType TTokenizer::AcceptIn(const TTokenTypes& kinds) {
-  TTokenType k = NextIn(kinds);
-  if (k != ttNone) DropToken();
-  return k;
 }
 
 bool TTokenizer::NextIsName() {
@@ -464,7 +434,10 @@ void TTokenizer::AssignWord(bool plainName) {
       }
     }
   }
-  UnicodeString text(word);
+  // The unified instance (util/unifier.h): copies of it never count, and a
+  // symbol named by the token keeps that same instance, so the name
+  // comparisons of lookups mostly end at the pointer test.
+  UnicodeString text = ShareString(word);
   const TTokenType kind = KindFromText(word);
   if (wordCount_ < kMaxKeptWords) {
     if (size_t(wordCount_ + 1) * 2 > words_.size()) {

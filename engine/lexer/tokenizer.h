@@ -299,11 +299,32 @@ class TTokenizer {
 
   // The test operations fetch a token when there is none and move
   // LastTestPos to the token they looked at.
-  bool HasMore();
-  bool NextIs(TTokenType kind);
-  TTokenType NextIn(const TTokenTypes& kinds);  // the kind, or ttNone
-  bool Accept(TTokenType kind);                 // drops the token on a match
-  TTokenType AcceptIn(const TTokenTypes& kinds);
+  // The compiler asks these several times per token: with a current token
+  // they answer inline, and only fetching a new one leaves the header.
+  bool HasMore() {
+    if (current_) return true;
+    return FetchTested();
+  }
+  bool NextIs(TTokenType kind) {
+    if (!current_ && !Fetch()) return false;
+    TestedCurrent();
+    return current_->Kind == kind;
+  }
+  TTokenType NextIn(const TTokenTypes& kinds) {  // the kind, or ttNone
+    if (!current_ && !Fetch()) return ttNone;
+    TestedCurrent();
+    return kinds.Has(current_->Kind) ? current_->Kind : ttNone;
+  }
+  bool Accept(TTokenType kind) {  // drops the token on a match
+    if (!NextIs(kind)) return false;
+    DropToken();
+    return true;
+  }
+  TTokenType AcceptIn(const TTokenTypes& kinds) {
+    const TTokenType k = NextIn(kinds);
+    if (k != ttNone) DropToken();
+    return k;
+  }
   // A token with text whose kind is no reserved word and no symbol.
   bool NextIsName();
   // A token with text whose kind is no symbol (any keyword qualifies).
@@ -311,7 +332,12 @@ class TTokenizer {
 
   TTokenRecord* CurrentToken() const noexcept { return current_; }
   // Releases the current token into the pool.
-  void DropToken();
+  void DropToken() {
+    if (TTokenRecord* t = current_) {
+      current_ = nullptr;
+      ReleaseRecord(t);
+    }
+  }
 
   // Pushes the current token (or none) back and makes a new token current.
   // Only one token can be pushed back at a time.
@@ -364,6 +390,8 @@ class TTokenizer {
 
  private:
   bool Fetch();
+  // Fetches a token and, when there is one, lets it count as tested.
+  bool FetchTested();
   void ReadToken();
   void ScanToken();
   bool PerformAction(TScanAction action);
@@ -399,7 +427,8 @@ class TTokenizer {
   std::vector<TTokenRecord*> pool_;
   // The words scanned so far by spelling (open addressing, a power of two
   // in size), so that a name repeated through a source costs no allocation
-  // and no keyword search after its first occurrence.
+  // and no keyword search after its first occurrence. The texts are the
+  // unified instances, which no copy counts.
   struct TWordEntry {
     uint32_t code = 0;  // 0: an empty slot
     TTokenType kind = ttNone;

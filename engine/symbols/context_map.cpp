@@ -35,6 +35,21 @@ void TzymSourceContextMap::EndContext(const TScriptPos& end, TTokenType token) {
   current_ = current_->Parent;
 }
 
+void TzymSourceContextMap::EndEnclosing(TzymSourceContext* context, const TScriptPos& end) {
+  TzymSourceContext* top = current_;
+  while (top && top->Parent != context) top = top->Parent;
+  ZYM_ASSERT(top && context, "zymExprs");
+  // The region begun last inside `context` is the one on the current chain.
+  Ref<TzymSourceContext> moved = context->TakeLastSubContext();
+  ZYM_ASSERT(moved.get() == top, "zymExprs");
+  top->Parent = context->Parent;
+  if (context->Parent)
+    context->Parent->AddSubContext(std::move(moved));
+  else
+    contexts_.push_back(std::move(moved));
+  context->EndPos = end;
+}
+
 void TzymSourceContextMap::EndAllContexts(const TScriptPos& end) {
   while (current_) EndContext(end);
 }

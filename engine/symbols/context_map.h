@@ -34,6 +34,13 @@ class TzymSourceContext : public TRefCountedObject {
   int32_t SubContextCount() const noexcept { return int32_t(sub_.size()); }
   TzymSourceContext* SubContext(int32_t i) const { return sub_[size_t(i)].get(); }
   void AddSubContext(Ref<TzymSourceContext> c) { sub_.push_back(std::move(c)); }
+  // Takes the last sub-context out (none when there is none).
+  Ref<TzymSourceContext> TakeLastSubContext() {
+    if (sub_.empty()) return {};
+    Ref<TzymSourceContext> last = std::move(sub_.back());
+    sub_.pop_back();
+    return last;
+  }
 
   // Whether `pos` lies in [StartPos, EndPos) of the same file; an open
   // context reaches to the end of its file.
@@ -56,6 +63,10 @@ class TzymSourceContextMap {
   // Ends the current context, unless `token` is set and is not its token.
   void EndContext(const TScriptPos& end, TTokenType token = ttNone);
   void EndAllContexts(const TScriptPos& end);
+  // Ends `context`, an ancestor of the current one, at `end`: the regions
+  // between, begun inside it since, move to its parent (the last of its
+  // parent's sub-contexts) and the current one stays current.
+  void EndEnclosing(TzymSourceContext* context, const TScriptPos& end);
   // Parks the current context (none is current afterwards) and brings a
   // parked one back (none may be current then).
   TzymSourceContext* DetachCurrent() noexcept;

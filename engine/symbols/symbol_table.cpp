@@ -1,6 +1,7 @@
 #include "zym/symbols/symbol_table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <vector>
 
@@ -40,6 +41,13 @@ uint32_t NameCode(std::u16string_view name) noexcept {
 
 bool NameLess(const TSymbol* a, const TSymbol* b) { return CompareTextFast(a->Name(), b->Name()) < 0; }
 
+// The live tables that hold operator symbols, in every compilation of the
+// process. While there is none, no scope can offer an operator and the
+// search up the parents is skipped (most programs declare none).
+std::atomic<int32_t> tablesWithOperators{0};
+
+bool AnyTableHasOperators() noexcept { return tablesWithOperators.load(std::memory_order_relaxed) > 0; }
+
 // A variable, a by-value parameter or a result whose cells only ever hold
 // Integers, Floats or Booleans. References, lazy arguments, Self and the
 // other kinds of data may hold counted values.
@@ -52,6 +60,7 @@ bool CellsOfDataStayUnmanaged(const TDataSymbol& data) {
 }  // namespace
 
 TSymbolTable::~TSymbolTable() {
+  if (hasOperators_) tablesWithOperators.fetch_sub(1, std::memory_order_relaxed);
   Settle();
   symbols_.ReleaseAll();
 }
@@ -236,6 +245,7 @@ bool TSymbolTable::ForEachOperatorHere(TTokenType token, TTypeSymbol* left, TTyp
 
 bool TSymbolTable::ForEachOperator(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
                                    TOperatorCallback callback) {
+  if (!AnyTableHasOperators()) return false;
   if (ForEachOperatorHere(token, left, right, callback)) return true;
   for (TSymbolTable* parent : parents_)
     if (parent->ForEachOperator(token, left, right, callback)) return true;
@@ -279,6 +289,7 @@ void TSymbolTable::AddSymbol(TSymbol* sym) {
   if (IsExactly<THelperSymbol>(*sym)) {
     hasHelpers_ = true;
   } else if (IsExactly<TOperatorSymbol>(*sym)) {
+    if (!hasOperators_) tablesWithOperators.fetch_add(1, std::memory_order_relaxed);
     hasOperators_ = true;
   } else if (sym->IsOfClass(TDataSymbol::StaticClass()) && allocator_) {
     TDataSymbol* data = static_cast<TDataSymbol*>(sym);
@@ -364,6 +375,7 @@ void TSymbolTable::Clear() {
   indexUsed_ = 0;
   sorted_ = false;
   hasHelpers_ = false;
+  if (hasOperators_) tablesWithOperators.fetch_sub(1, std::memory_order_relaxed);
   hasOperators_ = false;
 }
 
@@ -507,6 +519,7 @@ bool TLinkedSymbolTable::ForEachOperatorHere(TTokenType token, TTypeSymbol* left
 
 bool TLinkedSymbolTable::ForEachOperator(TTokenType token, TTypeSymbol* left, TTypeSymbol* right,
                                          TOperatorCallback callback) {
+  if (!AnyTableHasOperators()) return false;
   return static_->ForEachOperator(token, left, right, callback);
 }
 

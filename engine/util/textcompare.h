@@ -51,8 +51,10 @@ inline char16_t UnicodeLowerChar(char16_t c) noexcept {
 int CompareTextFast(std::u16string_view a, std::u16string_view b) noexcept;
 
 // Case-insensitive equality (every script-visible name comparison).
+// Names read from a source are unified (the tokenizer hands out one
+// instance per spelling), so sharing storage is the common way to be equal.
 inline bool SameTextFast(std::u16string_view a, std::u16string_view b) noexcept {
-  return a.size() == b.size() && CompareTextFast(a, b) == 0;
+  return a.size() == b.size() && (a.data() == b.data() || CompareTextFast(a, b) == 0);
 }
 
 // True when `text` begins with `prefix` under CompareTextFast; an empty

@@ -281,6 +281,28 @@ TEST(ContextMap, AStopAfterAUnitsInterfaceEndsTheUnitsRegionsWhereItsReadingStop
             "    IMPLEMENTATION U 4:1@U-4:15\n");
 }
 
+TEST(ContextMap, AnIncludeTheScanLookedAheadIntoStandsBesideTheRegionBeforeIt) {
+  // The header of a forward routine or a routine type is read one token
+  // past its end, into the included text: its region ends at the directive.
+  TMapWorld w;
+  w.Files["c.inc"] = "var c := 1;\n";
+  w.Files["d.inc"] = "var d := 2;\n";
+  EXPECT_EQ(w.Map(u"procedure F; forward;\n"
+                  u"{$I 'c.inc'}\n"
+                  u"procedure F; begin end;\n"
+                  u"type TF = procedure;\n"
+                  u"{$I 'd.inc'}\n"),
+            "PROGRAM 1:1-7:1\n"
+            "  PROCEDURE F 1:1-2:3\n"
+            "  SWITCH 1:1@c.inc-3:1\n"
+            "  PROCEDURE F 3:1-3:23\n"
+            "    BEGIN F 3:14-3:23 []\n"
+            "      BEGIN 3:14-3:23\n"
+            "  NAME TF 4:6-4:20\n"
+            "    PROCEDURE TF 4:11-4:20\n"
+            "  SWITCH 1:1@d.inc-3:1\n");
+}
+
 TEST(ContextMap, AStopErrorEndsEveryOpenRegionWhereTheScanStood) {
   TMapWorld w;
   Ref<TzymMainProgram> prog = w.Compile(u"procedure P;\nbegin\n  if True then begin\n    x := 1;\n  end;\nend;\n");

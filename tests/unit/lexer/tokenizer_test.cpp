@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lexer_test_util.h"
+#include "zym/util/unifier.h"
 
 using namespace zym;
 using namespace zym::testing;
@@ -126,7 +127,7 @@ TEST(Tokenizer, InjectedTokensComeBeforeTheCurrentOne) {
   EXPECT_EQ(U8(tk.CurrentToken()->TokenText), "b");
 }
 
-// Tokens of one spelling share one text; the kind still follows the
+// Tokens of one spelling share one (unified) text; the kind still follows the
 // spelling (keywords in any case, a forced name stays a name), and a
 // string literal after a shared word keeps its own value.
 TEST(Tokenizer, RepeatedWordsShareTheirText) {
@@ -146,6 +147,8 @@ TEST(Tokenizer, RepeatedWordsShareTheirText) {
   EXPECT_TRUE(texts[0].SameInstance(texts[2]));
   EXPECT_TRUE(texts[0].SameInstance(texts[7]));
   EXPECT_TRUE(texts[1].SameInstance(texts[4]));  // the forced name meets the keyword's text
+  EXPECT_TRUE(texts[0].SameInstance(ShareString(std::u16string_view(u"Count"))));  // the unified instance
+  EXPECT_EQ(texts[0].Rep()->refs.load(), -1);
   EXPECT_FALSE(texts[0].SameInstance(texts[5]));
   EXPECT_FALSE(texts[0].SameInstance(texts[6]));
   EXPECT_EQ(s.msgs.Count(), 0);

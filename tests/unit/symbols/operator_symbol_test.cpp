@@ -3,6 +3,7 @@
 
 #include "zym/symbols/func_symbols.h"
 #include "zym/symbols/operator_symbol.h"
+#include "zym/symbols/symbol_table.h"
 #include "unit/symbols/fixtures.h"
 
 using namespace zym;
@@ -22,6 +23,38 @@ TEST(OperatorSymbol, DisplayTextNamesOperandsResultAndRoutine) {
   EXPECT_EQ(op->ImplRoutine(), routine.get());
   EXPECT_EQ(op->BinaryNodeClass(), nullptr);
   EXPECT_EQ(op->AssignNodeClass(), nullptr);
+}
+
+// Operators are found through the parents of a scope; a table whose
+// operators went (cleared, or the table itself released) offers none, and
+// one that gains an operator later offers it.
+TEST(OperatorSymbol, ScopesOfferTheOperatorsOfTheirParents) {
+  Types t;
+  auto outer = MakeRef<TSymbolTable>();
+  auto inner = MakeRef<TSymbolTable>(outer.get());
+  auto count = [&](TSymbolTable& scope) {
+    int found = 0;
+    scope.ForEachOperator(ttTIMES, t.integer, t.floatT, [&](TOperatorSymbol*) {
+      ++found;
+      return false;
+    });
+    return found;
+  };
+  EXPECT_EQ(count(*inner), 0);
+  auto op = MakeRef<TOperatorSymbol>(ttTIMES, t.integer, t.floatT);
+  outer->AddSymbol(op.get());
+  EXPECT_EQ(count(*inner), 1);
+  outer->Clear();
+  EXPECT_EQ(count(*inner), 0);
+  {
+    auto other = MakeRef<TSymbolTable>(inner.get());
+    auto second = MakeRef<TOperatorSymbol>(ttTIMES, t.integer, t.floatT);
+    inner->AddSymbol(second.get());
+    outer->AddSymbol(op.get());
+    EXPECT_EQ(count(*other), 2);
+    inner->Clear();
+  }
+  EXPECT_EQ(count(*inner), 1);
 }
 
 }  // namespace
