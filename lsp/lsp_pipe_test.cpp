@@ -216,6 +216,14 @@ TEST(LanguageServer, ASessionOverPipes) {
   EXPECT_EQ(outline[0]["range"]["start"]["line"], 2);
   EXPECT_EQ(outline[0]["range"]["end"]["line"], 5);
 
+  // Before a rename, the client asks what it would change.
+  server.Request(15, "textDocument/prepareRename", At(4, 12));
+  json prepared = server.Receive()["result"];
+  EXPECT_EQ(prepared["placeholder"], "n");
+  EXPECT_EQ(prepared["range"]["start"], (json{{"line", 4}, {"character", 12}}));
+  server.Request(16, "textDocument/prepareRename", At(4, 4));  // "Result"
+  EXPECT_TRUE(server.Receive().contains("error"));
+
   // Renaming the parameter edits its declaration and its use only.
   json rename = At(4, 12);
   rename["newName"] = "m";

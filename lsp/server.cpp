@@ -244,7 +244,7 @@ bool TLanguageServer::Handle(const json& message) {
                    {"hoverProvider", true},
                    {"referencesProvider", true},
                    {"documentSymbolProvider", true},
-                   {"renameProvider", true},
+                   {"renameProvider", {{"prepareProvider", true}}},
                    {"completionProvider", {{"triggerCharacters", json::array({"."})}}},
                    {"signatureHelpProvider", {{"triggerCharacters", json::array({"(", ","})}}}}},
                  {"serverInfo", {{"name", "zym-lsp"}}}});
@@ -272,6 +272,9 @@ bool TLanguageServer::Handle(const json& message) {
       Reply(id, References(params));
     } else if (method == "textDocument/documentSymbol") {
       Reply(id, DocumentSymbols(params));
+    } else if (method == "textDocument/prepareRename") {
+      json result = PrepareRename(id, params);
+      if (!result.is_discarded()) Reply(id, std::move(result));
     } else if (method == "textDocument/rename") {
       json result = Rename(id, params);
       if (!result.is_discarded()) Reply(id, std::move(result));
@@ -365,6 +368,29 @@ json TLanguageServer::Rename(const json& id, const json& params) {
   for (const TInsightEdit& e : rename.Edits)
     changes[e.Document.ToUtf8()].push_back({{"range", Range(e.Range)}, {"newText", e.NewText.ToUtf8()}});
   return {{"changes", std::move(changes)}};
+}
+
+json TLanguageServer::PrepareRename(const json& id, const json& params) {
+  const UnicodeString document = DocumentOf(params);
+  const std::optional<TInsightHover> at = insight_.Hover(document, PosOf(params));
+  const UnicodeString* text = insight_.Text(document);
+  if (!at || !text || at->Range.Start.Line != at->Range.End.Line) return nullptr;
+  // The name as written there, renamed to itself: refused as the rename
+  // itself would be, before the user types a new name.
+  const std::u16string_view line = [&] {
+    std::u16string_view rest = text->view();
+    for (int32_t i = 1; i < at->Range.Start.Line; ++i) rest.remove_prefix(std::min(rest.size(), rest.find(u'\n') + 1));
+    return rest.substr(0, rest.find(u'\n'));
+  }();
+  const size_t start = size_t(at->Range.Start.Column - 1), end = size_t(at->Range.End.Column - 1);
+  if (end > line.size() || start >= end) return nullptr;
+  const UnicodeString name(line.substr(start, end - start));
+  const TInsightRename rename = insight_.Rename(document, PosOf(params), name);
+  if (!rename.Error.IsEmpty()) {
+    ReplyError(id, kRequestFailed, rename.Error.ToUtf8());
+    return json::value_t::discarded;
+  }
+  return {{"range", Range(at->Range)}, {"placeholder", name.ToUtf8()}};
 }
 
 json TLanguageServer::Completion(const json& params) {
