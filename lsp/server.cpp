@@ -1,6 +1,7 @@
 #include "server.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -42,12 +43,30 @@ void WriteMessage(std::ostream& out, const json& message) {
   out.flush();
 }
 
+std::string UriOfPath(const std::string& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (const char c : path) {
+    const uint8_t b = uint8_t(c);
+    if (std::isalnum(b) || std::strchr("/-._~", c)) {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[b >> 4];
+      uri += kHex[b & 15];
+    }
+  }
+  return uri;
+}
+
 std::string PathOfUri(const std::string& uri) {
   static const std::string kScheme = "file://";
   if (uri.compare(0, kScheme.size(), kScheme) != 0) return {};
   std::string path;
   for (size_t i = kScheme.size(); i < uri.size(); ++i) {
-    if (uri[i] == '%' && i + 2 < uri.size() && std::isxdigit(uint8_t(uri[i + 1])) && std::isxdigit(uint8_t(uri[i + 2]))) {
+    const bool escaped =
+        uri[i] == '%' && i + 2 < uri.size() && std::isxdigit(uint8_t(uri[i + 1])) && std::isxdigit(uint8_t(uri[i + 2]));
+    if (escaped) {
       path += char(std::stoi(uri.substr(i + 1, 2), nullptr, 16));
       i += 2;
     } else {
@@ -69,7 +88,8 @@ UnicodeString U(const std::string& s) { return UnicodeString::FromUtf8(s); }
 
 // The protocol counts from 0, the engine from 1.
 TInsightPos PosOf(const json& params) {
-  return {int32_t(params["position"]["line"]) + 1, int32_t(params["position"]["character"]) + 1};
+  const json& at = params.at("position");
+  return {at.at("line").get<int32_t>() + 1, at.at("character").get<int32_t>() + 1};
 }
 
 json Position(TInsightPos p) { return {{"line", std::max(p.Line - 1, 0)}, {"character", std::max(p.Column - 1, 0)}}; }
@@ -78,7 +98,7 @@ json Range(const TInsightRange& r) { return {{"start", Position(r.Start)}, {"end
 
 json Location(const TInsightLocation& l) { return {{"uri", l.Document.ToUtf8()}, {"range", Range(l.Range)}}; }
 
-UnicodeString DocumentOf(const json& params) { return U(params["textDocument"]["uri"]); }
+UnicodeString DocumentOf(const json& params) { return U(params.at("textDocument").at("uri")); }
 
 // The protocol's SymbolKind.
 int SymbolKind(TInsightKind k) {
@@ -149,6 +169,7 @@ bool SameFileName(const std::string& a, const std::string& b) {
 
 TLanguageServer::TLanguageServer(std::ostream& out) : out_(out) {
   insight_.SetReader([this](const TInsightRequest& r) { return Read(r); });
+  insight_.Engine().Config().SetCompileTimeoutMilliseconds(kCompileTimeoutMs);
 }
 
 void TLanguageServer::Reply(const json& id, json result) {
@@ -166,18 +187,24 @@ void TLanguageServer::Notify(const std::string& method, json params) {
 }
 
 std::optional<TInsightSource> TLanguageServer::Read(const TInsightRequest& request) const {
-  const std::string from = request.FromDocument.ToUtf8();
-  const std::string folder = FolderOf(from);
   std::string file = request.Name.ToUtf8();
   if (request.IsUnit) file += ".pas";
-  // An open document beside the one compiled wins over the file: it holds
-  // what the user sees.
+  // Only files in a searched folder or below it.
+  if (file.empty() || file[0] == '/' || file.find("..") != std::string::npos) return std::nullopt;
+  std::vector<std::string> folders;
+  if (std::string beside = FolderOf(request.FromDocument.ToUtf8()); !beside.empty()) folders.push_back(beside);
+  for (const std::string& path : searchFolders_) folders.push_back(UriOfPath(path + "/"));
+  for (const std::string& folder : folders)
+    if (std::optional<TInsightSource> found = ReadIn(folder, file)) return found;
+  return std::nullopt;
+}
+
+std::optional<TInsightSource> TLanguageServer::ReadIn(const std::string& folder, std::string file) const {
+  // An open document wins over the file: it holds what the user sees.
   for (const auto& [uri, text] : texts_)
     if (uri.size() > folder.size() && uri.compare(0, folder.size(), folder) == 0 &&
         SameFileName(uri.substr(folder.size()), file))
       return TInsightSource{U(uri), U(text)};
-  // Only files in the script's folder or below it.
-  if (folder.empty() || file.empty() || file[0] == '/' || file.find("..") != std::string::npos) return std::nullopt;
   const std::string dir = PathOfUri(folder);
   if (dir.empty()) return std::nullopt;
   // Names in a uses clause ignore case; the file system may not.
@@ -193,8 +220,7 @@ std::optional<TInsightSource> TLanguageServer::Read(const TInsightRequest& reque
   std::ostringstream bytes;
   bytes << in.rdbuf();
   try {
-    // The name goes into the URI as written (a unit's name needs no escaping).
-    return TInsightSource{U(folder + file), DecodeSourceBytes(bytes.str())};
+    return TInsightSource{U(UriOfPath(dir + file)), DecodeSourceBytes(bytes.str())};
   } catch (const Exception&) {
     return std::nullopt;  // an encoding the engine refuses: as if there were no file
   }
@@ -205,8 +231,9 @@ bool TLanguageServer::Handle(const json& message) {
     if (message.is_object() && message.contains("id")) ReplyError(message["id"], kInvalidRequest, "invalid request");
     return true;
   }
-  const std::string method = message.value("method", "");
-  const json params = message.value("params", json::object());
+  const std::string method = message["method"].is_string() ? message["method"].get<std::string>() : std::string();
+  // Lookups below use at(): a missing member is an error answer, not a fault.
+  const json params = message.contains("params") && message["params"].is_object() ? message["params"] : json::object();
   const bool request = message.contains("id");
   const json id = request ? message["id"] : json();
   try {
@@ -217,7 +244,7 @@ bool TLanguageServer::Handle(const json& message) {
                    {"hoverProvider", true},
                    {"referencesProvider", true},
                    {"documentSymbolProvider", true},
-                   {"renameProvider", true},
+                   {"renameProvider", {{"prepareProvider", true}}},
                    {"completionProvider", {{"triggerCharacters", json::array({"."})}}},
                    {"signatureHelpProvider", {{"triggerCharacters", json::array({"(", ","})}}}}},
                  {"serverInfo", {{"name", "zym-lsp"}}}});
@@ -227,13 +254,13 @@ bool TLanguageServer::Handle(const json& message) {
     } else if (method == "exit") {
       return false;
     } else if (method == "textDocument/didOpen") {
-      Update(params["textDocument"]["uri"], params["textDocument"]["text"]);
+      Update(params.at("textDocument").at("uri"), params.at("textDocument").at("text"));
     } else if (method == "textDocument/didChange") {
       // Whole-text synchronisation: the last change holds the text.
-      const json& changes = params["contentChanges"];
-      if (!changes.empty()) Update(params["textDocument"]["uri"], changes.back()["text"]);
+      const json& changes = params.at("contentChanges");
+      if (!changes.empty()) Update(params.at("textDocument").at("uri"), changes.back().at("text"));
     } else if (method == "textDocument/didClose") {
-      const std::string uri = params["textDocument"]["uri"];
+      const std::string uri = params.at("textDocument").at("uri");
       texts_.erase(uri);
       insight_.Close(U(uri));
       Notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}});
@@ -245,6 +272,9 @@ bool TLanguageServer::Handle(const json& message) {
       Reply(id, References(params));
     } else if (method == "textDocument/documentSymbol") {
       Reply(id, DocumentSymbols(params));
+    } else if (method == "textDocument/prepareRename") {
+      json result = PrepareRename(id, params);
+      if (!result.is_discarded()) Reply(id, std::move(result));
     } else if (method == "textDocument/rename") {
       json result = Rename(id, params);
       if (!result.is_discarded()) Reply(id, std::move(result));
@@ -284,11 +314,22 @@ bool TLanguageServer::Publish(const std::string& uri) {
   if (!insight_.Update(U(uri), U(texts_[uri])) || (stale_ && stale_(uri))) return false;
   json diagnostics = json::array();
   for (const TInsightDiagnostic& d : insight_.Diagnostics(U(uri))) {
-    // Messages of units and included files belong to other documents.
-    if (d.Document.ToUtf8() != uri) continue;
     const int severity = d.Severity == isError ? 1 : d.Severity == isWarning ? 2 : d.Severity == isHint ? 4 : 3;
-    diagnostics.push_back(
-        {{"range", Range(d.Range)}, {"severity", severity}, {"source", "zym"}, {"message", d.Text.ToUtf8()}});
+    if (d.Document.ToUtf8() == uri) {
+      diagnostics.push_back(
+          {{"range", Range(d.Range)}, {"severity", severity}, {"source", "zym"}, {"message", d.Text.ToUtf8()}});
+    } else if (d.Severity == isError && d.Reached) {
+      // An error in a unit or include file (which stops the compile) shows
+      // where the script names that source, and points at its place.
+      json item = {{"range", Range(*d.Reached)},
+                   {"severity", severity},
+                   {"source", "zym"},
+                   {"message", d.Source.ToUtf8() + ": " + d.Text.ToUtf8()}};
+      if (!d.Document.IsEmpty())
+        item["relatedInformation"] =
+            json::array({{{"location", Location({d.Document, d.Range})}, {"message", d.Text.ToUtf8()}}});
+      diagnostics.push_back(std::move(item));
+    }
   }
   Notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", std::move(diagnostics)}});
   return true;
@@ -318,7 +359,7 @@ json TLanguageServer::References(const json& params) {
 json TLanguageServer::DocumentSymbols(const json& params) { return OutlineItems(insight_.Outline(DocumentOf(params))); }
 
 json TLanguageServer::Rename(const json& id, const json& params) {
-  const TInsightRename rename = insight_.Rename(DocumentOf(params), PosOf(params), U(params["newName"]));
+  const TInsightRename rename = insight_.Rename(DocumentOf(params), PosOf(params), U(params.at("newName")));
   if (!rename.Error.IsEmpty()) {
     ReplyError(id, kRequestFailed, rename.Error.ToUtf8());
     return json::value_t::discarded;
@@ -327,6 +368,29 @@ json TLanguageServer::Rename(const json& id, const json& params) {
   for (const TInsightEdit& e : rename.Edits)
     changes[e.Document.ToUtf8()].push_back({{"range", Range(e.Range)}, {"newText", e.NewText.ToUtf8()}});
   return {{"changes", std::move(changes)}};
+}
+
+json TLanguageServer::PrepareRename(const json& id, const json& params) {
+  const UnicodeString document = DocumentOf(params);
+  const std::optional<TInsightHover> at = insight_.Hover(document, PosOf(params));
+  const UnicodeString* text = insight_.Text(document);
+  if (!at || !text || at->Range.Start.Line != at->Range.End.Line) return nullptr;
+  // The name as written there, renamed to itself: refused as the rename
+  // itself would be, before the user types a new name.
+  const std::u16string_view line = [&] {
+    std::u16string_view rest = text->view();
+    for (int32_t i = 1; i < at->Range.Start.Line; ++i) rest.remove_prefix(std::min(rest.size(), rest.find(u'\n') + 1));
+    return rest.substr(0, rest.find(u'\n'));
+  }();
+  const size_t start = size_t(at->Range.Start.Column - 1), end = size_t(at->Range.End.Column - 1);
+  if (end > line.size() || start >= end) return nullptr;
+  const UnicodeString name(line.substr(start, end - start));
+  const TInsightRename rename = insight_.Rename(document, PosOf(params), name);
+  if (!rename.Error.IsEmpty()) {
+    ReplyError(id, kRequestFailed, rename.Error.ToUtf8());
+    return json::value_t::discarded;
+  }
+  return {{"range", Range(at->Range)}, {"placeholder", name.ToUtf8()}};
 }
 
 json TLanguageServer::Completion(const json& params) {
