@@ -25,7 +25,7 @@ using nlohmann::json;
 
 class TServerProcess {
  public:
-  TServerProcess() {
+  explicit TServerProcess(std::vector<std::string> args = {}) {
     int toServer[2], fromServer[2];
     if (pipe(toServer) != 0 || pipe(fromServer) != 0) throw std::runtime_error("pipe");
     pid_ = fork();
@@ -34,7 +34,10 @@ class TServerProcess {
       dup2(fromServer[1], 1);
       close(toServer[1]);
       close(fromServer[0]);
-      execl(ZYM_LSP_PATH, ZYM_LSP_PATH, static_cast<char*>(nullptr));
+      std::vector<char*> argv{const_cast<char*>(ZYM_LSP_PATH)};
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(ZYM_LSP_PATH, argv.data());
       _exit(127);
     }
     close(toServer[0]);
@@ -95,7 +98,12 @@ class TFolder {
   }
   ~TFolder() {
     for (const std::string& f : files_) std::remove(f.c_str());
+    for (auto f = folders_.rbegin(); f != folders_.rend(); ++f) rmdir(f->c_str());
     rmdir(path_.c_str());
+  }
+  void MakeFolder(const std::string& name) {
+    std::filesystem::create_directory(path_ + "/" + name);
+    folders_.push_back(path_ + "/" + name);
   }
   void Write(const std::string& name, const std::string& text) {
     files_.push_back(path_ + "/" + name);
@@ -105,10 +113,11 @@ class TFolder {
     fclose(f);
   }
   std::string Uri(const std::string& name) const { return "file://" + path_ + "/" + name; }
+  const std::string& Path() const noexcept { return path_; }
 
  private:
   std::string path_;
-  std::vector<std::string> files_;
+  std::vector<std::string> files_, folders_;
 };
 
 json At(int line, int character) {
@@ -340,6 +349,12 @@ TEST(LanguageServer, DefinitionAndRenameReachTheUnitsBesideTheScript) {
   server.Request(5, "textDocument/rename", rename);
   EXPECT_EQ(server.Receive()["error"]["message"], "\"end\" is not a valid identifier");
 
+  // Asked in the unit, the open script that uses it is edited too.
+  rename = {{"textDocument", {{"uri", unitUri}}}, {"position", {{"line", 4}, {"character", 10}}}, {"newName", "Surface"}};
+  server.Request(6, "textDocument/rename", rename);
+  json fromUnit = server.Receive()["result"]["changes"];
+  EXPECT_EQ(fromUnit, changes);
+
   // A change of the unit is checked in the script that uses it too.
   server.Notify("textDocument/didChange",
                 {{"textDocument", {{"uri", unitUri}, {"version", 2}}},
@@ -352,7 +367,7 @@ TEST(LanguageServer, DefinitionAndRenameReachTheUnitsBesideTheScript) {
   ASSERT_EQ(published["params"]["diagnostics"].size(), 1u) << published.dump();
   EXPECT_EQ(published["params"]["diagnostics"][0]["message"], "Unknown name \"Area\"");
 
-  server.Request(6, "shutdown", nullptr);
+  server.Request(7, "shutdown", nullptr);
   server.Receive();
   server.Notify("exit", nullptr);
   EXPECT_EQ(server.Wait(), 0);
@@ -362,16 +377,20 @@ TEST(LanguageServer, DefinitionAndRenameReachTheUnitsBesideTheScript) {
 // cancels the outdated compiles, and publishes the newest text's messages
 // only, before it answers the requests that follow them (a request
 // cancelled meanwhile is answered as such).
+// A unit that takes tens of milliseconds to compile, in its interface
+// (with errors in the script, a unit's implementation is not compiled).
+std::string BigUnit() {
+  std::string big = "unit Big;\ninterface\n";
+  for (int i = 0; i < 40000; ++i) big += "const K" + std::to_string(i) + " = " + std::to_string(i) + " * 2 + 1;\n";
+  return big + "implementation\nend.\n";
+}
+
 TEST(LanguageServer, ABurstOfChangesPublishesOnlyTheLast) {
   // Each text uses a unit that takes a while to compile, and names another
   // unknown name; the changes themselves are small, so they all arrive
   // while the first compile runs.
   TFolder folder;
-  // (Its interface: with errors in the script, a unit's implementation
-  // is not compiled.)
-  std::string big = "unit Big;\ninterface\n";
-  for (int i = 0; i < 40000; ++i) big += "const K" + std::to_string(i) + " = " + std::to_string(i) + " * 2 + 1;\n";
-  folder.Write("Big.pas", big + "implementation\nend.\n");
+  folder.Write("Big.pas", BigUnit());
   const std::string uri = folder.Uri("demo.pas");
   auto params = [&](int line, int character) {
     return json{{"textDocument", {{"uri", uri}}}, {"position", {{"line", line}, {"character", character}}}};
@@ -394,7 +413,8 @@ TEST(LanguageServer, ABurstOfChangesPublishesOnlyTheLast) {
          {"params",
           {{"textDocument", {{"uri", uri}, {"version", version}}},
            {"contentChanges",
-            json::array({{{"text", "uses Big;\nvar y: Integer;\nPrintLn(missing" + std::to_string(version) + ");\n"}}})}}}});
+            json::array(
+                {{{"text", "uses Big;\nvar y: Integer;\nPrintLn(missing" + std::to_string(version) + ");\n"}}})}}}});
   // A request the client gives up on before it is handled.
   burst += framed({{"jsonrpc", "2.0"}, {"id", 7}, {"method", "textDocument/hover"}, {"params", params(1, 4)}});
   burst += framed({{"jsonrpc", "2.0"}, {"method", "$/cancelRequest"}, {"params", {{"id", 7}}}});
@@ -418,6 +438,55 @@ TEST(LanguageServer, ABurstOfChangesPublishesOnlyTheLast) {
   EXPECT_EQ(server.Wait(), 0);
 }
 
+// Units from the folders given with -I, after the script's own folder.
+TEST(LanguageServer, UnitsAreFoundInTheFoldersGivenOnTheCommandLine) {
+  TFolder folder;
+  folder.MakeFolder("lib");
+  folder.MakeFolder("more lib");
+  folder.Write("lib/Shapes.pas", "unit Shapes;\ninterface\nconst Sides = 4;\nimplementation\nend.\n");
+  folder.Write("more lib/Colours.pas", "unit Colours;\ninterface\nconst Red = 1;\nimplementation\nend.\n");
+  TServerProcess server({"-I", folder.Path() + "/lib", "-I", folder.Path() + "/more lib/"});
+  server.Request(1, "initialize", json::object());
+  server.Receive();
+  server.Notify("textDocument/didOpen",
+                {{"textDocument",
+                  {{"uri", kUri}, {"version", 1}, {"text", "uses Shapes, Colours;\nPrintLn(Sides + Red);\n"}}}});
+  json published = server.Receive();
+  EXPECT_EQ(published["params"]["diagnostics"].size(), 0u) << published.dump();
+  server.Request(2, "textDocument/definition", At(1, 9));
+  EXPECT_EQ(server.Receive()["result"]["uri"], folder.Uri("lib/Shapes.pas"));
+  server.Request(3, "textDocument/definition", At(1, 17));
+  EXPECT_EQ(server.Receive()["result"]["uri"], UriOfPath(folder.Path() + "/more lib/Colours.pas"));
+  server.Request(4, "shutdown", nullptr);
+  server.Receive();
+  server.Notify("exit", nullptr);
+  EXPECT_EQ(server.Wait(), 0);
+}
+
+// A compile past its time-out ends with a message, and the server answers on.
+// The message stands in the unit; the script shows it where it names the unit.
+TEST(LanguageServer, ACompilePastTheTimeOutEndsWithAMessage) {
+  TFolder folder;
+  folder.Write("Big.pas", BigUnit());
+  TServerProcess server({"--timeout", "1"});
+  server.Request(1, "initialize", json::object());
+  server.Receive();
+  server.Notify("textDocument/didOpen",
+                {{"textDocument", {{"uri", folder.Uri("demo.pas")}, {"version", 1}, {"text", "uses Big;\n"}}}});
+  json published = server.Receive();
+  ASSERT_EQ(published["params"]["diagnostics"].size(), 1u) << published.dump();
+  const json& d = published["params"]["diagnostics"][0];
+  EXPECT_EQ(d["message"], "Big: Compilation stopped after its time-out of 1 ms");
+  EXPECT_EQ(d["severity"], 1);
+  EXPECT_EQ(d["range"], (json{{"start", {{"line", 0}, {"character", 5}}}, {"end", {{"line", 0}, {"character", 8}}}}));
+  EXPECT_EQ(d["relatedInformation"][0]["location"]["uri"], folder.Uri("Big.pas"));
+  EXPECT_GT(d["relatedInformation"][0]["location"]["range"]["start"]["line"], 1);
+  server.Request(2, "shutdown", nullptr);
+  EXPECT_EQ(server.Receive()["id"], 2);
+  server.Notify("exit", nullptr);
+  EXPECT_EQ(server.Wait(), 0);
+}
+
 TEST(LanguageServer, FileUrisNameTheirPaths) {
   struct TCase {
     const char* uri;
@@ -431,6 +500,12 @@ TEST(LanguageServer, FileUrisNameTheirPaths) {
       {"", ""},
   };
   for (const TCase& c : cases) EXPECT_EQ(PathOfUri(c.uri), c.path) << c.uri;
+  // A path made a URI and back is itself; what a URI may not hold is escaped.
+  for (const std::string path : {"/home/a b/c.pas", "/x/\xC3\xA9%#?.pas", "/plain/Unit_1.pas"}) {
+    EXPECT_EQ(PathOfUri(UriOfPath(path)), path);
+    EXPECT_EQ(UriOfPath(path).find_first_of(" #?"), std::string::npos);
+  }
+  EXPECT_EQ(UriOfPath("/home/a b/c.pas"), "file:///home/a%20b/c.pas");
 }
 
 TEST(LanguageServer, ExitWithoutShutdownIsAFailureExit) {

@@ -1,6 +1,7 @@
 #include "server.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -42,12 +43,30 @@ void WriteMessage(std::ostream& out, const json& message) {
   out.flush();
 }
 
+std::string UriOfPath(const std::string& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (const char c : path) {
+    const uint8_t b = uint8_t(c);
+    if (std::isalnum(b) || std::strchr("/-._~", c)) {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[b >> 4];
+      uri += kHex[b & 15];
+    }
+  }
+  return uri;
+}
+
 std::string PathOfUri(const std::string& uri) {
   static const std::string kScheme = "file://";
   if (uri.compare(0, kScheme.size(), kScheme) != 0) return {};
   std::string path;
   for (size_t i = kScheme.size(); i < uri.size(); ++i) {
-    if (uri[i] == '%' && i + 2 < uri.size() && std::isxdigit(uint8_t(uri[i + 1])) && std::isxdigit(uint8_t(uri[i + 2]))) {
+    const bool escaped =
+        uri[i] == '%' && i + 2 < uri.size() && std::isxdigit(uint8_t(uri[i + 1])) && std::isxdigit(uint8_t(uri[i + 2]));
+    if (escaped) {
       path += char(std::stoi(uri.substr(i + 1, 2), nullptr, 16));
       i += 2;
     } else {
@@ -149,6 +168,7 @@ bool SameFileName(const std::string& a, const std::string& b) {
 
 TLanguageServer::TLanguageServer(std::ostream& out) : out_(out) {
   insight_.SetReader([this](const TInsightRequest& r) { return Read(r); });
+  insight_.Engine().Config().SetCompileTimeoutMilliseconds(kCompileTimeoutMs);
 }
 
 void TLanguageServer::Reply(const json& id, json result) {
@@ -166,18 +186,24 @@ void TLanguageServer::Notify(const std::string& method, json params) {
 }
 
 std::optional<TInsightSource> TLanguageServer::Read(const TInsightRequest& request) const {
-  const std::string from = request.FromDocument.ToUtf8();
-  const std::string folder = FolderOf(from);
   std::string file = request.Name.ToUtf8();
   if (request.IsUnit) file += ".pas";
-  // An open document beside the one compiled wins over the file: it holds
-  // what the user sees.
+  // Only files in a searched folder or below it.
+  if (file.empty() || file[0] == '/' || file.find("..") != std::string::npos) return std::nullopt;
+  std::vector<std::string> folders;
+  if (std::string beside = FolderOf(request.FromDocument.ToUtf8()); !beside.empty()) folders.push_back(beside);
+  for (const std::string& path : searchFolders_) folders.push_back(UriOfPath(path + "/"));
+  for (const std::string& folder : folders)
+    if (std::optional<TInsightSource> found = ReadIn(folder, file)) return found;
+  return std::nullopt;
+}
+
+std::optional<TInsightSource> TLanguageServer::ReadIn(const std::string& folder, std::string file) const {
+  // An open document wins over the file: it holds what the user sees.
   for (const auto& [uri, text] : texts_)
     if (uri.size() > folder.size() && uri.compare(0, folder.size(), folder) == 0 &&
         SameFileName(uri.substr(folder.size()), file))
       return TInsightSource{U(uri), U(text)};
-  // Only files in the script's folder or below it.
-  if (folder.empty() || file.empty() || file[0] == '/' || file.find("..") != std::string::npos) return std::nullopt;
   const std::string dir = PathOfUri(folder);
   if (dir.empty()) return std::nullopt;
   // Names in a uses clause ignore case; the file system may not.
@@ -193,8 +219,7 @@ std::optional<TInsightSource> TLanguageServer::Read(const TInsightRequest& reque
   std::ostringstream bytes;
   bytes << in.rdbuf();
   try {
-    // The name goes into the URI as written (a unit's name needs no escaping).
-    return TInsightSource{U(folder + file), DecodeSourceBytes(bytes.str())};
+    return TInsightSource{U(UriOfPath(dir + file)), DecodeSourceBytes(bytes.str())};
   } catch (const Exception&) {
     return std::nullopt;  // an encoding the engine refuses: as if there were no file
   }
@@ -284,11 +309,22 @@ bool TLanguageServer::Publish(const std::string& uri) {
   if (!insight_.Update(U(uri), U(texts_[uri])) || (stale_ && stale_(uri))) return false;
   json diagnostics = json::array();
   for (const TInsightDiagnostic& d : insight_.Diagnostics(U(uri))) {
-    // Messages of units and included files belong to other documents.
-    if (d.Document.ToUtf8() != uri) continue;
     const int severity = d.Severity == isError ? 1 : d.Severity == isWarning ? 2 : d.Severity == isHint ? 4 : 3;
-    diagnostics.push_back(
-        {{"range", Range(d.Range)}, {"severity", severity}, {"source", "zym"}, {"message", d.Text.ToUtf8()}});
+    if (d.Document.ToUtf8() == uri) {
+      diagnostics.push_back(
+          {{"range", Range(d.Range)}, {"severity", severity}, {"source", "zym"}, {"message", d.Text.ToUtf8()}});
+    } else if (d.Severity == isError && d.Reached) {
+      // An error in a unit or include file (which stops the compile) shows
+      // where the script names that source, and points at its place.
+      json item = {{"range", Range(*d.Reached)},
+                   {"severity", severity},
+                   {"source", "zym"},
+                   {"message", d.Source.ToUtf8() + ": " + d.Text.ToUtf8()}};
+      if (!d.Document.IsEmpty())
+        item["relatedInformation"] =
+            json::array({{{"location", Location({d.Document, d.Range})}, {"message", d.Text.ToUtf8()}}});
+      diagnostics.push_back(std::move(item));
+    }
   }
   Notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", std::move(diagnostics)}});
   return true;

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -22,9 +23,16 @@ void WriteMessage(std::ostream& out, const nlohmann::json& message);
 // The path a file URI names ("file:///a%20b/c.pas" -> "/a b/c.pas"); empty
 // for another scheme.
 std::string PathOfUri(const std::string& uri);
+// The file URI of an absolute path, escaped as the protocol's clients do.
+std::string UriOfPath(const std::string& path);
 
 class TLanguageServer {
  public:
+  // A compile that takes longer (a pathological script) ends with a
+  // message, so that the requests behind it are answered; --timeout sets
+  // another.
+  static constexpr int32_t kCompileTimeoutMs = 10000;
+
   explicit TLanguageServer(std::ostream& out);
   // Handles one message; false once the client asked to exit.
   bool Handle(const nlohmann::json& message);
@@ -42,6 +50,9 @@ class TLanguageServer {
   void ReplyCancelled(const nlohmann::json& id);
   // Asked after a compile whether a newer text of the document is waiting.
   void SetStale(std::function<bool(const std::string& uri)> stale) { stale_ = std::move(stale); }
+  // Folders searched for units and include files after the script's own
+  // (absolute paths, as given with -I).
+  void AddSearchFolder(std::string path) { searchFolders_.push_back(std::move(path)); }
 
  private:
   void Reply(const nlohmann::json& id, nlohmann::json result);
@@ -49,9 +60,11 @@ class TLanguageServer {
   void Notify(const std::string& method, nlohmann::json params);
   // Compiles the open document's text and publishes its messages.
   bool Publish(const std::string& uri);
-  // The source of a unit or include file a document names: an open
-  // document beside it, else the file beside it.
+  // The source of a unit or include file a document names: from the
+  // script's folder, else the search folders in order; in each an open
+  // document, else the file.
   std::optional<TInsightSource> Read(const TInsightRequest& request) const;
+  std::optional<TInsightSource> ReadIn(const std::string& folderUri, std::string file) const;
 
   nlohmann::json Definition(const nlohmann::json& params);
   nlohmann::json Hover(const nlohmann::json& params);
@@ -66,6 +79,7 @@ class TLanguageServer {
   TzymCodeInsight insight_;
   // The texts of the open documents, as the client last sent them.
   std::map<std::string, std::string> texts_;
+  std::vector<std::string> searchFolders_;
   std::function<bool(const std::string&)> stale_;
   bool shutdown_ = false;
 };

@@ -53,7 +53,8 @@ int TServerLoop::Run(std::istream& in) {
       const json params = message->value("params", json::object());
       if (params.is_object() && params.contains("id"))
         for (json& waiting : queue_)
-          if (waiting.is_object() && waiting.contains("id") && waiting.contains("method") && waiting["id"] == params["id"])
+          if (waiting.is_object() && waiting.contains("method") && waiting.contains("id") &&
+              waiting["id"] == params["id"])
             waiting[kCancelled] = true;
       continue;
     }

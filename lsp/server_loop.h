@@ -21,6 +21,7 @@ namespace zym::lsp {
 class TServerLoop {
  public:
   explicit TServerLoop(std::ostream& out);
+  TLanguageServer& Server() noexcept { return server_; }
   // Reads `in` to its end or to an exit notification; answers the exit code.
   int Run(std::istream& in);
 

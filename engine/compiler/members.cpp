@@ -222,7 +222,16 @@ Ref<TProgramExpr> TzymCompiler::ParsePropertyAccess(TPropertySymbol* prop, Ref<T
   }
 
   TSymbol* reader = prop->ReadAccess();
-  if (!reader) Stop(pos, kWriteOnlyProperty);
+  if (!reader) {
+    // A property standing alone as a statement (the statement reader asks
+    // for writing, and the statement ends here) is an error that lets
+    // reading go on; inside an expression it stops.
+    if (access == akWrite && (!Tok->HasMore() || Tok->NextIn({ttSEMI, ttEND, ttELSE, ttUNTIL, ttEXCEPT, ttFINALLY}))) {
+      Error(pos, kWriteOnlyProperty);
+      return MakeRef<TNullExpr>(pos);
+    }
+    Stop(pos, kWriteOnlyProperty);
+  }
   if (TMethodSymbol* m = AsMethod(reader)) {
     if (baseIsClassRef && !m->IsClassMethod()) Stop(pos, kReadNotStatic);
     return accessorCall(m, nullptr, pos);

@@ -1,7 +1,6 @@
 // Assignment statements, swaps and data initialisation.
 #include "zym/exec/assign_exprs.h"
 
-#include <cstring>
 #include <vector>
 
 #include "zym/util/variant_arith.h"
@@ -469,19 +468,13 @@ TInitDataExpr::TInitDataExpr(const TScriptPos& pos, Ref<TDataExpr> expr) : TNoRe
   for (int32_t i = 0; i < size; ++i)
     if (cells.Cells()[i].managed) return;
   image_ = std::move(cells);
-  plainCells_ = CellsStayUnmanaged(type);
 }
 
 void TInitDataExpr::Execute(TzymExecution& exec) const {
-  if (plainCells_) {
-    // Neither the image nor the variable's cells hold a counted value: the
-    // variable's own kinds, or what a dropped frame left above the top.
-    std::memcpy(static_cast<void*>(Expr->DataPointer(exec).p), image_.Cells(), size_t(image_.Length()) * sizeof(Variant));
-  } else if (HasImage()) {
+  if (HasImage())
     CopyUnmanagedCellRun(image_.Cells(), Expr->DataPointer(exec).p, image_.Length());
-  } else {
+  else
     Expr->ExprType()->FillDefault(Expr->DataPointer(exec));
-  }
 }
 
 }  // namespace zym

@@ -351,9 +351,6 @@ class TInitDataExpr final : public TNoResultPosExpr {
 
  private:
   TData image_;
-  // The image's cells and the variable's are Integers, Floats and Booleans
-  // only: the image is copied as one block.
-  bool plainCells_ = false;
 };
 
 }  // namespace zym

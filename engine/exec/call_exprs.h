@@ -344,10 +344,12 @@ class TFuncExpr : public TFuncExprBase {
   bool plain_ = false;
   // Plain, a script body, no temporaries: reserved in one go (CallInline).
   bool lean_ = false;
-  // A lean call whose steps all write one scalar cell runs them from
-  // scalarSteps_ (the arguments) and resultTagWord_ (the result's default)
-  // instead of the plan; an argument that is an Integer variable plus or
-  // minus a constant, a Float variable or a constant is read in place.
+  // A lean call whose steps all write one scalar cell, a reference to a
+  // variable or a record of scalars runs them from scalarSteps_ (the
+  // arguments) and resultTagWord_ (the result's default) instead of the
+  // plan; an argument that is an Integer variable plus or minus a constant,
+  // a Float variable, a constant, or a variable passed by reference or as
+  // a record is read in place.
   struct TScalarStep {
     const TTypedExpr* Arg;
     Variant* TStackMixIn::*Frame;  // the variable read in place, if any
@@ -355,9 +357,13 @@ class TFuncExpr : public TFuncExprBase {
     uint64_t TagWord;              // the cell's second half: its kind, aux 0, unmanaged
     int32_t Offset;                // target cell, from the new frame base
     int32_t Cell;                  // the variable's cell
+    int32_t Size;                  // cells of a record copied
     uint8_t Kind;
   };
   std::vector<TScalarStep> scalarSteps_;
+  // A step of scalarSteps_ that writes a reference or a record
+  // (call_func.cpp only).
+  static void RunWideStep(TzymExecution& exec, const TScalarStep& s, Variant& c);
   // The frame offsets of the var and const parameters: the cells cleared
   // when the rest of the frame holds no counted value.
   std::vector<int32_t> refCells_;
@@ -391,15 +397,16 @@ class THelperMethodExpr : public TFuncExpr {
 // Self cell.
 //
 // An object or interface method whose base is a variable of the current
-// frame or a global, with a script body and a plan without temporaries,
-// takes the short path of a plain call: the object is read from its cell,
-// the routine dispatched (through the site's cache of one class and its
-// body), the parameters and the body's cells reserved in one go, Self and
-// the arguments written, and the body run on that frame. Anything else (a
-// nil or destroyed object, another body, conditions) takes the general
-// path, which raises as before. Over any other base the parameters are
-// reserved first and the base evaluated into Self as on the general path;
-// the body found through the same cache runs with the steps in line.
+// frame or a global (or a field of an object one holds), with a script body
+// and a plan without temporaries, takes the short path of a plain call: the
+// object is read from its cell, the routine dispatched (through the site's
+// cache of one class and its body), the parameters and the body's cells
+// reserved in one go, Self and the arguments written, and the body run on
+// that frame. Anything else (a nil or destroyed object, another body,
+// conditions) takes the general path, which raises as before. Over any
+// other base the parameters are reserved first and the base evaluated into
+// Self as on the general path; the body found through the same cache runs
+// with the steps in line.
 class TMethodExpr : public TFuncExpr {
   ZYM_CLASS(TMethodExpr, TFuncExpr)
  public:

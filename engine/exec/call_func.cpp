@@ -497,7 +497,19 @@ enum TScalarKind : uint8_t {
   skIntVarPlus,   // an Integer variable's cell plus Bits (wrapping)
   skFloatVar,     // a Float variable's cell
   skBits,         // Bits as the payload: a constant argument or the result's default
+  // The steps of RunWideStep.
+  skRefCell,      // a reference to a variable's cell
+  skRefNode,      // a reference to the cells of a data node
+  skBlockCell,    // a variable's Size cells of scalars, copied
+  skBlockNode,    // a data node's Size cells of scalars, copied
 };
+
+// A variable of the current routine or a global: its cells are
+// (stack.*Frame())[FrameOffset()].
+bool IsPlainVariable(const TTypedExpr& e) {
+  return IsExactly<TVarExpr>(e) || IsExactly<TIntVarExpr>(e) || IsExactly<TFloatVarExpr>(e) ||
+         IsExactly<TStrVarExpr>(e) || IsExactly<TBoolVarExpr>(e) || IsExactly<TObjectVarExpr>(e);
+}
 
 }  // namespace
 
@@ -510,9 +522,24 @@ void TFuncExpr::PrepareScalarPlan() {
   std::vector<TScalarStep> steps;
   uint64_t resultTag = 0;
   for (const TPushStep& p : plan_.Steps) {
-    TScalarStep s{p.Arg, nullptr, 0, 0, p.Offset, 0, 0};
+    TScalarStep s{p.Arg, nullptr, 0, 0, p.Offset, 0, 0, 0};
     uint16_t tag = 0;
     switch (p.Kind) {
+      case pkVarRef:
+      case pkUnmanagedBlock: {
+        const bool block = p.Kind == pkUnmanagedBlock;
+        s.Size = p.Size;
+        if (IsPlainVariable(*p.Arg)) {
+          const auto& v = static_cast<const TVarExpr&>(*p.Arg);
+          s.Kind = block ? skBlockCell : skRefCell;
+          s.Frame = v.Frame();
+          s.Cell = v.FrameOffset();
+        } else {
+          s.Kind = block ? skBlockNode : skRefNode;
+        }
+        steps.push_back(s);
+        continue;
+      }
       case pkInteger:
       case pkFloat:
       case pkBoolean: {
@@ -638,8 +665,11 @@ Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
     } else if (s.Kind == skFloatVar) {
       const double d = (e.Stack.*s.Frame)[s.Cell].FloatRef();
       std::memcpy(&bits, &d, sizeof bits);
-    } else {
+    } else if (s.Kind == skBoolean) {
       bits = s.Arg->EvaluateBoolean(e) ? 1 : 0;
+    } else {
+      RunWideStep(e, s, c);
+      continue;
     }
     c.u.b = bits;
     PutTagWord(c, s.TagWord);
@@ -648,6 +678,22 @@ Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
     Variant& r = base[resultOffset_];
     r.u.b = 0;
     PutTagWord(r, resultTagWord_);
+  }
+}
+
+[[gnu::always_inline]] inline void TFuncExpr::RunWideStep(TzymExecution& e, const TScalarStep& s, Variant& c) {
+  if (s.Kind == skRefCell) {
+    c.u.ref = &(e.Stack.*s.Frame)[s.Cell];
+    PutTagWord(c, TagWord(vkRefStack));
+  } else if (s.Kind == skBlockCell) {
+    // Records and arrays of Integers, Floats and Booleans: plain bytes on
+    // both sides.
+    std::memcpy(static_cast<void*>(&c), &(e.Stack.*s.Frame)[s.Cell], size_t(s.Size) * sizeof(Variant));
+  } else if (s.Kind == skBlockNode) {
+    TDataPtr from = static_cast<const TDataExpr*>(s.Arg)->DataPointer(e);
+    std::memcpy(static_cast<void*>(&c), from.p, size_t(s.Size) * sizeof(Variant));
+  } else {
+    StoreRef(c, static_cast<const TDataExpr*>(s.Arg)->DataPointer(e));
   }
 }
 

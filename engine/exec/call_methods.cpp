@@ -161,8 +161,8 @@ const TzymProcedure* TMethodExpr::DispatchMiss(const TClassSymbol* cls, const TF
   return body;
 }
 
-// A hit still checks the routine has the executable it had: a host may
-// give an external method its handler after the first call.
+// Like the plain call's cached body, a hit checks that the routine still
+// has the executable it had when the entry was filled. `cls` is not null.
 [[gnu::always_inline]] inline const TzymProcedure* TMethodExpr::DispatchedBody(const TClassSymbol* cls,
                                                                              const TFuncSymbol* routine) const {
   if (cache_.Class.load(std::memory_order_acquire) == cls && cache_.Routine == routine &&
@@ -228,7 +228,8 @@ Variant* TMethodExpr::CallIndirect(TzymExecution& exec, TCallFrame& frame) const
     if (!self || slot < 0 || size_t(slot) >= intf->Implementations.size()) [[unlikely]]
       return CallGeneral(exec, frame);
     routine = intf->Implementations[size_t(slot)];
-    body = DispatchedBody(self->ClassSymbol(), routine);
+    const TClassSymbol* cls = self->ClassSymbol();
+    body = cls ? DispatchedBody(cls, routine) : ScriptBodyOf(routine->Executable());
   } else {
     if (self->Destroyed()) [[unlikely]]
       return CallGeneral(exec, frame);

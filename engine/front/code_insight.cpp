@@ -37,7 +37,7 @@ struct TzymCodeInsight::TDocument {
   // The document a source file of the program belongs to; false when the
   // reader did not give it (the script paths found it, or it is unknown).
   bool DocumentOf(const TSourceFile* file, UnicodeString& out) const {
-    if (!file || file == Program->SourceFiles().MainScript() || file->FileName == std::u16string_view(kMainModuleName)) {
+    if (InThisDocument(file)) {
       out = Name;
       return true;
     }
@@ -86,7 +86,7 @@ std::u16string_view LineOf(std::u16string_view text, int32_t line) {
     ++start;
   }
   size_t end = text.find(u'\n', start);
-  std::u16string_view s = text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start);
+  std::u16string_view s = text.substr(start, end == std::u16string_view::npos ? end : end - start);
   if (!s.empty() && s.back() == u'\r') s.remove_suffix(1);
   return s;
 }
@@ -259,6 +259,22 @@ std::u16string_view BaseName(std::u16string_view name) {
   return name;
 }
 
+// The first place `text` writes `name` as a word of its own (ignoring
+// case): where a compile that stopped inside a unit or include file before
+// recording its name had read it.
+std::optional<TInsightRange> NamedInText(std::u16string_view text, std::u16string_view name) {
+  if (name.empty()) return std::nullopt;
+  for (size_t i = 0; i + name.size() <= text.size(); ++i) {
+    if (!SameTextFast(text.substr(i, name.size()), name)) continue;
+    const bool before = i == 0 || !IsNameChar(text[i - 1]);
+    const bool after = i + name.size() == text.size() || !IsNameChar(text[i + name.size()]);
+    if (!before || !after) continue;
+    const TInsightPos start = PosAtOffset(text, i);
+    return NameRange(start.Line, start.Column, int32_t(name.size()));
+  }
+  return std::nullopt;
+}
+
 bool ValidIdentifier(std::u16string_view name) {
   if (name.empty() || (name[0] >= u'0' && name[0] <= u'9')) return false;
   if (!std::all_of(name.begin(), name.end(), IsNameChar)) return false;
@@ -402,7 +418,12 @@ std::vector<TInsightDiagnostic> TzymCodeInsight::Diagnostics(const UnicodeString
     d.Range = NameRange(1, 1, 1);
     if (m->Class().InheritsFrom(TScriptMessage::StaticClass())) {
       const TScriptPos& p = static_cast<TScriptMessage*>(m)->Pos();
-      if (!doc->DocumentOf(p.SourceFile, d.Document)) continue;
+      if (!doc->InThisDocument(p.SourceFile)) {
+        d.Source = p.SourceFile->FileName;
+        d.Reached = ReachOf(*doc, p.SourceFile);
+        if (!doc->DocumentOf(p.SourceFile, d.Document)) d.Document = UnicodeString();
+        if (d.Document.IsEmpty() && !d.Reached) continue;
+      }
       const int32_t line = std::max(p.Line, 1), column = std::max(p.Column, 1);
       // The range covers the name (or at least the character) the message
       // stands at.
@@ -421,6 +442,41 @@ std::vector<TInsightDiagnostic> TzymCodeInsight::Diagnostics(const UnicodeString
     out.push_back(std::move(d));
   }
   return out;
+}
+
+std::optional<TInsightRange> TzymCodeInsight::ReachOf(const TDocument& doc, const TSourceFile* file) const {
+  TzymSymbolDictionary* dict = doc.Program->SymbolDictionary();
+  if (!dict) return std::nullopt;
+  // The unit or include symbol named after the file, where a source names
+  // it; a unit used by a unit leads through that one, up to the document.
+  for (int32_t depth = 0; file && depth < 64; ++depth) {
+    const TSymbolPositionRec* naming = nullptr;
+    for (int32_t i = 0; i < dict->Count() && !naming; ++i) {
+      TSymbolPositionList* list = dict->Items(i);
+      TSymbol* s = list->Symbol();
+      const bool unit = (s->IsOfClass(TUnitSymbol::StaticClass()) || s->IsOfClass(TUnitMainSymbol::StaticClass())) &&
+                        SameTextFast(s->Name().view(), file->FileName.view());
+      const bool include =
+          s->IsOfClass(TIncludeSymbol::StaticClass()) && s->Name().view().substr(3) == file->FileName.view();
+      if (!unit && !include) continue;
+      for (int32_t j = 0; j < list->Count() && !naming; ++j) {
+        const TSymbolPositionRec& rec = (*list)[j];
+        if (rec.Kinds.Has(ukReference) && !rec.Kinds.Has(ukImplicit) && rec.SourceFile != file) naming = &rec;
+      }
+    }
+    if (!naming) return NamedInText(doc.Text.view(), file->FileName.view());
+    if (doc.InThisDocument(naming->SourceFile)) {
+      // An include switch is recorded at the file's name, a unit at its own.
+      const std::u16string_view line = LineOf(naming->SourceFile->Code.view(), naming->Line);
+      int32_t end = naming->Column - 1;
+      while (size_t(end) < line.size() && line[size_t(end)] != u'}' && line[size_t(end)] != u';' &&
+             line[size_t(end)] != u',' && line[size_t(end)] != u' ')
+        ++end;
+      return NameRange(naming->Line, naming->Column, end - (naming->Column - 1));
+    }
+    file = naming->SourceFile;
+  }
+  return std::nullopt;
 }
 
 std::optional<TzymCodeInsight::TFound> TzymCodeInsight::SymbolAt(const TDocument& doc, TInsightPos at) const {
@@ -480,6 +536,26 @@ std::vector<TInsightLocation> TzymCodeInsight::References(const UnicodeString& n
     if (!doc->DocumentOf(rec.SourceFile, location.Document)) continue;
     location.Range = NameRange(rec.Line, rec.Column, width);
     if (MapBack(*current, *doc, location.Document, location.Range)) out.push_back(std::move(location));
+  }
+  // The uses in the other open documents that see the declaring one.
+  const std::optional<TInsightLocation> declared = DeclarationOf(*doc, found->Symbol);
+  if (!declared) return out;
+  for (const auto& [otherName, other] : documents_) {
+    if (otherName == name || !other->Program || !Reads(*other, declared->Document)) continue;
+    TSymbol* same = SymbolDeclaredAt(*other, *declared);
+    TSymbolPositionList* uses = same ? other->Program->SymbolDictionary()->PositionsOf(same) : nullptr;
+    for (int32_t i = 0; uses && i < uses->Count(); ++i) {
+      const TSymbolPositionRec& rec = (*uses)[i];
+      if (rec.Kinds.Has(ukImplicit)) continue;
+      if (!withDeclaration && (rec.Kinds.Has(ukDeclaration) || rec.Kinds.Has(ukForward))) continue;
+      TInsightLocation location;
+      if (!other->DocumentOf(rec.SourceFile, location.Document)) continue;
+      location.Range = NameRange(rec.Line, rec.Column, width);
+      const auto known = [&](const TInsightLocation& l) {
+        return l.Document == location.Document && l.Range == location.Range;
+      };
+      if (std::none_of(out.begin(), out.end(), known)) out.push_back(std::move(location));
+    }
   }
   return out;
 }
@@ -570,9 +646,8 @@ void Outline(const TzymSourceContext& c, const TzymSymbolDictionary* dict, TSour
     TMembersSymbolTable* members = static_cast<TCompositeTypeSymbol*>(c.Symbol())->Members();
     for (int32_t i = 0; members && i < members->SymbolTotal(); ++i) {
       TSymbol* m = members->Symbols(i);
-      if (IsMadeName(m->Name().view()) ||
-          std::any_of(children.begin(), children.end(), [&](const TInsightOutlineItem& o) { return o.Name == m->Name(); }))
-        continue;
+      const auto shown = [&](const TInsightOutlineItem& o) { return o.Name == m->Name(); };
+      if (IsMadeName(m->Name().view()) || std::any_of(children.begin(), children.end(), shown)) continue;
       TSymbolPosition at = const_cast<TzymSymbolDictionary*>(dict)->FirstPositionWith(m, ukDeclaration);
       if (!at || at->SourceFile != main || !c.Contains(at->Pos())) continue;
       TInsightOutlineItem member;
@@ -723,8 +798,9 @@ std::optional<TInsightSignatureHelp> TzymCodeInsight::SignatureHelp(const Unicod
     add(routine);
     if (static_cast<TFuncSymbol*>(routine)->Overloaded() || routine->IsOfClass(TMethodSymbol::StaticClass()))
       for (TSymbolTable* scope : scopes) scope->ForEachInScopeNamed(routine->Name().view(), add);
-  } else if (TTypeSymbol* type = routine->SymType(); type && type->WithoutAlias()->IsOfClass(TFuncSymbol::StaticClass())) {
-    overloads.push_back(static_cast<TFuncSymbol*>(type->WithoutAlias()));
+  } else if (TTypeSymbol* type = routine->SymType() ? routine->SymType()->WithoutAlias() : nullptr;
+             type && type->IsOfClass(TFuncSymbol::StaticClass())) {
+    overloads.push_back(static_cast<TFuncSymbol*>(type));
   }
   if (overloads.empty()) return std::nullopt;
 
@@ -769,31 +845,64 @@ TInsightRename TzymCodeInsight::Rename(const UnicodeString& name, TInsightPos at
     out.Error = UnicodeString(kRenameNothing);
     return out;
   }
-  if (doc->Program->Msgs().ErrorsFound()) {
-    out.Error = UnicodeString(kRenameErrors);
-    return out;
-  }
   TSymbol* s = found->Symbol;
-  TzymSymbolDictionary* dict = doc->Program->SymbolDictionary();
   // Only what a script declares can be renamed: the system's and the host's
   // units are not the user's to edit.
-  TSymbolPosition declared = dict->FirstPositionWith(s, ukDeclaration);
-  if (!declared) declared = dict->FirstPositionWith(s, ukForward);
-  if (!declared || !declared->SourceFile) {
-    out.Error = Format(kRenameNotScript, {s->Name()});
+  const std::optional<TInsightLocation> declared = DeclarationOf(*doc, s);
+  if (!declared) {
+    TSymbolPosition at = doc->Program->SymbolDictionary()->FirstPositionWith(s, ukDeclaration);
+    out.Error = at && at->SourceFile ? Format(kRenameNoDocument, {s->Name(), at->SourceFile->FileName})
+                                     : Format(kRenameNotScript, {s->Name()});
     return out;
   }
   if (KindOf(s) == ikUnit) {
     out.Error = Format(kRenameUnit, {s->Name()});
     return out;
   }
+  if (!RenameIn(*doc, s, newName, out)) return out;
+  // The other open documents that see the declaring one (a script using the
+  // unit being edited) are renamed with it.
+  for (const auto& [otherName, other] : documents_) {
+    if (otherName == name || !other->Program || !Reads(*other, declared->Document)) continue;
+    // Its compile may have stopped before it saw the symbol at all.
+    if (other->Program->Msgs().ErrorsFound()) {
+      out.Edits.clear();
+      out.Error = UnicodeString(kRenameErrors);
+      return out;
+    }
+    if (TSymbol* same = SymbolDeclaredAt(*other, *declared))
+      if (!RenameIn(*other, same, newName, out)) return out;
+  }
+  std::stable_sort(out.Edits.begin(), out.Edits.end(), [](const TInsightEdit& a, const TInsightEdit& b) {
+    return std::tie(a.Document, a.Range.Start.Line, a.Range.Start.Column) <
+           std::tie(b.Document, b.Range.Start.Line, b.Range.Start.Column);
+  });
+  // A unit's places, seen from two documents, are edited once.
+  out.Edits.erase(std::unique(out.Edits.begin(), out.Edits.end(),
+                              [](const TInsightEdit& a, const TInsightEdit& b) {
+                                return a.Document == b.Document && a.Range == b.Range;
+                              }),
+                  out.Edits.end());
+  return out;
+}
+
+bool TzymCodeInsight::RenameIn(const TDocument& doc, TSymbol* s, const UnicodeString& newName,
+                               TInsightRename& out) const {
+  auto refuse = [&out](UnicodeString why) {
+    out.Edits.clear();
+    out.Error = std::move(why);
+    return false;
+  };
+  if (doc.Program->Msgs().ErrorsFound()) return refuse(UnicodeString(kRenameErrors));
+  TzymSymbolDictionary* dict = doc.Program->SymbolDictionary();
   TSymbolPositionList* list = dict->PositionsOf(s);
+  if (!list) return true;
   // Where the new name already means another symbol, the renamed name
   // or that symbol's uses could refer to the wrong one of the two: refused
   // when that symbol is a script's, a value (a variable, a parameter,
   // Result) or is used by the compiled sources. A routine or type of the
   // system that no one uses may be shadowed.
-  IzymProgram& program = *doc->Program;
+  IzymProgram& program = *doc.Program;
   auto clashes = [&](TSymbol* other) {
     if (!other || other == s) return false;
     if (other->IsOfClass(TDataSymbol::StaticClass())) return true;
@@ -806,36 +915,47 @@ TInsightRename TzymCodeInsight::Rename(const UnicodeString& name, TInsightPos at
       if (rec.Kinds.Has(ukImplicit)) continue;
       for (TSymbolTable* scope : ScopesAt(program, rec.Pos()))
         if (TSymbol* other = scope->Lookup(newName.view())) {
-          if (clashes(other)) {
-            out.Error = Format(kRenameTaken, {newName, s->Name()});
-            return out;
-          }
+          if (clashes(other)) return refuse(Format(kRenameTaken, {newName, s->Name()}));
           break;
         }
     }
-  std::vector<std::tuple<const TSourceFile*, int32_t, int32_t>> seen;
   for (int32_t i = 0; i < list->Count(); ++i) {
     const TSymbolPositionRec& rec = (*list)[i];
     if (rec.Kinds.Has(ukImplicit)) continue;
-    const auto place = std::make_tuple(static_cast<const TSourceFile*>(rec.SourceFile), rec.Line, rec.Column);
-    if (std::find(seen.begin(), seen.end(), place) != seen.end()) continue;
-    seen.push_back(place);
     TInsightEdit edit;
     // A place in a source the host cannot edit would be left behind.
-    if (!doc->DocumentOf(rec.SourceFile, edit.Document)) {
-      out.Edits.clear();
-      out.Error = Format(kRenameNoDocument, {s->Name(), rec.SourceFile->FileName});
-      return out;
-    }
+    if (!doc.DocumentOf(rec.SourceFile, edit.Document))
+      return refuse(Format(kRenameNoDocument, {s->Name(), rec.SourceFile->FileName}));
     edit.Range = NameRange(rec.Line, rec.Column, s->Name().Length());
     edit.NewText = newName;
     out.Edits.push_back(std::move(edit));
   }
-  std::stable_sort(out.Edits.begin(), out.Edits.end(), [](const TInsightEdit& a, const TInsightEdit& b) {
-    return std::tie(a.Document, a.Range.Start.Line, a.Range.Start.Column) <
-           std::tie(b.Document, b.Range.Start.Line, b.Range.Start.Column);
-  });
-  return out;
+  return true;
+}
+
+std::optional<TInsightLocation> TzymCodeInsight::DeclarationOf(const TDocument& doc, TSymbol* s) const {
+  TzymSymbolDictionary* dict = doc.Program->SymbolDictionary();
+  TSymbolPosition to = dict->FirstPositionWith(s, ukDeclaration);
+  if (!to) to = dict->FirstPositionWith(s, ukForward);
+  TInsightLocation location;
+  if (!to || !to->SourceFile || !doc.DocumentOf(to->SourceFile, location.Document)) return std::nullopt;
+  location.Range = NameRange(to->Line, to->Column, s->Name().Length());
+  return location;
+}
+
+TSymbol* TzymCodeInsight::SymbolDeclaredAt(const TDocument& doc, const TInsightLocation& declared) const {
+  TzymSymbolDictionary* dict = doc.Program->SymbolDictionary();
+  for (int32_t i = 0; dict && i < dict->Count(); ++i) {
+    TSymbol* s = dict->Items(i)->Symbol();
+    const std::optional<TInsightLocation> here = DeclarationOf(doc, s);
+    if (here && here->Range == declared.Range && here->Document == declared.Document) return s;
+  }
+  return nullptr;
+}
+
+bool TzymCodeInsight::Reads(const TDocument& doc, const UnicodeString& document) const {
+  return doc.Name == document || std::any_of(doc.Sources.begin(), doc.Sources.end(),
+                                             [&](const auto& source) { return source.second == document; });
 }
 
 }  // namespace zym

@@ -63,10 +63,16 @@ struct TInsightLocation {
 enum TInsightSeverity : uint8_t { isError, isWarning, isHint, isInfo };
 
 struct TInsightDiagnostic {
-  UnicodeString Document;  // a unit's or an include file's messages name theirs
-  TInsightRange Range;     // the name (or the one character) the message stands at
+  // A unit's or an include file's messages name its document (empty when
+  // the reader did not give it: the engine's own search found the file).
+  UnicodeString Document;
+  TInsightRange Range;  // the name (or the one character) the message stands at
   TInsightSeverity Severity = isError;
   UnicodeString Text;
+  // For a message of another source: where the compiled document names the
+  // unit or include file that leads to it (its uses clause, its switch).
+  std::optional<TInsightRange> Reached;
+  UnicodeString Source;  // that source's name, as the compiler registered it
 };
 
 // What a symbol is, for an outline's or a completion list's icons.
@@ -166,7 +172,8 @@ class TzymCodeInsight {
   static constexpr char16_t kRenameNothing[] = u"No symbol to rename at this place";
   static constexpr char16_t kRenameUnit[] = u"The unit \"%s\" is named after its file and cannot be renamed here";
   static constexpr char16_t kRenameTaken[] = u"\"%s\" is already declared where \"%s\" is used";
-  static constexpr char16_t kRenameErrors[] = u"The script has errors: a rename needs all of its places, fix them first";
+  static constexpr char16_t kRenameErrors[] =
+      u"The script has errors: a rename needs all of its places, fix them first";
 
   // A service with its own engine, which keeps the dictionary and the map.
   TzymCodeInsight();
@@ -175,7 +182,9 @@ class TzymCodeInsight {
   TzymCodeInsight& operator=(const TzymCodeInsight&) = delete;
 
   // The engine documents are compiled with: a host attaches its units and
-  // sets its options here (the dictionary and map options stay on).
+  // sets its options here (the dictionary and map options stay on). Its
+  // unit and include events and its cancel flag belong to the service
+  // (SetReader, Cancel) and are replaced for each Update.
   TZymScript& Engine() noexcept { return *engine_; }
   void SetReader(TInsightReader reader) { reader_ = std::move(reader); }
 
@@ -206,8 +215,9 @@ class TzymCodeInsight {
   // Where the symbol under the cursor is declared, or none (no symbol, or
   // declared by no script source).
   std::optional<TInsightLocation> Definition(const UnicodeString& name, TInsightPos at) const;
-  // Every place the symbol under the cursor is written, in the document
-  // and its units and include files, the declarations with them or not.
+  // Every place the symbol under the cursor is written, in the document,
+  // its units and include files, and the other open documents that read
+  // the one declaring it; the declarations with them or not.
   std::vector<TInsightLocation> References(const UnicodeString& name, TInsightPos at, bool withDeclaration) const;
   std::optional<TInsightHover> Hover(const UnicodeString& name, TInsightPos at) const;
   // The document's routines, types and properties with their nesting.
@@ -218,7 +228,8 @@ class TzymCodeInsight {
   // The call whose argument list holds the cursor: its routine's overloads
   // and the argument being written; none outside a call.
   std::optional<TInsightSignatureHelp> SignatureHelp(const UnicodeString& name, TInsightPos at) const;
-  // Renames the script symbol under the cursor at all its written places.
+  // Renames the script symbol under the cursor at all its written places
+  // (as References finds them).
   // Refused: a script with errors (a compile stopped by one has not seen
   // the places after it), a symbol of the system's or the host's units, a
   // unit, a new name that is no identifier or a keyword, and a new name
@@ -231,6 +242,17 @@ class TzymCodeInsight {
   struct TDocument;
   struct TFound;
   const TDocument* Find(const UnicodeString& name) const;
+  // Renames `s` at its places in `doc`'s sources; false (with the reason,
+  // and no edits) when refused.
+  bool RenameIn(const TDocument& doc, TSymbol* s, const UnicodeString& newName, TInsightRename& out) const;
+  // Where `s` is declared, in a document the service knows.
+  std::optional<TInsightLocation> DeclarationOf(const TDocument& doc, TSymbol* s) const;
+  // The symbol of `doc`'s compile declared at `declared`, or none.
+  TSymbol* SymbolDeclaredAt(const TDocument& doc, const TInsightLocation& declared) const;
+  // Whether `doc` is `document` or its compile read it.
+  bool Reads(const TDocument& doc, const UnicodeString& document) const;
+  // Where the document names the unit or include file that leads to `file`.
+  std::optional<TInsightRange> ReachOf(const TDocument& doc, const TSourceFile* file) const;
   // The symbol whose written name covers `at`, with the range of that name.
   std::optional<TFound> SymbolAt(const TDocument& doc, TInsightPos at) const;
   // Relates the lines of a document with errors to its Earlier compile's.

@@ -35,7 +35,11 @@ namespace {
 // units. Never 0.
 uint32_t NameCode(std::u16string_view name) noexcept {
   uint32_t h = 2166136261u;
-  for (char16_t c : name) h = (h ^ CompareFoldChar(c)) * 16777619u;
+  for (char16_t c : name) {
+    // ASCII folds to itself with a-z taken to A-Z, without the tables.
+    const char16_t key = c < 128 ? char16_t(c >= u'a' && c <= u'z' ? c - 32 : c) : CompareFoldChar(c);
+    h = (h ^ key) * 16777619u;
+  }
   return h ? h : 1;
 }
 

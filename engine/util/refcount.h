@@ -29,10 +29,10 @@ class TRefCountedObject {
   // the sized delete hands the block back to its size class.
   static void* operator new(std::size_t size) { return pool::Allocate(size); }
   static void operator delete(void* block, std::size_t size) noexcept { pool::Free(block, size); }
+  // Over-aligned classes use the general heap. The unsized form is the one
+  // a new-expression whose constructor throws gives the block back through.
   static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-  static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
-    ::operator delete(block, size, align);
-  }
+  static void operator delete(void* block, std::align_val_t align) noexcept { ::operator delete(block, align); }
 
   TRefCountedObject(const TRefCountedObject&) = delete;
   TRefCountedObject& operator=(const TRefCountedObject&) = delete;

@@ -8,6 +8,10 @@
 #include <vector>
 #include <ostream>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zym {
 
 namespace {
@@ -262,7 +266,12 @@ UnicodeString UnicodeString::FromUtf8(std::string_view s) {
       uint64_t w;
       std::memcpy(&w, p, 8);
       if (w & 0x8080808080808080ull) break;
+#if defined(__SSE2__)
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+#else
       for (int k = 0; k < 8; ++k) d[k] = char16_t(p[k]);
+#endif
       d += 8;
       p += 8;
     }

@@ -29,6 +29,7 @@ class function TAnimalHelper.Kind(n: Integer): Integer; begin Result := n; end;
 
 var r: TPoint;
 var p: TProc := r.Show;
+p := @r.Show;
 var f: TIntFunc := r.Add;
 Run(r.Add);
 var i := 1;

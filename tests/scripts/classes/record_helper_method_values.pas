@@ -52,6 +52,13 @@ Apply('record value', r.Twice);
 PrintLn(r.Scaled(5));
 f := Integer.Neg;
 PrintLn(f(4));
+// "@" takes the same values, also where no routine type is expected.
+f := @r.Twice;
+PrintLn(f(6));
+var g := @TPoint.Thrice;
+PrintLn(g(6));
+f := @Integer.Neg;
+PrintLn(f(6));
 var i := 3;
 Apply('helper through a value', i.Neg);
 Apply('helper through the type', Integer.Neg);

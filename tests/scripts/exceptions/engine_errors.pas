@@ -45,6 +45,9 @@ var txt := 'abc';
 try PrintLn(StrToInt(txt)); except on E: Exception do Show(E); end;
 o.Free;
 try PrintLn(o.ClassName); except on E: Exception do Show(E); end;
+var none: Exception;
+try raise none; except on E: Exception do Show(E); end;
+try raise Exception.Create(''); except on E: Exception do PrintLn('empty message: [' + E.Message + ']'); end;
 
 try Recurse(0); except PrintLn('no object: ' + BoolToStr(ExceptObject = nil)); end;
 try

@@ -166,6 +166,9 @@ TEST(ClassMessages, UsingObjects) {
        "E 1:84 Can't set a value for a read-only property"},
       {u"type A = class F: Integer; property P: Integer write F; end; var o := A.Create; var x := o.P;",
        "E 1:92 Can't read a write only property"},
+      // Standing alone as a statement it is an error, and reading goes on.
+      {u"type A = class F: Integer; property P: Integer write F; end; var o := A.Create; o.P; var s: String := 1;",
+       "E 1:83 Can't read a write only property\nE 1:100 Incompatible types: Cannot assign \"Integer\" to \"String\""},
       {u"type A = class F: Integer; property P: Integer read F write F; end; var o := A.Create; o.P += 1;",
        "E 1:92 Can't use combined assignment on property"},
       {u"type A = class end; var o := A.Create; o += 1;", "E 1:42 Incompatible operands"},

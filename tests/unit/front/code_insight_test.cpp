@@ -2,7 +2,11 @@
 // header only: documents with a unit read through the host's reader.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <atomic>
 #include <map>
 
@@ -89,6 +93,33 @@ TEST_F(CodeInsight, DiagnosticsCarryTheirDocumentRangeAndSeverity) {
   EXPECT_EQ(d[0].Severity, isError);
   EXPECT_EQ(d[0].Text, u"Unknown name \"oops\"");
   EXPECT_EQ(d[0].Range, (TInsightRange{{7, 13}, {7, 17}}));
+  // ... and says where the script names the unit.
+  EXPECT_EQ(d[0].Source, u"Shapes");
+  ASSERT_TRUE(d[0].Reached);
+  EXPECT_EQ(*d[0].Reached, (TInsightRange{{1, 6}, {1, 12}}));
+
+  // A unit the reader does not give, found by the engine's own search (the
+  // script paths), has no document; the script still shows where it leads.
+  // One folder per process: other builds may run this test at the same time.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("zym-insight-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream file(folder / "Faulty.pas");
+    file << "unit Faulty;\ninterface\nconst A = 1;\nconst B = A div 0;\nimplementation\nend.\n";
+  }
+  insight.Engine().Config().SetScriptPaths({UnicodeString::FromUtf8(folder.string())});
+  units[u"Shapes"] = {kShapes, kShapesText};
+  Open(u"uses\n  Shapes, Faulty;\nPrintLn(A);\n");
+  d = insight.Diagnostics(kMain);
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(asked.back(), u"Faulty");
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_TRUE(d[0].Document.IsEmpty());
+  EXPECT_EQ(d[0].Source, u"Faulty");
+  EXPECT_EQ(d[0].Range.Start.Line, 4);
+  ASSERT_TRUE(d[0].Reached);
+  EXPECT_EQ(*d[0].Reached, (TInsightRange{{2, 11}, {2, 17}}));
 }
 
 TEST_F(CodeInsight, AnIncludeFileIsADocumentOfItsOwn) {
@@ -382,6 +413,34 @@ TEST_F(CodeInsight, RenameEditsTheDocumentAndItsUnitsOrSaysWhyNot) {
   Open(u"var box := 1;\nbox := box + 1;\nPrintLn(nothing);\nPrintLn(box);\n");
   ASSERT_TRUE(insight.Definition(kMain, {2, 1}));
   r = insight.Rename(kMain, {2, 1}, u"crate");
+  EXPECT_TRUE(r.Edits.empty());
+  EXPECT_EQ(r.Error, u"The script has errors: a rename needs all of its places, fix them first");
+}
+
+// The unit open as a document of its own, beside the script that uses it:
+// asked in the unit, the script's places count too.
+TEST_F(CodeInsight, FromAUnitTheOpenScriptsUsingItAreReferencedAndRenamed) {
+  ASSERT_TRUE(insight.Update(kShapes, kShapesText));
+  Open(kMainText);
+  // Area's two-parameter overload, at its implementation in the unit.
+  std::vector<TInsightLocation> refs = insight.References(kShapes, {6, 11}, false);
+  ASSERT_EQ(refs.size(), 1u);
+  EXPECT_EQ(refs[0].Document, kMain);
+  EXPECT_EQ(refs[0].Range.Start, (TInsightPos{9, 20}));
+  EXPECT_EQ(insight.References(kShapes, {6, 11}, true).size(), 3u);
+
+  TInsightRename r = insight.Rename(kShapes, {6, 11}, u"Surface");
+  ASSERT_TRUE(r.Error.IsEmpty()) << r.Error.ToUtf8();
+  std::vector<std::pair<UnicodeString, int32_t>> places;
+  for (const TInsightEdit& e : r.Edits) places.emplace_back(e.Document, e.Range.Start.Line);
+  const std::vector<std::pair<UnicodeString, int32_t>> expected = {{kShapes, 3}, {kShapes, 6}, {kMain, 9}};
+  EXPECT_EQ(places, expected);
+  // The one-parameter overload is another symbol: the script does not call it.
+  EXPECT_EQ(insight.References(kShapes, {10, 11}, true).size(), 2u);
+
+  // A script that does not compile is not edited behind its back.
+  Open(u"uses Shapes;\nPrintLn(Area(1, 2) + missing);\n");
+  r = insight.Rename(kShapes, {6, 11}, u"Surface");
   EXPECT_TRUE(r.Edits.empty());
   EXPECT_EQ(r.Error, u"The script has errors: a rename needs all of its places, fix them first");
 }

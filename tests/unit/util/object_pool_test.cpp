@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -94,6 +95,21 @@ struct TLargeProbe : TSmallProbe {
 struct alignas(64) TAlignedProbe : TSmallProbe {
   double lane[8] = {};
 };
+
+// Constructors that throw: the block goes back whatever the size and the
+// alignment (the sanitizer build's leak check sees one that does not).
+struct TThrowingProbe : TSmallProbe {
+  TThrowingProbe() { throw std::runtime_error("no"); }
+};
+struct alignas(128) TAlignedThrowingProbe : TSmallProbe {
+  TAlignedThrowingProbe() { throw std::runtime_error("no"); }
+  char payload[600] = {};
+};
+
+TEST(ObjectPool, AThrowingConstructorGivesItsBlockBack) {
+  EXPECT_THROW(MakeRef<TThrowingProbe>(), std::runtime_error);
+  EXPECT_THROW(MakeRef<TAlignedThrowingProbe>(), std::runtime_error);
+}
 
 TEST(ObjectPool, CountedObjectsOfAnySizeAndAlignment) {
   std::vector<Ref<TSmallProbe>> kept;
