@@ -624,7 +624,9 @@ void Interpret(TzymExecution* execution, const TRegCode* code, const void* const
     // the budget bounds deep recursion on both paths alike.
     exec.EnterCallAt(s.Node, reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) -
                                  uintptr_t(records.Count) * kNativeBytesPerCall);
-    r.Stage = kCalled;
+    // A debugger told of the call may have run script code that moved the
+    // records: the record is looked up again.
+    records.back().Stage = kCalled;
     exec.ActiveProgram = callee;
     exec.StepHook(callee->InitBlock.get());
     entering = false;
