@@ -369,6 +369,7 @@ class TFuncExpr : public TFuncExprBase {
   std::vector<int32_t> refCells_;
   // No parameter cell but the references can hold a counted value.
   bool paramsUnmanaged_ = false;
+  bool hasRefCells_ = false;  // refCells_ is not empty
   // The result's default is a zero payload under this second half; 0 for
   // a procedure.
   uint64_t resultTagWord_ = 0;

@@ -485,6 +485,7 @@ void TFuncExpr::PrepareTarget() {
     TParamSymbol* p = routine_->Param(i);
     if (IsExactly<TVarParamSymbol>(*p) || IsExactly<TConstParamSymbol>(*p)) refCells_.push_back(p->FrameOffset());
   }
+  hasRefCells_ = !refCells_.empty();
   PrepareScalarPlan();
 }
 
@@ -604,6 +605,7 @@ void TFuncExpr::ReplaceRoutine(TzymProgram& prog, TFuncSymbol* routine) {
   lean_ = false;
   paramsUnmanaged_ = false;
   refCells_.clear();
+  hasRefCells_ = false;
   scalarSteps_.clear();
   resultTagWord_ = 0;
   scalarPlan_ = false;
@@ -711,6 +713,7 @@ Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
   const int16_t level = callerLevel_;
   const int32_t oldBase = stack.FrameBase;
   const int32_t cells = paramCells_ + body_->CellCount();
+  const int32_t baseIndex = stack.TopIndex + paramCells_;
   Variant* area = stack.Reserve(cells);
   Variant* base = area + paramCells_;
   try {
@@ -723,7 +726,7 @@ Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
     throw;
   }
   try {
-    stack.EnterFrameAt(level, int32_t(base - stack.Cells));
+    stack.EnterFrameAt(level, baseIndex, base);
   } catch (...) {
     // Only a saved base that could not be stored raises here: the frame
     // is switched back by hand.
@@ -751,7 +754,8 @@ Ref<TProgramExpr> TFuncExpr::Simplify(TzymProgram& prog, TzymExecution& exec) {
     throw;
   }
   stack.LeaveFrameKeepingTop(level, oldBase);
-  for (int32_t at : refCells_) base[at].Clear();
+  if (hasRefCells_) [[unlikely]]
+    for (int32_t at : refCells_) base[at].Clear();
   stack.DropUnmanaged(cells);
   return base;
 }

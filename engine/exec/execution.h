@@ -197,6 +197,8 @@ class TzymExecution : public IzymExecution {
     }
     callStack_.Push(TzymExprLocation{callExpr, ActiveProgram});
   }
+  // Entries of the call stack, the initial pair included.
+  int32_t CallDepth() const noexcept { return callStack_.Count(); }
   // The next script call measures the native stack from where it stands.
   void ResetNativeStackLimit() noexcept { nativeStackLimit_ = UINTPTR_MAX; }
   [[gnu::always_inline]] void LeaveCall() {

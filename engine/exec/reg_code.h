@@ -90,9 +90,10 @@ enum TRegOp : uint16_t {
   roTreeExec,                 // runs the statement; a flow status it leaves
                               // jumps: exit to the end, break to B, continue to C
   // A leaf routine's code copied into its caller (its frame a run of the
-  // caller's temporaries): the call enters and leaves the call stack of
-  // call site K as a call would.
-  roInlineEnter, roInlineLeave,
+  // caller's temporaries), for call site K: the step hook and the call's
+  // limits; the call stack gets the call's entry only when an exception
+  // leaves the copy (nothing in a leaf reads it before).
+  roInlineEnter,
   roRefCell,    // A := a reference to cell B of the frame (C 0), a global (1) or the address in slot B (2)
   roCopyCells,  // C cells from cell B of the frame (K 0), a global (1) or the address in slot B (2) to slot A on
   roCallCheck,  // call site K: to A unless its target runs as register code here
@@ -162,12 +163,13 @@ struct TRegArg {
   int32_t Size = 1;
 };
 
-// The instructions [Enter, Leave] of a routine's code copied into its
-// caller for the call node Node.
+// The instructions [Enter, Last] of the code of routine Body copied into
+// its caller for the call node Node.
 struct TRegInline {
   int32_t Enter = 0;
-  int32_t Leave = 0;
+  int32_t Last = 0;
   const TFuncExpr* Node = nullptr;
+  const TzymProcedure* Body = nullptr;
 };
 
 class TRegCode {

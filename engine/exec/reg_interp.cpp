@@ -101,20 +101,27 @@ constinit thread_local TCallRecords tRecords;
 [[gnu::cold, gnu::noinline]] void Unwind(TzymExecution& exec, size_t entry, const TRegCode* code,
                                          const TRegInsn* at, bool entering) noexcept {
   for (;;) {
-    // Inside a routine copied into its caller, the copy's call is left as
-    // the frame guard of a call would leave it.
+    // Inside a routine copied into its caller, the call's entry goes on the
+    // call stack for the failure point the call would record, and the call
+    // is left as its frame guard would leave it.
     const size_t pc = size_t(at - code->Insns.data());
     if (!code->InlineAt.empty() && code->InlineAt[pc] >= 0) {
       const TRegInline& in = code->Inlines[size_t(code->InlineAt[pc])];
       if (int32_t(pc) != in.Enter) {
+        bool entered = false;
         try {
+          exec.EnterCallAt(in.Node, UINTPTR_MAX);
+          entered = true;
+          exec.ActiveProgram = in.Body;
           if (const TExprBase* s = code->FailureStatements[pc]) exec.NoteFailurePoint(s);
           exec.NoteFailurePoint(in.Node);
         } catch (...) {
         }
-        try {
-          exec.LeaveCall();
-        } catch (...) {
+        if (entered) {
+          try {
+            exec.LeaveCall();
+          } catch (...) {
+          }
         }
         at = code->Insns.data() + in.Enter;
       }
@@ -188,7 +195,7 @@ void Interpret(TzymExecution* execution, const TRegCode* code, const void* const
       &&L_roJEqIK, &&L_roJNeIK, &&L_roJLtIK, &&L_roJLeIK, &&L_roJGtIK, &&L_roJGeIK,
       &&L_roJmp, &&L_roJTrue, &&L_roJFalse, &&L_roIncJLe, &&L_roDecJGe,
       &&L_roTreeI, &&L_roTreeF, &&L_roTreeB, &&L_roTreeExec,
-      &&L_roInlineEnter, &&L_roInlineLeave, &&L_roRefCell, &&L_roCopyCells,
+      &&L_roInlineEnter, &&L_roRefCell, &&L_roCopyCells,
       &&L_roCallCheck, &&L_roCall, &&L_roRet,
   };
   if (labels) {
@@ -541,17 +548,17 @@ void Interpret(TzymExecution* execution, const TRegCode* code, const void* const
     ZYM_NEXT();
 
   L_roInlineEnter: {
-    // The step hook comes first: a stop then finds the call not entered.
     const TRegCallSite& s = *static_cast<const TRegCallSite*>(ip->K.P);
     exec.StepHook(s.Body->InitBlock.get());
-    exec.EnterCallAt(s.Node, reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) -
-                                 uintptr_t(records.Count + 1) * kNativeBytesPerCall);
-    exec.ActiveProgram = s.Body;
+    // At the recursion limit (or with a debugger) the call enters and
+    // leaves the call stack at once: beyond the limit that raises as the
+    // call would.
+    if (exec.CallDepth() >= exec.Stack.Params.MaxRecursionDepth || exec.Debugging) [[unlikely]] {
+      exec.EnterCallAt(s.Node, UINTPTR_MAX);
+      exec.LeaveCall();
+    }
     ZYM_NEXT();
   }
-  L_roInlineLeave:
-    exec.LeaveCall();
-    ZYM_NEXT();
   L_roRefCell:
     base[ip->A].u.ref = ip->C == 0 ? base + ip->B : ip->C == 1 ? exec.Stack.Cells + ip->B : base[ip->B].u.ref;
     PutTag(base[ip->A], vkRefStack);
@@ -617,7 +624,9 @@ void Interpret(TzymExecution* execution, const TRegCode* code, const void* const
     // the budget bounds deep recursion on both paths alike.
     exec.EnterCallAt(s.Node, reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) -
                                  uintptr_t(records.Count) * kNativeBytesPerCall);
-    r.Stage = kCalled;
+    // A debugger told of the call may have run script code that moved the
+    // records: the record is looked up again.
+    records.back().Stage = kCalled;
     exec.ActiveProgram = callee;
     exec.StepHook(callee->InitBlock.get());
     entering = false;

@@ -81,7 +81,7 @@ class TLowering {
     if (!code_->Inlines.empty()) {
       code_->InlineAt.assign(code_->Insns.size(), -1);
       for (size_t i = 0; i < code_->Inlines.size(); ++i)
-        for (int32_t pc = code_->Inlines[i].Enter; pc <= code_->Inlines[i].Leave; ++pc)
+        for (int32_t pc = code_->Inlines[i].Enter; pc <= code_->Inlines[i].Last; ++pc)
           code_->InlineAt[size_t(pc)] = int32_t(i);
     }
     code_->TempCount = maxTemp_ - code_->FirstTemp;
@@ -171,8 +171,8 @@ class TLowering {
     }
     const int32_t enter = Emit(roInlineEnter);
     code_->Insns[size_t(enter)].K.P = &site;  // fixed up with the other sites
-    // The code's last instruction, its return, becomes the leaving of the
-    // copy, which its exits jump to.
+    // The code's last instruction, its return, is left out: its exits jump
+    // to what follows the copy.
     const int32_t start = Here();
     const int32_t leave = start + int32_t(callee.Insns.size()) - 1;
     for (size_t i = 0; i + 1 < callee.Insns.size(); ++i) {
@@ -196,8 +196,7 @@ class TLowering {
       code_->FailureStatements.push_back(callee.FailureStatements[i]);
       code_->Nodes.push_back(callee.Nodes[i]);
     }
-    Emit(roInlineLeave);
-    code_->Inlines.push_back(TRegInline{enter, leave, &f});
+    code_->Inlines.push_back(TRegInline{enter, leave - 1, &f, site.Body});
     if (want == vkOtherKind) return 0;
     const int32_t result = map(site.ResultOffset);
     const int32_t t = ResultTemp(mark);

@@ -92,9 +92,13 @@ class TStackMixIn {
   // The same with the new base at `base` (below the top when the callee's
   // locals were reserved together with its parameters).
   [[gnu::always_inline]] int32_t EnterFrameAt(int32_t level, int32_t base) {
+    return EnterFrameAt(level, base, Cells + base);
+  }
+  // The same with the base's cell, which the caller has at hand.
+  [[gnu::always_inline]] int32_t EnterFrameAt(int32_t level, int32_t base, Variant* baseRef) {
     int32_t old = FrameBase;
     FrameBase = base;
-    FrameBaseRef = Cells + FrameBase;
+    FrameBaseRef = baseRef;
     // Only a routine nested deeper than `level` reads its saved bases.
     if (uint32_t(level) < uint32_t(Params.DeepestLevel))
       SavedBases[level].Push(old);

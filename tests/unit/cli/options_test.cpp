@@ -38,7 +38,7 @@ TEST(RunnerCommandLine, ScriptOperandsAndParameters) {
 TEST(RunnerCommandLine, OptionsReachTheirFields) {
   const TParsedCommandLine r =
       Parse({"--timeout", "50", "--max-recursion", "300", "--max-data", "1600", "-D", "FOO", "-DBAR", "-I", "lib",
-             "-Iinc", "--hints", "strict", "--no-warnings", "--symbols", "s.pas"});
+             "-Iinc", "--hints", "strict", "--no-warnings", "--symbols", "--tree", "s.pas"});
   ASSERT_EQ(r.error, "");
   const TRunnerOptions& o = r.options;
   EXPECT_EQ(o.timeoutMs, 50);
@@ -49,6 +49,7 @@ TEST(RunnerCommandLine, OptionsReachTheirFields) {
   EXPECT_EQ(o.hints, THintsChoice::Strict);
   EXPECT_TRUE(o.noWarnings);
   EXPECT_TRUE(o.symbols);
+  EXPECT_TRUE(o.tree);
   EXPECT_EQ(o.script, "s.pas");
 
   const TRunnerOptions picture = Parse({"--picture", "out.bmp", "s.pas", "1"}).options;
@@ -64,6 +65,7 @@ TEST(RunnerCommandLine, OptionsReachTheirFields) {
   const TRunnerOptions defaults = Parse({"s.pas"}).options;
   EXPECT_FALSE(defaults.timeoutMs || defaults.maxRecursion || defaults.maxDataBytes || defaults.hints);
   EXPECT_FALSE(defaults.noWarnings);
+  EXPECT_FALSE(defaults.tree);
 }
 
 TEST(RunnerCommandLine, HelpAndVersionStopParsing) {
