@@ -216,6 +216,14 @@ TEST(LanguageServer, ASessionOverPipes) {
   EXPECT_EQ(outline[0]["range"]["start"]["line"], 2);
   EXPECT_EQ(outline[0]["range"]["end"]["line"], 5);
 
+  // Before a rename, the client asks what it would change.
+  server.Request(15, "textDocument/prepareRename", At(4, 12));
+  json prepared = server.Receive()["result"];
+  EXPECT_EQ(prepared["placeholder"], "n");
+  EXPECT_EQ(prepared["range"]["start"], (json{{"line", 4}, {"character", 12}}));
+  server.Request(16, "textDocument/prepareRename", At(4, 4));  // "Result"
+  EXPECT_TRUE(server.Receive().contains("error"));
+
   // Renaming the parameter edits its declaration and its use only.
   json rename = At(4, 12);
   rename["newName"] = "m";
@@ -506,6 +514,44 @@ TEST(LanguageServer, FileUrisNameTheirPaths) {
     EXPECT_EQ(UriOfPath(path).find_first_of(" #?"), std::string::npos);
   }
   EXPECT_EQ(UriOfPath("/home/a b/c.pas"), "file:///home/a%20b/c.pas");
+}
+
+// Malformed messages are answered as errors (requests) or dropped
+// (notifications); the server goes on.
+TEST(LanguageServer, MalformedMessagesDoNotStopTheServer) {
+  TServerProcess server;
+  server.Request(1, "initialize", json::object());
+  server.Receive();
+  const json requests[] = {
+      {{"jsonrpc", "2.0"}, {"id", 2}, {"method", "textDocument/hover"}, {"params", {{"textDocument", {{"uri", kUri}}}}}},
+      {{"jsonrpc", "2.0"}, {"id", 3}, {"method", "textDocument/rename"}, {"params", At(0, 0)}},
+      {{"jsonrpc", "2.0"}, {"id", 4}, {"method", "textDocument/definition"}, {"params", nullptr}},
+      {{"jsonrpc", "2.0"}, {"id", 5}, {"method", 17}},
+      {{"jsonrpc", "2.0"}, {"id", 6}},
+  };
+  // Notifications without what they need, sent before each request.
+  const json notifications[] = {
+      {{"jsonrpc", "2.0"}, {"method", "textDocument/didOpen"}, {"params", {{"textDocument", {{"uri", kUri}}}}}},
+      {{"jsonrpc", "2.0"}, {"method", "textDocument/didChange"}, {"params", {{"textDocument", {{"uri", 5}}}}}},
+      {{"jsonrpc", "2.0"}, {"method", "$/cancelRequest"}, {"params", "x"}},
+      {{"jsonrpc", "2.0"}, {"method", "textDocument/didClose"}, {"params", json::array()}},
+      {{"jsonrpc", "2.0"}, {"method", 3}},
+  };
+  for (size_t i = 0; i < std::size(requests); ++i) {
+    server.Send(notifications[i]);
+    server.Send(requests[i]);
+    json answer = server.Receive();
+    EXPECT_EQ(answer["id"], requests[i]["id"]) << answer.dump();
+    EXPECT_TRUE(answer.contains("error")) << answer.dump();
+  }
+  // Not JSON at all.
+  server.SendRaw("Content-Length: 5\r\n\r\n{oops");
+  server.Request(7, "shutdown", nullptr);
+  json last = server.Receive();
+  EXPECT_EQ(last["id"], 7);
+  EXPECT_TRUE(last.contains("result"));
+  server.Notify("exit", nullptr);
+  EXPECT_EQ(server.Wait(), 0);
 }
 
 TEST(LanguageServer, ExitWithoutShutdownIsAFailureExit) {

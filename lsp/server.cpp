@@ -88,7 +88,8 @@ UnicodeString U(const std::string& s) { return UnicodeString::FromUtf8(s); }
 
 // The protocol counts from 0, the engine from 1.
 TInsightPos PosOf(const json& params) {
-  return {int32_t(params["position"]["line"]) + 1, int32_t(params["position"]["character"]) + 1};
+  const json& at = params.at("position");
+  return {at.at("line").get<int32_t>() + 1, at.at("character").get<int32_t>() + 1};
 }
 
 json Position(TInsightPos p) { return {{"line", std::max(p.Line - 1, 0)}, {"character", std::max(p.Column - 1, 0)}}; }
@@ -97,7 +98,7 @@ json Range(const TInsightRange& r) { return {{"start", Position(r.Start)}, {"end
 
 json Location(const TInsightLocation& l) { return {{"uri", l.Document.ToUtf8()}, {"range", Range(l.Range)}}; }
 
-UnicodeString DocumentOf(const json& params) { return U(params["textDocument"]["uri"]); }
+UnicodeString DocumentOf(const json& params) { return U(params.at("textDocument").at("uri")); }
 
 // The protocol's SymbolKind.
 int SymbolKind(TInsightKind k) {
@@ -230,8 +231,9 @@ bool TLanguageServer::Handle(const json& message) {
     if (message.is_object() && message.contains("id")) ReplyError(message["id"], kInvalidRequest, "invalid request");
     return true;
   }
-  const std::string method = message.value("method", "");
-  const json params = message.value("params", json::object());
+  const std::string method = message["method"].is_string() ? message["method"].get<std::string>() : std::string();
+  // Lookups below use at(): a missing member is an error answer, not a fault.
+  const json params = message.contains("params") && message["params"].is_object() ? message["params"] : json::object();
   const bool request = message.contains("id");
   const json id = request ? message["id"] : json();
   try {
@@ -242,7 +244,7 @@ bool TLanguageServer::Handle(const json& message) {
                    {"hoverProvider", true},
                    {"referencesProvider", true},
                    {"documentSymbolProvider", true},
-                   {"renameProvider", true},
+                   {"renameProvider", {{"prepareProvider", true}}},
                    {"completionProvider", {{"triggerCharacters", json::array({"."})}}},
                    {"signatureHelpProvider", {{"triggerCharacters", json::array({"(", ","})}}}}},
                  {"serverInfo", {{"name", "zym-lsp"}}}});
@@ -252,13 +254,13 @@ bool TLanguageServer::Handle(const json& message) {
     } else if (method == "exit") {
       return false;
     } else if (method == "textDocument/didOpen") {
-      Update(params["textDocument"]["uri"], params["textDocument"]["text"]);
+      Update(params.at("textDocument").at("uri"), params.at("textDocument").at("text"));
     } else if (method == "textDocument/didChange") {
       // Whole-text synchronisation: the last change holds the text.
-      const json& changes = params["contentChanges"];
-      if (!changes.empty()) Update(params["textDocument"]["uri"], changes.back()["text"]);
+      const json& changes = params.at("contentChanges");
+      if (!changes.empty()) Update(params.at("textDocument").at("uri"), changes.back().at("text"));
     } else if (method == "textDocument/didClose") {
-      const std::string uri = params["textDocument"]["uri"];
+      const std::string uri = params.at("textDocument").at("uri");
       texts_.erase(uri);
       insight_.Close(U(uri));
       Notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}});
@@ -270,6 +272,9 @@ bool TLanguageServer::Handle(const json& message) {
       Reply(id, References(params));
     } else if (method == "textDocument/documentSymbol") {
       Reply(id, DocumentSymbols(params));
+    } else if (method == "textDocument/prepareRename") {
+      json result = PrepareRename(id, params);
+      if (!result.is_discarded()) Reply(id, std::move(result));
     } else if (method == "textDocument/rename") {
       json result = Rename(id, params);
       if (!result.is_discarded()) Reply(id, std::move(result));
@@ -354,7 +359,7 @@ json TLanguageServer::References(const json& params) {
 json TLanguageServer::DocumentSymbols(const json& params) { return OutlineItems(insight_.Outline(DocumentOf(params))); }
 
 json TLanguageServer::Rename(const json& id, const json& params) {
-  const TInsightRename rename = insight_.Rename(DocumentOf(params), PosOf(params), U(params["newName"]));
+  const TInsightRename rename = insight_.Rename(DocumentOf(params), PosOf(params), U(params.at("newName")));
   if (!rename.Error.IsEmpty()) {
     ReplyError(id, kRequestFailed, rename.Error.ToUtf8());
     return json::value_t::discarded;
@@ -363,6 +368,29 @@ json TLanguageServer::Rename(const json& id, const json& params) {
   for (const TInsightEdit& e : rename.Edits)
     changes[e.Document.ToUtf8()].push_back({{"range", Range(e.Range)}, {"newText", e.NewText.ToUtf8()}});
   return {{"changes", std::move(changes)}};
+}
+
+json TLanguageServer::PrepareRename(const json& id, const json& params) {
+  const UnicodeString document = DocumentOf(params);
+  const std::optional<TInsightHover> at = insight_.Hover(document, PosOf(params));
+  const UnicodeString* text = insight_.Text(document);
+  if (!at || !text || at->Range.Start.Line != at->Range.End.Line) return nullptr;
+  // The name as written there, renamed to itself: refused as the rename
+  // itself would be, before the user types a new name.
+  const std::u16string_view line = [&] {
+    std::u16string_view rest = text->view();
+    for (int32_t i = 1; i < at->Range.Start.Line; ++i) rest.remove_prefix(std::min(rest.size(), rest.find(u'\n') + 1));
+    return rest.substr(0, rest.find(u'\n'));
+  }();
+  const size_t start = size_t(at->Range.Start.Column - 1), end = size_t(at->Range.End.Column - 1);
+  if (end > line.size() || start >= end) return nullptr;
+  const UnicodeString name(line.substr(start, end - start));
+  const TInsightRename rename = insight_.Rename(document, PosOf(params), name);
+  if (!rename.Error.IsEmpty()) {
+    ReplyError(id, kRequestFailed, rename.Error.ToUtf8());
+    return json::value_t::discarded;
+  }
+  return {{"range", Range(at->Range)}, {"placeholder", name.ToUtf8()}};
 }
 
 json TLanguageServer::Completion(const json& params) {

@@ -72,6 +72,9 @@ class TLanguageServer {
   nlohmann::json DocumentSymbols(const nlohmann::json& params);
   // Edits per document; a refused rename is an error answer with the reason.
   nlohmann::json Rename(const nlohmann::json& id, const nlohmann::json& params);
+  // The name a rename at the cursor would change, or the reason it would
+  // be refused (as an error answer).
+  nlohmann::json PrepareRename(const nlohmann::json& id, const nlohmann::json& params);
   nlohmann::json Completion(const nlohmann::json& params);
   nlohmann::json SignatureHelp(const nlohmann::json& params);
 

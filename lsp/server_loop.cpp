@@ -10,6 +10,14 @@ using nlohmann::json;
 namespace {
 // The mark of a queued request that the client cancelled.
 constexpr const char* kCancelled = "$cancelled";
+
+// A member that holds a string, or empty: the reading thread must not
+// fail on a malformed message (the working thread answers it).
+std::string StringMember(const json& object, const char* key) {
+  if (!object.is_object()) return {};
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
 }  // namespace
 
 TServerLoop::TServerLoop(std::ostream& out) : server_(out) {
@@ -21,13 +29,13 @@ TServerLoop::TServerLoop(std::ostream& out) : server_(out) {
 }
 
 std::string TServerLoop::ChangedDocument(const json& message) {
-  if (!message.is_object() || !message.contains("method") || !message.contains("params")) return {};
-  const std::string method = message.value("method", "");
+  const std::string method = StringMember(message, "method");
   if (method != "textDocument/didOpen" && method != "textDocument/didChange" && method != "textDocument/didClose")
     return {};
-  const json& params = message["params"];
-  if (!params.is_object() || !params.contains("textDocument") || !params["textDocument"].is_object()) return {};
-  return params["textDocument"].value("uri", "");
+  auto params = message.find("params");
+  if (params == message.end() || !params->is_object()) return {};
+  auto document = params->find("textDocument");
+  return document == params->end() ? std::string() : StringMember(*document, "uri");
 }
 
 bool TServerLoop::ChangeQueuedFor(const std::string& uri) const {
@@ -47,10 +55,10 @@ int TServerLoop::Run(std::istream& in) {
     const std::string changed = ChangedDocument(*message);
     // The running compile of this document's older text is wasted work.
     if (!changed.empty() && changed == compiling_) server_.Insight().Cancel();
-    const std::string method = message->is_object() ? message->value("method", "") : "";
+    const std::string method = StringMember(*message, "method");
     if (method == "$/cancelRequest") {
       // A request still waiting is answered as cancelled, not handled.
-      const json params = message->value("params", json::object());
+      const json params = message->is_object() && message->contains("params") ? (*message)["params"] : json();
       if (params.is_object() && params.contains("id"))
         for (json& waiting : queue_)
           if (waiting.is_object() && waiting.contains("method") && waiting.contains("id") &&
@@ -84,7 +92,7 @@ void TServerLoop::Work() {
       const std::string changed = ChangedDocument(message);
       // Whole-text synchronisation: a newer change of the same document
       // holds all of its text, so this one need not be compiled.
-      if (!changed.empty() && message.value("method", "") != "textDocument/didClose" && ChangeQueuedFor(changed))
+      if (!changed.empty() && StringMember(message, "method") != "textDocument/didClose" && ChangeQueuedFor(changed))
         continue;
       compiling_ = changed;
     }

@@ -60,6 +60,10 @@ TParsedCommandLine ParseCommandLine(std::span<const char* const> args) {
       o.symbols = true;
       continue;
     }
+    if (word == "--tree") {
+      o.tree = true;
+      continue;
+    }
     if (word == "--default-script") {
       o.kind = TSourceKind::DefaultScript;
       o.defaultScript = true;
@@ -153,6 +157,8 @@ std::string UsageText() {
          "  --no-warnings         do not report warnings\n"
          "  --symbols             keep the symbol dictionary: hints on unused\n"
          "                        variables and results\n"
+         "  --tree                run every routine on the expression tree (no\n"
+         "                        register code), for comparing the two\n"
          "  --picture FILE        attach the drawing unit CustomFunctions and save\n"
          "                        its 1024 x 1024 picture as a BMP when the run ends\n"
          "  --help                this text\n"

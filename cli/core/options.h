@@ -39,6 +39,8 @@ struct TRunnerOptions {
   // Keep the symbol dictionary, and with it the hints on unused variables
   // and results.
   bool symbols = false;
+  // Run every routine body on the expression tree, without register code.
+  bool tree = false;
   // With the "CustomFunctions" unit attached: the picture file written when
   // the run ends (empty: none), and the built-in default script as source.
   std::string picture;

@@ -306,6 +306,7 @@ int RunCommandLine(const TParsedCommandLine& command, const TRunnerStreams& stre
     config.SetCompilerOptions(options);
   }
   if (o.maxRecursion) config.SetMaxRecursionDepth(*o.maxRecursion);
+  if (o.tree) config.SetForceTree(true);
   // --timeout bounds the compilation too, not only the run.
   if (o.timeoutMs) config.SetCompileTimeoutMilliseconds(*o.timeoutMs);
   if (o.maxDataBytes)

@@ -77,6 +77,8 @@ struct TzymCompileSetup {
   std::vector<UnicodeString> ScriptPaths;
   // Characters of one source (main, include or unit); 0 or less: no limit.
   int32_t MaxSourceSize = 0;
+  // Routine bodies are lowered to register code (with Optimize).
+  bool RegisterCode = true;
   // Milliseconds the compilation may take; 0 or less: no limit.
   int32_t CompileTimeoutMs = 0;
   // Set by another thread to stop the compilation; none: it runs to its end.

@@ -172,6 +172,7 @@ void TzymCompiler::BeginCompile(TzymMainProgram& prog, const TzymCompileSetup& s
   FileSystem = setup.FileSystem;
   ScriptPaths = setup.ScriptPaths;
   MaxSourceSize = setup.MaxSourceSize;
+  RegisterCode = setup.RegisterCode;
   CompileTimeoutMs = setup.CompileTimeoutMs;
   CompileCancel = setup.Cancel;
   pollsSteps_ = CompileTimeoutMs > 0 || CompileCancel;

@@ -589,6 +589,7 @@ class TzymCompiler {
   IzymFileSystem* FileSystem = nullptr;
   std::vector<UnicodeString> ScriptPaths;
   int32_t MaxSourceSize = 0;  // characters of one source; 0 or less: no limit
+  bool RegisterCode = true;   // lower routine bodies to register code
   // The compile's time-out: its length and when it ends (0: none).
   int32_t CompileTimeoutMs = 0;
   std::chrono::steady_clock::time_point CompileDeadline;

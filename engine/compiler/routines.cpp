@@ -9,6 +9,7 @@
 #include "zym/exec/contracts.h"
 #include "zym/exec/data_exprs.h"
 #include "zym/exec/flow_exprs.h"
+#include "zym/exec/reg_code.h"
 #include "zym/symbols/class_symbols.h"
 #include "zym/symbols/func_symbols.h"
 #include "zym/symbols/symbol_table.h"
@@ -591,6 +592,8 @@ void TzymCompiler::ParseProcBody(TFuncSymbol* routine) {
     end = ttEND;
   }
   if (end != ttEND) Stop(CurPos(), u"End of block expected");
+  // The finished body, simplified, becomes register code where it can.
+  if (RegisterCode && SimplifyEnabled()) body->RegCode = LowerRoutineBody(*body);
   // Routines declared in the body had to be implemented in it; the driver
   // checks only the root and unit tables.
   body->BaseTable->VerifySymbols(*Msgs);

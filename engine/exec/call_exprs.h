@@ -397,15 +397,16 @@ class THelperMethodExpr : public TFuncExpr {
 // Self cell.
 //
 // An object or interface method whose base is a variable of the current
-// frame or a global, with a script body and a plan without temporaries,
-// takes the short path of a plain call: the object is read from its cell,
-// the routine dispatched (through the site's cache of one class and its
-// body), the parameters and the body's cells reserved in one go, Self and
-// the arguments written, and the body run on that frame. Anything else (a
-// nil or destroyed object, another body, conditions) takes the general
-// path, which raises as before. Over any other base the parameters are
-// reserved first and the base evaluated into Self as on the general path;
-// the body found through the same cache runs with the steps in line.
+// frame or a global (or a field of an object one holds), with a script body
+// and a plan without temporaries, takes the short path of a plain call: the
+// object is read from its cell, the routine dispatched (through the site's
+// cache of one class and its body), the parameters and the body's cells
+// reserved in one go, Self and the arguments written, and the body run on
+// that frame. Anything else (a nil or destroyed object, another body,
+// conditions) takes the general path, which raises as before. Over any
+// other base the parameters are reserved first and the base evaluated into
+// Self as on the general path; the body found through the same cache runs
+// with the steps in line.
 class TMethodExpr : public TFuncExpr {
   ZYM_CLASS(TMethodExpr, TFuncExpr)
  public:

@@ -100,7 +100,7 @@ void TzymExecution::StepHookSlow(const TExprBase* expr) {
   }
 }
 
-void TzymExecution::EnterCallSlow(const TExprBase* callExpr) {
+void TzymExecution::EnterCallSlow(const TExprBase* callExpr, uintptr_t here) {
   // The pair count includes the initial pair, so the call that would make
   // MaxRecursionDepth calls active at once fails.
   if (callStack_.Count() + 1 > Stack.Params.MaxRecursionDepth) {
@@ -111,7 +111,6 @@ void TzymExecution::EnterCallSlow(const TExprBase* callExpr) {
   // takes far more native stack per call than an ordinary one; the stack
   // the calls may take is measured once per run, at the first call, from
   // the thread's real stack (or the configured budget).
-  const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   if (nativeStackLimit_ == UINTPTR_MAX)
     nativeStackLimit_ = xplatform::NativeStackLimit(here, size_t(Stack.Params.NativeStackBudget));
   if (here < nativeStackLimit_) [[unlikely]] {

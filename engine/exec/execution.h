@@ -182,12 +182,17 @@ class TzymExecution : public IzymExecution {
 
   // Call stack of (call expression, calling program) pairs.
   [[gnu::always_inline]] void EnterCall(const TExprBase* callExpr) {
+    EnterCallAt(callExpr, reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
+  }
+  // The same for a call that stands at native stack address `here` (the
+  // register interpreter's calls, which take none of it, count as if they
+  // did).
+  [[gnu::always_inline]] void EnterCallAt(const TExprBase* callExpr, uintptr_t here) {
     // The native stack grows downward; below the limit the slow path tells
     // whether the budget is spent (and sets the limit at the outermost call).
-    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     if (callStack_.Count() >= Stack.Params.MaxRecursionDepth || Debugging || here < nativeStackLimit_)
         [[unlikely]] {
-      EnterCallSlow(callExpr);
+      EnterCallSlow(callExpr, here);
       return;
     }
     callStack_.Push(TzymExprLocation{callExpr, ActiveProgram});
@@ -240,7 +245,7 @@ class TzymExecution : public IzymExecution {
   ~TzymExecution() override;
   [[gnu::cold, gnu::noinline]] void StepHookSlow(const TExprBase* expr);
   // The recursion limit and the debugger's view of calls.
-  [[gnu::noinline]] void EnterCallSlow(const TExprBase* callExpr);
+  [[gnu::noinline]] void EnterCallSlow(const TExprBase* callExpr, uintptr_t here);
   [[gnu::noinline]] void LeaveCallSlow();
   [[noreturn, gnu::cold]] void RaiseStopped(const TExprBase* expr);
   void SetDebugging(bool on) noexcept;

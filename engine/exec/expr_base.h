@@ -227,6 +227,10 @@ class TBinaryOpExpr : public TTypedExpr {
   TExprBase* GetSubExpr(int32_t index) const override { return index == 0 ? Left.get() : Right.get(); }
   int32_t SubExprTotal() const override { return 2; }
   TScriptPos Position() const override { return Pos; }
+  // The operator of an in-place operand form, which reports the class of
+  // its base: '+', '-', '*', '/', 'd' (div), 'm' (mod), or a comparison
+  // '=', '#' (<>), '<', 'l' (<=), '>', 'g' (>=); 0 for every other node.
+  virtual char16_t FusedOperator() const { return 0; }
   Ref<TTypedExpr> Left, Right;
   TScriptPos Pos;  // the operator's position
 };

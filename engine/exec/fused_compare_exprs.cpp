@@ -44,6 +44,7 @@ class TFusedFloatCompareExpr final : public TBooleanBinOpExpr {
     }
   }
   Ref<TProgramExpr> Simplify(TzymProgram&, TzymExecution&) override { return Ref<TProgramExpr>(this); }
+  char16_t FusedOperator() const override { return u"=#<l>g"[op_]; }
 
  private:
   L l_;

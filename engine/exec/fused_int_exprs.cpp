@@ -12,14 +12,17 @@ using namespace fused;
 // Integer arithmetic wraps; add and subtract read the left operand first,
 // multiply the right one (as TMultIntExpr does).
 struct OpIntAdd {
+  static constexpr char16_t kSymbol = u'+';
   static constexpr bool kRightFirst = false;
   static int64_t Apply(int64_t l, int64_t r) { return WrappingAdd(l, r); }
 };
 struct OpIntSub {
+  static constexpr char16_t kSymbol = u'-';
   static constexpr bool kRightFirst = false;
   static int64_t Apply(int64_t l, int64_t r) { return WrappingSub(l, r); }
 };
 struct OpIntMult {
+  static constexpr char16_t kSymbol = u'*';
   static constexpr bool kRightFirst = true;
   static int64_t Apply(int64_t l, int64_t r) { return WrappingMul(l, r); }
 };
@@ -27,10 +30,12 @@ struct OpIntMult {
 // Div and mod by a constant other than 0 and -1: neither the division by
 // zero nor the one overflowing quotient can occur.
 struct OpIntDivConst {
+  static constexpr char16_t kSymbol = u'd';
   static constexpr bool kRightFirst = true;
   static int64_t Apply(int64_t l, int64_t r) { return l / r; }
 };
 struct OpIntModConst {
+  static constexpr char16_t kSymbol = u'm';
   static constexpr bool kRightFirst = true;
   static int64_t Apply(int64_t l, int64_t r) { return l % r; }
 };
@@ -54,6 +59,7 @@ class TFusedIntExpr final : public TIntegerBinOpExpr {
   }
   double EvaluateFloat(TzymExecution& e) const override { return double(TFusedIntExpr::EvaluateInteger(e)); }
   Ref<TProgramExpr> Simplify(TzymProgram&, TzymExecution&) override { return Ref<TProgramExpr>(this); }
+  char16_t FusedOperator() const override { return Op::kSymbol; }
 
  private:
   L l_;

@@ -60,15 +60,19 @@ using namespace fused;
 
 // The operations, with the same fault checks as the plain nodes.
 struct OpAdd {
+  static constexpr char16_t kSymbol = u'+';
   static double Apply(double l, double r) { return CheckedFloat(l + r, l, r); }
 };
 struct OpSub {
+  static constexpr char16_t kSymbol = u'-';
   static double Apply(double l, double r) { return CheckedFloat(l - r, l, r); }
 };
 struct OpMult {
+  static constexpr char16_t kSymbol = u'*';
   static double Apply(double l, double r) { return CheckedFloat(l * r, l, r); }
 };
 struct OpDivide {
+  static constexpr char16_t kSymbol = u'/';
   static double Apply(double l, double r) { return CheckedQuotient(l, r); }
 };
 
@@ -89,6 +93,7 @@ class TFusedFloatExpr final : public TFloatBinOpExpr {
   }
   // The operands were folded before this form was chosen.
   Ref<TProgramExpr> Simplify(TzymProgram&, TzymExecution&) override { return Ref<TProgramExpr>(this); }
+  char16_t FusedOperator() const override { return Op::kSymbol; }
 
  private:
   L l_;

@@ -3,6 +3,7 @@
 
 #include "zym/exec/execution.h"
 #include "zym/exec/program.h"
+#include "zym/exec/reg_code.h"
 
 namespace zym {
 
@@ -17,6 +18,10 @@ namespace zym {
 // handler that catches it finds it: fsNone, since none is raised while a
 // jump is under way.
 [[gnu::always_inline]] inline void TzymProcedure::RunBodyInFrame(TzymExecution& exec) const {
+  if (RegCode && !exec.Debugging) [[likely]] {
+    RunRegisterBody(exec, *this);
+    return;
+  }
   exec.ActiveProgram = this;
   exec.StepHook(InitBlock.get());
   if (InitBlock->Count()) InitBlock->Execute(exec);

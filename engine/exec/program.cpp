@@ -8,6 +8,7 @@
 #include "zym/exec/contracts.h"
 #include "zym/exec/execution.h"
 #include "zym/exec/procedure_call.h"
+#include "zym/exec/reg_code.h"
 #include "zym/symbols/class_symbols.h"
 #include "zym/symbols/symbol_table.h"
 #include "zym/symbols/types.h"

@@ -53,6 +53,7 @@ class TzymSourceContextMap;
 class TzymSymbolAttributes;
 class TSourceConditions;
 class TzymExecution;
+class TRegCode;
 
 // ---------------------------------------------------------------- result objects
 
@@ -245,6 +246,10 @@ class TzymProcedure : public TzymProgram {
 
   std::unique_ptr<TSourceConditions> EntryChecks;
   std::unique_ptr<TSourceConditions> ExitChecks;
+  // The body lowered to register code (exec/reg_code.h), run in place of
+  // the tree unless a debugger is attached; none when the body stays on
+  // the tree.
+  std::unique_ptr<TRegCode> RegCode;
 
  protected:
   ~TzymProcedure() override;

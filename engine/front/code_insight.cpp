@@ -324,6 +324,11 @@ bool TzymCodeInsight::Update(const UnicodeString& name, const UnicodeString& tex
   // The reader answers for this compile only: the hooks are the engine's
   // and are taken down again when it ends.
   TzymConfiguration& config = engine_->Config();
+  // The answers are read from these, whatever options a host set.
+  TCompilerOptions options = config.CompilerOptions();
+  options.Include(coSymbolDictionary);
+  options.Include(coContextMap);
+  config.SetCompilerOptions(options);
   auto ask = [this, &name, &next](const UnicodeString& source, bool unit, UnicodeString& into) {
     if (!reader_) return;
     if (std::optional<TInsightSource> given = reader_({source, unit, name})) {

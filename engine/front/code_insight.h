@@ -182,7 +182,8 @@ class TzymCodeInsight {
   TzymCodeInsight& operator=(const TzymCodeInsight&) = delete;
 
   // The engine documents are compiled with: a host attaches its units and
-  // sets its options here (the dictionary and map options stay on). Its
+  // sets its options here (each Update turns the dictionary and the map
+  // on). Its
   // unit and include events and its cancel flag belong to the service
   // (SetReader, Cancel) and are replaced for each Update.
   TZymScript& Engine() noexcept { return *engine_; }

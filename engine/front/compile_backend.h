@@ -49,6 +49,7 @@ struct TzymCompileRequest {
   TSystemSymbolTable* SystemScope = nullptr;
   TzymLocalizerComponent* Localizer = nullptr;
   int32_t MaxSourceSize = 0;  // characters of one source; 0 or less: no limit
+  bool ForceTree = false;     // no register code: every body runs on the tree
   int32_t CompileTimeoutMs = 0;  // 0 or less: no limit
   const std::atomic<bool>* Cancel = nullptr;  // set by another thread: stop the compile
 };

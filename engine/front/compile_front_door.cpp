@@ -114,6 +114,7 @@ void TZymScript::FillSetup(TzymCompileRequest& setup, TzymMainProgram& program) 
   setup.SystemScope = program.SystemScope.get();
   setup.Localizer = config.Localizer();
   setup.MaxSourceSize = config.MaxSourceSize();
+  setup.ForceTree = config.ForceTree();
   setup.CompileTimeoutMs = config.CompileTimeoutMilliseconds();
   setup.Cancel = config.CompileCancelFlag();
 }

@@ -110,6 +110,10 @@ class TzymConfiguration {
   // its place. 0 or less means no limit.
   int32_t MaxSourceSize() const noexcept { return maxSourceSize_; }
   void SetMaxSourceSize(int32_t chars) noexcept { maxSourceSize_ = chars; }
+  // Routine bodies run on the expression tree only, never as register code
+  // (for comparing the two, and for hosts that want the reference form).
+  bool ForceTree() const noexcept { return forceTree_; }
+  void SetForceTree(bool on) noexcept { forceTree_ = on; }
   // Milliseconds a compilation may take; past them it stops with a
   // compile error where the reading stands. 0 or less means no limit.
   int32_t CompileTimeoutMilliseconds() const noexcept { return compileTimeoutMs_; }
@@ -194,6 +198,7 @@ class TzymConfiguration {
   int32_t timeoutMs_ = 0;
   int32_t stackChunkSize_ = kDefaultStackChunkSize;
   int32_t maxSourceSize_ = kDefaultMaxSourceSize;
+  bool forceTree_ = false;
   int32_t compileTimeoutMs_ = 0;
   const std::atomic<bool>* compileCancel_ = nullptr;
   std::vector<UnicodeString> conditionals_;

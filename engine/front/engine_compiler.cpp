@@ -62,6 +62,7 @@ void TzymCompilerBackend::BeginCompile(TzymCompileRequest& request) {
   }
   setup_.ScriptPaths = request.ScriptPaths;
   setup_.MaxSourceSize = request.MaxSourceSize;
+  setup_.RegisterCode = !request.ForceTree;
   setup_.CompileTimeoutMs = request.CompileTimeoutMs;
   setup_.Cancel = request.Cancel;
   fileSystem_ = request.FileSystem;

@@ -4,10 +4,15 @@
 // phase of its run.
 //
 // A finding is anything that escapes Compile or the run (an exception, and
-// under the sanitizers any memory or undefined-behaviour fault) and a
-// compile message that stands at no position. Both abort, so that libFuzzer
-// keeps the input; the replay driver (replay_main.cpp) reports the input's
-// name before it aborts.
+// under the sanitizers any memory or undefined-behaviour fault), a compile
+// message that stands at no position, and a run whose output or messages
+// differ between register code and the expression tree (the same source
+// compiled a second time with the tree forced, every run starting from the
+// same random state; runs that a time-out or the native stack ended, and
+// programs whose two runs on register code differ, as with the clock, are
+// not compared).
+// All abort, so that libFuzzer keeps the input; the replay driver
+// (replay_main.cpp) reports the input's name before it aborts.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -57,9 +62,9 @@ class TPhaseWatch {
   IzymProgramExecution* exec_;
 };
 
-TZymScript& Engine() {
-  static TZymScript* engine = [] {
+TZymScript* NewEngine(bool forceTree) {
     auto* e = new TZymScript();
+    e->Config().SetForceTree(forceTree);
     e->SetOnInclude([](const UnicodeString& name, UnicodeString& text) {
       const std::u16string_view n = name.view();
       if (n == u"a.inc") text = UnicodeString(kPlainInclude);
@@ -69,14 +74,25 @@ TZymScript& Engine() {
     e->Config().SetMaxDataSize(1 << 22);
     e->Config().SetMaxRecursionDepth(kMaxRecursionDepth);
     return e;
-  }();
+}
+
+TZymScript& Engine() {
+  static TZymScript* engine = NewEngine(false);
   return *engine;
 }
 
-// Runs the program phase by phase under the time-out. A failing
-// finalisation reaches the caller of FinishProgram as a script error.
-void Run(IzymProgram& program) {
+TZymScript& TreeEngine() {
+  static TZymScript* engine = NewEngine(true);
+  return *engine;
+}
+
+// Runs the program phase by phase under the time-out and answers what it
+// printed and its messages; empty when the run may have ended by chance (a
+// time-out, the native stack). A failing finalisation reaches the caller of
+// FinishProgram as a script error.
+std::string Run(IzymProgram& program) {
   Ref<IzymProgramExecution> exec = program.NewExecution();
+  exec->RandomState = 0x2545F4914F6CDD1DULL;
   {
     TPhaseWatch watch(exec.get(), kRunMilliseconds);
     exec->BeginProgram();
@@ -90,7 +106,13 @@ void Run(IzymProgram& program) {
     } catch (const EScriptError&) {
     }
   }
+  const std::string messages = exec->Msgs().Describe().ToUtf8();
+  std::string text = (exec->Output() ? exec->Output()->ToString().ToUtf8() : std::string()) + messages;
+  if (messages.find("Script was stopped.") != std::string::npos ||
+      messages.find("exhausted the native stack") != std::string::npos)
+    text.clear();
   if (exec->ProgramState() == psReadyToRun) exec->Close();
+  return text;
 }
 
 // ZYM_FUZZ_VERBOSE prints each input's compile messages (for a look at
@@ -123,7 +145,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     program = Engine().Compile(source);
     CheckMessages(*program);
-    if (!program->Msgs().ErrorsFound()) Run(*program);
+    if (!program->Msgs().ErrorsFound()) {
+      const std::string registers = Run(*program);
+      const bool repeatable = !registers.empty() && Run(*program) == registers;
+      Ref<IzymProgram> tree = TreeEngine().Compile(source);
+      if (repeatable && !tree->Msgs().ErrorsFound()) {
+        const std::string treeText = Run(*tree);
+        if (!registers.empty() && !treeText.empty() && registers != treeText)
+          Finding("register code and tree differ:\n--- register code:\n" + registers.substr(0, 2000) +
+                  "\n--- tree:\n" + treeText.substr(0, 2000));
+      }
+      tree->Close();
+    }
     program->Close();
   } catch (const std::exception& e) {
     Finding(std::string("raised: ") + e.what());

@@ -13,10 +13,16 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "core/engine_insight.h"
 #include "fake_dialogs.h"
 #include "qt/code_assist.h"
 #include "qt/editor.h"
@@ -33,15 +39,31 @@ std::u16string U(const QString& s) { return std::u16string(reinterpret_cast<cons
 // A service that reads a toy script: "var NAME" declares NAME, "procedure
 // NAME" declares a routine (an outline entry), "unit.NAME" uses a name of
 // another file, "oops" is an error, "careful" a warning and "unused" a
-// hint. Members after "." are Alpha and Beta; a rename to Tally is refused.
+// hint. Members after "." are Alpha and Beta; a rename to Tally is refused;
+// "Tally(" opens a call of two parameters.
 class TToyInsight final : public ICodeInsight {
  public:
   QStringList Compiled;
+  // Where "unit." names are declared.
+  QString UnitFile;
 
-  void Compile(const std::u16string& text) override {
+  // While Hold is set a compile waits, until it is cancelled or released.
+  std::atomic<bool> Hold{false};
+  std::atomic<int> Started{0}, Cancelled{0};
+
+  bool Compile(const std::u16string& text) override {
+    cancel_ = false;
+    ++Started;
+    while (Hold && !cancel_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (cancel_) {
+      ++Cancelled;
+      return false;
+    }
     Compiled << Q(text);
     lines_ = Q(text).split(u'\n');
+    return true;
   }
+  void Cancel() noexcept override { cancel_ = true; }
   std::vector<TInsightMessage> Messages() const override {
     std::vector<TInsightMessage> out;
     const struct {
@@ -59,7 +81,7 @@ class TToyInsight final : public ICodeInsight {
     if (name.isEmpty()) return std::nullopt;
     if (const auto d = Declaration(name)) return TInsightLocation{{}, *d};
     if (line >= 1 && line <= lines_.size() && lines_[line - 1].contains(QStringLiteral("unit.") + name))
-      return TInsightLocation{u"shapes.pas", {12, 3, 12, 3 + int(name.size())}};
+      return TInsightLocation{U(UnitFile), {12, 3, 12, 3 + int(name.size())}};
     return std::nullopt;
   }
   std::u16string Hover(int line, int column) const override {
@@ -74,6 +96,13 @@ class TToyInsight final : public ICodeInsight {
     for (const QString& name : Declared()) out.push_back({U(name), TInsightKind::Variable, {}});
     out.push_back({u"writeln", TInsightKind::Routine, {}});
     return out;
+  }
+  std::optional<TInsightSignature> Signature(int line, int column) const override {
+    const QString before = lines_.value(line - 1).left(column - 1);
+    const qsizetype open = before.lastIndexOf(QStringLiteral("Tally("));
+    if (open < 0 || before.indexOf(u')', open) >= 0) return std::nullopt;
+    const bool second = before.indexOf(u',', open) >= 0;
+    return TInsightSignature{u"procedure Tally(a: Integer; b: Integer)", second ? 28 : 16, second ? 38 : 26, 2};
   }
   std::vector<TInsightOutlineItem> Outline() const override {
     std::vector<TInsightOutlineItem> out;
@@ -125,6 +154,7 @@ class TToyInsight final : public ICodeInsight {
     return std::nullopt;
   }
   QStringList lines_;
+  std::atomic<bool> cancel_{false};
 };
 
 constexpr char kScript[] =
@@ -194,6 +224,7 @@ class SmartEditorTest final : public QObject {
       const char* Menu;
     } cases[] = {
         {w_->ActComplete(), "&Complete", QKeySequence(Qt::CTRL | Qt::Key_Space), "&Edit"},
+        {w_->ActParameterInfo(), "&Parameter Info", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Space), "&Edit"},
         {w_->ActRename(), "Re&name Symbol...", QKeySequence(Qt::Key_F2), "&Edit"},
         {w_->ActGoToDefinition(), "Go to &Definition", QKeySequence(Qt::Key_F12), "&Search"},
         {w_->ActBack(), "&Back", QKeySequence(Qt::ALT | Qt::Key_Left), "&Search"},
@@ -257,6 +288,59 @@ class SmartEditorTest final : public QObject {
     QCOMPARE(E()->IndicatorsAt(8, 3), 1u << TSourceEditor::kWarningIndicator);
   }
 
+  void aNewerEditCancelsTheCompileInFlight() {
+    Load(kScript);
+    const int before = w_->Assist().Compiles();
+    insight_->Hold = true;
+    E()->GoToLineColumn(7, 8);
+    QTest::keyClick(E(), 'a');
+    // The compile runs on its own thread: the window goes on meanwhile.
+    QTRY_COMPARE(insight_->Started.load(), before + 1);
+    QVERIFY(w_->Assist().Compiling());
+    QTest::keyClick(E(), 'b');
+    QTRY_COMPARE(insight_->Cancelled.load(), 1);
+    insight_->Hold = false;
+    // The newer text is compiled; the cancelled one never answered.
+    QTRY_COMPARE(w_->Assist().Compiles(), before + 1);
+    QVERIFY(insight_->Compiled.last().contains(QStringLiteral("oops;ab")));
+    QVERIFY(std::none_of(insight_->Compiled.begin(), insight_->Compiled.end(),
+                         [](const QString& t) { return t.contains(QStringLiteral("oops;a\n")); }));
+    QTRY_VERIFY(!w_->Assist().Compiling());
+    QCOMPARE(E()->IndicatorsAt(7, 3), 1u << TSourceEditor::kErrorIndicator);
+
+    // A command during a compile waits for it, then answers about the text.
+    insight_->Hold = true;
+    QTest::keyClick(E(), 'c');
+    QTRY_VERIFY(w_->Assist().Compiling());
+    std::thread release([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      insight_->Hold = false;
+    });
+    QCOMPARE(w_->Assist().HoverTextAt(6, 5), QStringLiteral("var total: Integer"));
+    release.join();
+    QVERIFY(!w_->Assist().Compiling());
+    QVERIFY(insight_->Compiled.last().contains(QStringLiteral("oops;abc")));
+
+    // A run cancels the compile in flight, and its text is compiled after.
+    insight_->Hold = true;
+    const int cancelled = insight_->Cancelled;
+    E()->setText(QStringLiteral("var i := 0;\nwhile i >= 0 do begin\n  i := i + 1;\n  Pump;\nend;\n"));
+    // (The run may come before the compile has begun: its cancel holds.)
+    QTRY_VERIFY(w_->Assist().Compiling());
+    // Rename waits for the run to end.
+    QString renameDuringRun;
+    QTimer::singleShot(50, this, [this, &renameDuringRun] {
+      w_->ActRename()->trigger();
+      renameDuringRun = w_->statusBar()->currentMessage();
+      w_->StopScript();
+    });
+    w_->RunScript();
+    QCOMPARE(insight_->Cancelled.load(), cancelled + 1);
+    QCOMPARE(renameDuringRun, QStringLiteral("Rename Symbol is available once the script has stopped"));
+    insight_->Hold = false;
+    QTRY_VERIFY(insight_->Compiled.last().startsWith(QStringLiteral("var i := 0;")));
+  }
+
   void noLiveCompileWhileAScriptRuns() {
     Load("var i := 0;\nwhile i >= 0 do begin\n  i := i + 1;\n  Pump;\nend;\n");
     const int before = w_->Assist().Compiles();
@@ -289,6 +373,11 @@ class SmartEditorTest final : public QObject {
     QVERIFY(!E()->CallTipShown());
     emit E()->HoverStarted(5, 2);
     QVERIFY2(!E()->CallTipShown(), "nothing to say about begin");
+    // An underline moves with the text, and its message with it, before
+    // the next compile has come.
+    E()->insertAt(QStringLiteral("\n"), 0, 0);
+    QCOMPARE(w_->Assist().HoverTextAt(8, 4), QStringLiteral("Message about oops"));
+    QCOMPARE(w_->Assist().HoverTextAt(7, 4), QStringLiteral("var total: Integer"));
     // A text changed since the last compile is compiled before it answers.
     E()->setText(QStringLiteral("var fresh: Integer;\nfresh;"));
     QCOMPARE(w_->Assist().HoverTextAt(2, 2), QStringLiteral("var fresh: Integer"));
@@ -304,6 +393,18 @@ class SmartEditorTest final : public QObject {
     QVERIFY(!ListShown());
     QCOMPARE(Q(E()->LineText16(6)), QStringLiteral("  total := total + count; p.Alpha"));
     QCOMPARE(Caret(), (std::pair{6, 34}));
+
+    // Not after a number, in a comment or in a string.
+    for (const char* typed : {" x := 1.", " // p.", " { p.", " s := 'p."}) {
+      E()->GoToLineColumn(5, 6);
+      const int compiles = w_->Assist().Compiles();
+      QTest::keyClicks(E(), QString::fromLatin1(typed));
+      QVERIFY2(!ListShown(), typed);
+      QCOMPARE(w_->Assist().Compiles(), compiles);
+      E()->setSelection(4, 5, 4, 5 + int(strlen(typed)));
+      E()->removeSelectedText();
+    }
+    QCOMPARE(Q(E()->LineText16(5)), QStringLiteral("begin"));
 
     // Ctrl+Space lists the names that start with what is typed, ignoring
     // case; the choice replaces the typed part with the name as declared.
@@ -321,7 +422,44 @@ class SmartEditorTest final : public QObject {
     QCOMPARE(w_->statusBar()->currentMessage(), QStringLiteral("No completions"));
   }
 
+  void callTipsFollowTheArguments() {
+    Load(kScript);
+    E()->GoToLineColumn(10, 5);
+    QTest::keyClick(E(), Qt::Key_Return);
+    QTest::keyClicks(E(), QStringLiteral("Tally("));
+    QVERIFY(E()->CallTipShown());
+    QCOMPARE(E()->CallTipText(), QStringLiteral("procedure Tally(a: Integer; b: Integer)  (2 overloads)"));
+    QCOMPARE(E()->CallTipHighlight(), (std::pair{16, 26}));
+    QTest::keyClicks(E(), QStringLiteral("1,"));
+    QVERIFY(E()->CallTipShown());
+    QCOMPARE(E()->CallTipHighlight(), (std::pair{28, 38}));
+    // The mouse moving on keeps a call's tip.
+    emit E()->HoverEnded();
+    QVERIFY(E()->CallTipShown());
+    QTest::keyClicks(E(), QStringLiteral(" 2)"));
+    QVERIFY(!E()->CallTipShown());
+    // Not in a comment.
+    QTest::keyClicks(E(), QStringLiteral(" // Tally("));
+    QVERIFY(!E()->CallTipShown());
+    E()->setSelection(10, 11, 10, 21);
+    E()->removeSelectedText();
+    QCOMPARE(Q(E()->LineText16(11)), QStringLiteral("Tally(1, 2)"));
+    // On demand, with the caret back inside the call.
+    QTest::keyClick(E(), Qt::Key_Left);
+    QTest::keyClick(E(), Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(E()->CallTipShown());
+    QCOMPARE(E()->CallTipHighlight(), (std::pair{28, 38}));
+  }
+
   void goToDefinitionBackAndForward() {
+    QTemporaryDir dir;
+    insight_->UnitFile = dir.filePath(QStringLiteral("shapes.pas"));
+    {
+      QFile unit(insight_->UnitFile);
+      QVERIFY(unit.open(QIODevice::WriteOnly));
+      for (int i = 1; i < 12; ++i) unit.write("//\n");
+      unit.write("  procedure Circle;\n");
+    }
     Load(kScript);
     E()->GoToLineColumn(6, 14);
     QTest::keyClick(E(), Qt::Key_F12);
@@ -340,11 +478,24 @@ class SmartEditorTest final : public QObject {
     QVERIFY(w_->ActForward()->isEnabled());
 
     // A definition in a unit is named in the status bar; the caret stays.
+    // The unit's file shows, read-only, at the declaration.
     E()->GoToLineColumn(9, 10);
+    QVERIFY(!w_->DeclarationDock()->isVisible());
     QTest::keyClick(E(), Qt::Key_F12);
     QCOMPARE(Caret(), (std::pair{9, 10}));
     QCOMPARE(w_->statusBar()->currentMessage(),
-             QStringLiteral("\"Circle\" is declared in shapes.pas [line: 12, column: 3]"));
+             QStringLiteral("\"Circle\" is declared in %1 [line: 12, column: 3]").arg(insight_->UnitFile));
+    QVERIFY(w_->DeclarationDock()->isVisible());
+    QCOMPARE(w_->DeclarationDock()->windowTitle(), QStringLiteral("Declaration: shapes.pas"));
+    QVERIFY(w_->DeclarationView()->isReadOnly());
+    QCOMPARE(Q(w_->DeclarationView()->LineText16(12)), QStringLiteral("  procedure Circle;"));
+    QCOMPARE(w_->DeclarationView()->CaretLineColumn(), (std::pair{12, 3}));
+    // A unit file that cannot be read is only named.
+    w_->DeclarationDock()->hide();
+    QFile::remove(insight_->UnitFile);
+    QTest::keyClick(E(), Qt::Key_F12);
+    QVERIFY(w_->statusBar()->currentMessage().startsWith(QStringLiteral("\"Circle\" is declared in")));
+    QVERIFY(!w_->DeclarationDock()->isVisible());
     // A name without a declaration says so.
     E()->GoToLineColumn(5, 2);
     QTest::keyClick(E(), Qt::Key_F12);
@@ -378,6 +529,69 @@ class SmartEditorTest final : public QObject {
     QTRY_COMPARE(tree->topLevelItemCount(), 3);
     QVERIFY(!tree->topLevelItem(0)->isExpanded());
     QVERIFY(tree->topLevelItem(1)->isExpanded());
+  }
+
+  // What a user does, over the engine's own service: an error underlined
+  // as it is typed, a hover, a member completed after ".", a jump to a
+  // definition and back, a variable renamed.
+  void withTheEngine() {
+    w_->Assist().SetInsight(std::make_unique<TEngineInsight>());
+    insight_ = nullptr;
+    Load("type TPoint = record X, Y: Integer; end;\n"  // 1
+         "var p: TPoint;\n"                           // 2
+         "p.X := 3;\n"                                // 3
+         "PutPixel(p.X, 0, 255, 0, 0);\n");           // 4
+    QCOMPARE(E()->MessageUnderlines().size(), size_t(0));
+    E()->GoToLineColumn(4, 29);
+    QTest::keyClick(E(), Qt::Key_Return);
+    QTest::keyClicks(E(), QStringLiteral("p.Z := 1;"));
+    QTRY_COMPARE(E()->IndicatorsAt(5, 3), 1u << TSourceEditor::kErrorIndicator);
+    QVERIFY2(w_->Assist().HoverTextAt(5, 3).contains(u'Z'), qPrintable(w_->Assist().HoverTextAt(5, 3)));
+    QVERIFY(w_->ResultPane()->toPlainText().isEmpty());
+
+    QCOMPARE(w_->Assist().HoverTextAt(2, 5), QStringLiteral("p: TPoint"));
+    // Completing the member after ".": the list holds the fields.
+    E()->setSelection(4, 0, 4, 9);
+    E()->removeSelectedText();
+    QTest::keyClicks(E(), QStringLiteral("p."));
+    QVERIFY(ListShown());
+    QTest::keyClicks(E(), QStringLiteral("y"));
+    E()->SendScintilla(QsciScintillaBase::SCI_AUTOCCOMPLETE);
+    QCOMPARE(Q(E()->LineText16(5)), QStringLiteral("p.Y"));
+    QTest::keyClicks(E(), QStringLiteral(" := p.X;"));
+    QTRY_VERIFY(E()->MessageUnderlines().empty());
+    // A call being written shows its routine, the argument's parameter
+    // highlighted.
+    QTest::keyClick(E(), Qt::Key_Return);
+    QTest::keyClicks(E(), QStringLiteral("PutPixel(1, "));
+    QVERIFY(E()->CallTipShown());
+    const auto [from, to] = E()->CallTipHighlight();
+    QVERIFY2(E()->CallTipText().contains(QStringLiteral("PutPixel(")), qPrintable(E()->CallTipText()));
+    QCOMPARE(E()->CallTipText().mid(from, to - from), QStringLiteral("y: Integer"));
+    E()->setSelection(5, 0, 6, 20);
+    E()->removeSelectedText();
+
+    // F12 on the use of p goes to its declaration; Alt+Left comes back.
+    E()->GoToLineColumn(3, 1);
+    QTest::keyClick(E(), Qt::Key_F12);
+    QCOMPARE(Caret(), (std::pair{2, 5}));
+    QTest::keyClick(E(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(Caret(), (std::pair{3, 1}));
+
+    // The outline shows the record.
+    QVERIFY(w_->Outline()->Find({QStringLiteral("TPoint")}));
+
+    // Rename p to pt: every place, one undo step.
+    dialogs_->NameAnswers = {QStringLiteral("pt")};
+    QTest::keyClick(E(), Qt::Key_F2);
+    QCOMPARE(E()->text(), QStringLiteral("type TPoint = record X, Y: Integer; end;\nvar pt: TPoint;\npt.X := 3;\n"
+                                         "PutPixel(pt.X, 0, 255, 0, 0);\npt.Y := pt.X;\n"));
+    E()->undo();
+    QVERIFY(E()->text().startsWith(QStringLiteral("type TPoint = record X, Y: Integer; end;\nvar p: TPoint;")));
+    // An engine routine is not the script's to rename.
+    E()->GoToLineColumn(4, 3);
+    QTest::keyClick(E(), Qt::Key_F2);
+    QCOMPARE(dialogs_->Messages.size(), 1);
   }
 
   void renameChangesEveryOccurrenceAsOneUndoStep() {

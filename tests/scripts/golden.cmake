@@ -1,5 +1,7 @@
 # Runs one golden script through the runner and compares what it printed.
-#   -DZYM=<runner> -DSCRIPT=<file.pas> [-DARGS=<;-list>]
+#   -DZYM=<runner> -DSCRIPT=<file.pas> [-DARGS=<;-list>] [-DRUNNER_ARGS=<;-list>]
+# RUNNER_ARGS go before the script's own arguments (the second pass runs
+# every script with --tree, so both ways of running give the same files).
 # Beside the script: <name>.out (expected stdout, required), <name>.err
 # (expected stderr, when the script must report messages) and <name>.exit
 # (expected exit code, 0 when absent). <name>.args holds extra runner
@@ -19,6 +21,7 @@ set(args)
 if(EXISTS ${base}.args)
   file(STRINGS ${base}.args args)
 endif()
+set(args ${RUNNER_ARGS} ${args})
 
 execute_process(
   COMMAND ${ZYM} ${args} ${SCRIPT}
@@ -26,7 +29,8 @@ execute_process(
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE code
   TIMEOUT 120)
 
-if("$ENV{ZYM_GOLDEN_UPDATE}" STREQUAL "1")
+# Only the plain pass rewrites the expected files; the others compare.
+if("$ENV{ZYM_GOLDEN_UPDATE}" STREQUAL "1" AND NOT RUNNER_ARGS)
   # A run that did not end by itself (a time-out, a crash) sets no file.
   if(NOT code MATCHES "^[0-9]+$")
     message(FATAL_ERROR "golden script ${name}: the run ended with \"${code}\"; nothing rewritten")

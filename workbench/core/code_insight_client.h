@@ -54,6 +54,18 @@ struct TInsightCompletion {
   std::u16string Detail;
 };
 
+// The call whose argument list holds a position: the routine's
+// declaration and where the argument being written stands in it.
+struct TInsightSignature {
+  std::u16string Label;
+  // The parameter's place in Label (0-based, end excluded); equal when the
+  // argument is beyond the routine's parameters.
+  int ParameterStart = 0;
+  int ParameterEnd = 0;
+  // The routine's overloads; Label is the one the arguments fit.
+  int Overloads = 1;
+};
+
 struct TInsightRename {
   std::vector<TSourceRange> Places;
   std::u16string Error;
@@ -63,8 +75,12 @@ class ICodeInsight {
  public:
   virtual ~ICodeInsight() = default;
   // Compiles `text` as the main script; the queries below answer about the
-  // last compile until the next one.
-  virtual void Compile(const std::u16string& text) = 0;
+  // last compile that was not cancelled. False when Cancel stopped it.
+  // Compile and the queries are called from one thread at a time.
+  virtual bool Compile(const std::u16string& text) = 0;
+  // Stops the compile running on another thread; may be called from any
+  // thread at any time.
+  virtual void Cancel() noexcept {}
   // The last compile's messages that stand in the editor's text.
   virtual std::vector<TInsightMessage> Messages() const = 0;
   // The declaration of the name at a position, if it is known.
@@ -81,6 +97,8 @@ class ICodeInsight {
   // in the editor's text; or none and the reason it is refused (a symbol
   // the script does not declare, an invalid name, places in other files).
   virtual TInsightRename Rename(int line, int column, const std::u16string& newName) const = 0;
+  // The call being written at a position, if any.
+  virtual std::optional<TInsightSignature> Signature(int line, int column) const = 0;
   // The file the editor's text was read from (empty for a new text): units
   // and include files are looked for beside it.
   virtual void SetScriptFile(const std::string& path) { (void)path; }

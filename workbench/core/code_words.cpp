@@ -56,6 +56,17 @@ TCompletionContext CompletionContextAt(std::u16string_view line, int column) {
   return c;
 }
 
+bool DotOpensMembers(std::u16string_view line, int dotColumn) {
+  const int at = dotColumn - 1;
+  if (at < 1 || at >= int(line.size()) || line[size_t(at)] != u'.') return false;
+  const char16_t before = line[size_t(at - 1)];
+  if (before == u')' || before == u']') return true;
+  if (!IsNameChar(before)) return false;
+  int start = at;
+  while (start > 0 && IsNameChar(line[size_t(start - 1)])) --start;
+  return !(line[size_t(start)] >= u'0' && line[size_t(start)] <= u'9');
+}
+
 std::u16string RenameProblem(std::u16string_view name) {
   if (name.empty()) return u"The new name is empty.";
   if (!std::all_of(name.begin(), name.end(), IsNameChar) || (name[0] >= u'0' && name[0] <= u'9'))

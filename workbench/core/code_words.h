@@ -32,6 +32,11 @@ struct TCompletionContext {
 };
 TCompletionContext CompletionContextAt(std::u16string_view line, int column);
 
+// Whether a "." just typed at `dotColumn` follows something that has
+// members (a name, a call's ")" or an index's "]"), not a number ("1.")
+// or a second dot ("..").
+bool DotOpensMembers(std::u16string_view line, int dotColumn);
+
 // Empty when `name` may replace a script name; else why not.
 std::u16string RenameProblem(std::u16string_view name);
 

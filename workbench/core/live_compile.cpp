@@ -24,4 +24,8 @@ uint64_t TLiveCompileSchedule::Begin() noexcept {
   return edits_;
 }
 
+void TLiveCompileSchedule::Abandoned(uint64_t generation) noexcept {
+  if (compiled_ == generation && generation > 0) compiled_ = generation - 1;
+}
+
 }  // namespace lumarc

@@ -1,7 +1,7 @@
 // When the editor's text is compiled for its underlines: a quiet period
 // after the last edit, never while a script runs, and a compile's result
 // counts only while no edit came after the text it compiled, so that a
-// newer change supersedes an older compile.
+// newer change supersedes an older compile (which the window cancels).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,9 @@ class TLiveCompileSchedule {
   std::optional<int64_t> Wait(int64_t nowMs) const;
   // A compile of the current text starts: the edit counter it compiles.
   uint64_t Begin() noexcept;
+  // Compile `generation` was cancelled before it answered: its text is
+  // still to be compiled.
+  void Abandoned(uint64_t generation) noexcept;
   // True while no edit came after the text of compile `generation`.
   bool Current(uint64_t generation) const noexcept { return generation == edits_; }
   // The edits so far: a text is the same while this stays.

@@ -1,6 +1,7 @@
 #include "qt/application.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
@@ -9,10 +10,12 @@
 
 #include <cstdio>
 
+#include "qt/code_assist.h"
 #include "qt/dialogs.h"
 #include "qt/editor.h"
 #include "qt/find_window.h"
 #include "qt/main_window.h"
+#include "qt/outline_pane.h"
 #include "qt/output_window.h"
 
 namespace lumarc {
@@ -37,13 +40,21 @@ QRect WindowsArea(TMainWindow& window) {
 }
 
 // Runs the default script as F9 would, finds "Engine_Run" in the editor,
-// then grabs the whole screen.
+// shows the outline and the name's hover, then grabs the whole screen.
 void TakeScreenshot(TMainWindow& window, const QString& out, int& exitCode) {
+  // The window grows by the outline, so the editor keeps its width.
+  window.OutlineDock()->show();
+  window.resize(window.width() + TOutlinePane::kWidth, window.height());
+  window.PlaceWindows();
   window.ShowFind();
   window.FindWindow()->Edit()->setText(QStringLiteral("Engine_Run"));
   window.FindWindow()->Search();
   window.RunScript();
   window.activateWindow();
+  window.Assist().CompileNow();
+  const auto [line, column] = window.Editor()->CaretLineColumn();
+  const QString hover = window.Assist().HoverTextAt(line, column - 1);
+  if (!hover.isEmpty()) window.Editor()->ShowCallTipAt(line, column, hover);
   QTimer::singleShot(kSettleMs, &window, [&window, out, &exitCode] {
     const QRect area = WindowsArea(window);
     const QPixmap grab =

@@ -1,6 +1,8 @@
 #include "qt/code_assist.h"
 
 #include <QStringList>
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include "core/code_words.h"
 #include "qt/dialogs.h"
@@ -10,6 +12,12 @@
 namespace lumarc {
 
 namespace {
+
+// The live compile's thread: the compiler's nesting limit is taken from
+// the thread's real stack, so it gets as much as the window's thread.
+constexpr uint kCompileStackBytes = 16u << 20;
+// How often a cancel is repeated while waiting for the compile to end.
+constexpr int kCancelRepeatMs = 10;
 
 QString ToQString(std::u16string_view s) { return QString(reinterpret_cast<const QChar*>(s.data()), qsizetype(s.size())); }
 std::u16string ToU16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size())); }
@@ -22,17 +30,32 @@ TCodeAssist::TCodeAssist(TSourceEditor& editor, TOutlinePane& outline, IWorkbenc
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] {
     if (schedule_.Wait(clock_.elapsed()) == 0)
-      Compile();
+      StartCompile();
     else
       Arm();
   });
   connect(&editor_, &QsciScintilla::textChanged, this, &TCodeAssist::NoteEdited);
   connect(&editor_, &TSourceEditor::HoverStarted, this, &TCodeAssist::ShowHover);
-  connect(&editor_, &TSourceEditor::HoverEnded, &editor_, &TSourceEditor::HideCallTip);
+  connect(&editor_, &TSourceEditor::HoverEnded, this, [this] {
+    // The mouse moving on takes its own tip away, not a call's.
+    if (hoverTip_) editor_.HideCallTip();
+    hoverTip_ = false;
+  });
   connect(&editor_, &TSourceEditor::DefinitionClicked, this, &TCodeAssist::GoToDefinitionAt);
   connect(&editor_, &QsciScintillaBase::SCN_CHARADDED, this, [this](int c) {
-    // A member list opens by itself after a ".".
-    if (c == '.' && insight_) Complete();
+    if (!insight_) return;
+    // A member list opens by itself after a "."; a call's tip after its
+    // "(" and each ",", and goes with its ")".
+    if (c != '.' && c != '(' && c != ',' && c != ')') return;
+    // Nothing in a comment or a string, and no members after a number.
+    const auto [line, column] = editor_.CaretLineColumn();
+    if (editor_.InCommentOrString(line, column - 1)) return;
+    if (c == '.' && DotOpensMembers(editor_.LineText16(line), column - 1)) Complete();
+    if (c == '(' || c == ',') ShowSignature();
+    if (c == ')') {
+      editor_.HideCallTip();
+      ShowSignature();
+    }
   });
   connect(&editor_, &QsciScintilla::userListActivated, this, [this](int id, const QString& name) {
     if (id == kCompletionList) Insert(name);
@@ -43,9 +66,22 @@ TCodeAssist::TCodeAssist(TSourceEditor& editor, TOutlinePane& outline, IWorkbenc
   });
 }
 
-TCodeAssist::~TCodeAssist() = default;
+TCodeAssist::~TCodeAssist() {
+  if (!worker_) return;
+  CancelAndWait();
+  delete worker_;
+}
+
+void TCodeAssist::CancelAndWait() {
+  // A cancel that arrives before the compile has begun is not seen by it:
+  // it is repeated until the thread has ended.
+  do {
+    insight_->Cancel();
+  } while (!worker_->wait(QDeadlineTimer(kCancelRepeatMs)));
+}
 
 void TCodeAssist::SetInsight(std::unique_ptr<ICodeInsight> insight) {
+  AwaitCompile(true);
   insight_ = std::move(insight);
   answersFor_ = ~uint64_t(0);
   if (insight_) insight_->SetScriptFile(scriptFile_.toStdString());
@@ -55,6 +91,8 @@ void TCodeAssist::SetInsight(std::unique_ptr<ICodeInsight> insight) {
 
 void TCodeAssist::NoteEdited() {
   schedule_.NoteEdited(clock_.elapsed());
+  // The compile in flight is about an older text now.
+  if (worker_) insight_->Cancel();
   Arm();
 }
 
@@ -68,6 +106,7 @@ void TCodeAssist::Arm() {
 }
 
 void TCodeAssist::NoteRunStarted() {
+  AwaitCompile(true);
   running_ = true;
   schedule_.NoteRunStarted();
   Arm();
@@ -88,6 +127,7 @@ void TCodeAssist::SetScriptFile(const QString& path) {
   if (path == scriptFile_) return;
   scriptFile_ = path;
   if (!insight_) return;
+  AwaitCompile(true);
   insight_->SetScriptFile(path.toStdString());
   // Other units may stand beside the new place.
   answersFor_ = ~uint64_t(0);
@@ -101,17 +141,72 @@ bool TCodeAssist::CompileIfChanged() {
 }
 
 void TCodeAssist::Refresh() {
+  AwaitCompile(false);
   if (answersFor_ == schedule_.Edits()) return;
-  answersFor_ = schedule_.Edits();
-  ++compiles_;
-  insight_->Compile(editor_.Text16());
+  if (insight_->Compile(editor_.Text16())) {
+    answersFor_ = schedule_.Edits();
+    ++compiles_;
+  }
 }
 
-void TCodeAssist::Compile() {
+void TCodeAssist::StartCompile() {
+  timer_.stop();
+  // A compile in flight re-arms the timer when it ends.
+  if (!insight_ || running_ || worker_) return;
+  const uint64_t generation = schedule_.Begin();
+  if (answersFor_ == generation) {
+    // A command compiled this text already.
+    ShowAnswers();
+    return;
+  }
+  workerFor_ = generation;
+  workerAnswered_ = false;
+  ICodeInsight* insight = insight_.get();
+  worker_ = QThread::create([this, insight, text = editor_.Text16()] { workerAnswered_ = insight->Compile(text); });
+  worker_->setStackSize(kCompileStackBytes);
+  const uint64_t serial = ++workerSerial_;
+  connect(worker_, &QThread::finished, this, [this, serial] {
+    // AwaitCompile may have taken it before this signal arrived.
+    if (serial == workerSerial_) Collect();
+  });
+  worker_->start();
+}
+
+void TCodeAssist::Collect() {
+  if (!worker_) return;
+  worker_->wait();
+  worker_->deleteLater();
+  worker_ = nullptr;
+  const uint64_t generation = workerFor_;
+  if (workerAnswered_) {
+    answersFor_ = generation;
+    ++compiles_;
+    // Answers about a text edited since would underline the wrong places.
+    if (schedule_.Current(generation)) ShowAnswers();
+  } else {
+    schedule_.Abandoned(generation);
+  }
+  Arm();
+}
+
+void TCodeAssist::AwaitCompile(bool cancel) {
+  if (!worker_) return;
+  if (cancel)
+    CancelAndWait();
+  else
+    worker_->wait();
+  Collect();
+}
+
+void TCodeAssist::CompileNow() {
   timer_.stop();
   if (!insight_ || running_) return;
   Refresh();
   schedule_.Begin();
+  ShowAnswers();
+}
+
+void TCodeAssist::ShowAnswers() {
   editor_.ShowMessageUnderlines(insight_->Messages());
   outline_.Show(insight_->Outline());
 }
@@ -141,6 +236,7 @@ void TCodeAssist::ShowHover(int line, int column) {
   // Shown at the name's start, so the tip does not cover it.
   const TNameSpan span = NameSpanAt(editor_.LineText16(line), column);
   editor_.ShowCallTipAt(line, span.Empty() ? column : span.Start, text);
+  hoverTip_ = true;
 }
 
 void TCodeAssist::Complete() {
@@ -154,11 +250,24 @@ void TCodeAssist::Complete() {
     return;
   }
   QStringList names;
-  for (const TInsightCompletion& c : items) names << ToQString(c.Name);
+  for (const TInsightCompletion& c : items) names << TSourceEditor::CompletionEntry(ToQString(c.Name), c.Kind);
   // The list keeps narrowing as the user types on; the choice replaces
   // the whole name typed so far.
   editor_.SendScintilla(QsciScintillaBase::SCI_AUTOCSETIGNORECASE, 1);
   editor_.showUserList(kCompletionList, names);
+}
+
+void TCodeAssist::ShowSignature() {
+  if (!insight_) return;
+  CompileIfChanged();
+  const auto [line, column] = editor_.CaretLineColumn();
+  const auto signature = insight_->Signature(line, column);
+  if (!signature) return;
+  QString label = ToQString(signature->Label);
+  if (signature->Overloads > 1) label += QStringLiteral("  (%1 overloads)").arg(signature->Overloads);
+  editor_.ShowCallTipAt(line, column, label);
+  editor_.HighlightCallTip(int(signature->ParameterStart), int(signature->ParameterEnd));
+  hoverTip_ = false;
 }
 
 void TCodeAssist::Insert(const QString& name) {
@@ -185,12 +294,13 @@ void TCodeAssist::GoToDefinitionAt(int line, int column) {
     return;
   }
   if (!at->File.empty()) {
-    // The editor holds one text: a unit's declaration is named, not opened
-    // over the script being edited.
+    // The editor holds one text: a unit's declaration is named and shown
+    // beside it, not opened over the script being edited.
     emit Note(QStringLiteral("\"%1\" is declared in %2 [line: %3, column: %4]")
                   .arg(name, ToQString(at->File))
                   .arg(at->Range.Line)
                   .arg(at->Range.Column));
+    emit DeclaredInFile(ToQString(at->File), at->Range.Line, at->Range.Column);
     return;
   }
   const auto [fromLine, fromColumn] = editor_.CaretLineColumn();
@@ -212,7 +322,13 @@ void TCodeAssist::GoForward() {
 }
 
 void TCodeAssist::RenameSymbol() {
-  if (!insight_ || running_) return;
+  if (!insight_) return;
+  if (running_) {
+    // The run's script is the text as it was; its places are the last
+    // compile's, which edits since may have moved.
+    emit Note(QStringLiteral("Rename Symbol is available once the script has stopped"));
+    return;
+  }
   CompileIfChanged();
   const auto [line, column] = editor_.CaretLineColumn();
   const QString name = NameAt(line, column);

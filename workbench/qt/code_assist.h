@@ -1,24 +1,32 @@
 // The editor's smart commands over a code-insight service: the live
 // compile (a quiet period after the last keystroke, never during a run)
 // with its messages underlined and its outline shown, hover texts, the
-// completion popup, go to definition with back and forward, and rename.
+// completion popup, call tips of the call being written, go to definition
+// with back and forward, and rename.
 //
-// The compile runs on the window's thread: a compile of a script of some
-// thousand lines takes milliseconds, and the service's answers must match
-// the text the editor holds, so every command first compiles a text that
-// changed since the last compile (except during a run, whose pumped events
-// may reach the commands: they then answer from the last compile).
+// The live compile runs on a thread of its own, so typing never waits for
+// it; a keystroke during it cancels it, and the newer text is compiled
+// after the next quiet period. The service answers one thread at a time:
+// a command waits for a compile in flight (it takes milliseconds), then
+// compiles on the window's thread a text that changed since, so that its
+// answers match the text the editor holds. A run first cancels the compile
+// in flight, so the engine is never busy on two threads at once; during a
+// run (whose pumped events may reach the commands) they answer from the
+// last compile.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 #include "core/code_insight_client.h"
 #include "core/live_compile.h"
 #include "core/navigation.h"
+
+class QThread;
 
 namespace lumarc {
 
@@ -54,8 +62,14 @@ class TCodeAssist final : public QObject {
   // underlines wait for the quiet period: a "." just typed would otherwise
   // flash its message before the name after it is written.
   bool CompileIfChanged();
-  // Compiles done so far (the live ones and those the commands asked for).
+  // Ends the quiet period at once: compiles on this thread, underlines,
+  // fills the outline.
+  void CompileNow();
+  // Compiles that answered so far (the live ones and those the commands
+  // asked for).
   int Compiles() const noexcept { return compiles_; }
+  // True while a live compile runs on its thread.
+  bool Compiling() const noexcept { return worker_ != nullptr; }
   // True while a live compile is waiting for the quiet period to end.
   bool CompileScheduled() const noexcept { return timer_.isActive(); }
 
@@ -71,6 +85,9 @@ class TCodeAssist final : public QObject {
   void GoForward();
   bool CanGoBack() const noexcept { return history_.CanGoBack(); }
   bool CanGoForward() const noexcept { return history_.CanGoForward(); }
+  // The call tip of the call being written at the caret: the routine's
+  // declaration with the argument's parameter highlighted.
+  void ShowSignature();
   // Rename Symbol: asks for the new name of the symbol at the caret and
   // changes all its occurrences as one undo step.
   void RenameSymbol();
@@ -79,14 +96,24 @@ class TCodeAssist final : public QObject {
   // A short note for the status bar (where a definition is, why nothing
   // happened).
   void Note(const QString& text);
+  // Go to definition found the declaration in another file.
+  void DeclaredInFile(const QString& file, int line, int column);
   // The back and forward commands became available or not.
   void HistoryChanged();
 
  private:
   void NoteEdited();
   void Arm();
-  void Compile();
-  // Has the service compile the editor's text unless it holds it already.
+  // The quiet period ended: starts the live compile on its thread.
+  void StartCompile();
+  // Takes the live compile's outcome once its thread has ended.
+  void Collect();
+  // Ends a compile in flight, first cancelling it when asked.
+  void AwaitCompile(bool cancel);
+  void CancelAndWait();
+  void ShowAnswers();
+  // Has the service compile the editor's text on this thread unless its
+  // answers are about that text already.
   void Refresh();
   void ShowHover(int line, int column);
   void Insert(const QString& name);
@@ -103,9 +130,17 @@ class TCodeAssist final : public QObject {
   QTimer timer_;
   QElapsedTimer clock_;
   bool running_ = false;
+  // The call tip shown is a hover's (not a call's).
+  bool hoverTip_ = false;
   int compiles_ = 0;
   // The edit count of the text the service's answers are about.
   uint64_t answersFor_ = ~uint64_t(0);
+  // The live compile in flight, the edit count of its text and, once its
+  // thread has ended, whether it answered.
+  QThread* worker_ = nullptr;
+  uint64_t workerFor_ = 0;
+  uint64_t workerSerial_ = 0;
+  std::atomic<bool> workerAnswered_{false};
 };
 
 }  // namespace lumarc

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QUrl>
 
 #include "core/editor_keywords.h"
@@ -24,6 +25,41 @@ QFont EditorFont(int points) {
   // The editor draws its text without font smoothing.
   font.setStyleStrategy(QFont::NoAntialias);
   return font;
+}
+
+// The completion list's pictures: a letter on a colour, a kind each.
+struct TKindPicture {
+  TInsightKind Kind;
+  char Letter;
+  QRgb Color;
+};
+constexpr TKindPicture kKindPictures[] = {
+    {TInsightKind::Unit, 'U', 0x707070},      {TInsightKind::Type, 'T', 0x2E7D32},
+    {TInsightKind::Class, 'C', 0x2E7D32},     {TInsightKind::Record, 'R', 0x2E7D32},
+    {TInsightKind::Interface, 'I', 0x2E7D32}, {TInsightKind::Routine, 'F', 0x6A1B9A},
+    {TInsightKind::Method, 'M', 0x6A1B9A},    {TInsightKind::Constructor, 'M', 0x6A1B9A},
+    {TInsightKind::Destructor, 'M', 0x6A1B9A}, {TInsightKind::Property, 'P', 0x1565C0},
+    {TInsightKind::Field, 'F', 0x1565C0},     {TInsightKind::Constant, 'K', 0xB26A00},
+    {TInsightKind::Variable, 'V', 0x1565C0},  {TInsightKind::Other, '?', 0x707070},
+};
+// Picture ids start above those a lexer's API lists might use.
+constexpr int kFirstKindPicture = 100;
+
+int PictureOf(TInsightKind kind) { return kFirstKindPicture + int(kind); }
+
+QPixmap KindPixmap(const TKindPicture& k) {
+  QPixmap pixmap(14, 14);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(QColor(k.Color));
+  p.setPen(Qt::NoPen);
+  p.drawRoundedRect(QRectF(0.5, 0.5, 13, 13), 3, 3);
+  QFont font(QStringLiteral("Sans"), 7, QFont::Bold);
+  p.setFont(font);
+  p.setPen(Qt::white);
+  p.drawText(pixmap.rect(), Qt::AlignCenter, QString(QChar::fromLatin1(k.Letter)));
+  return pixmap;
 }
 
 // The first local file of a drop, if any.
@@ -102,6 +138,7 @@ TSourceEditor::TSourceEditor(QWidget* parent) : QsciScintilla(parent), lexer_(ne
     // Drawn under the text, so the squiggle never hides a character.
     SendScintilla(SCI_INDICSETUNDER, u.Indicator, 1);
   }
+  for (const TKindPicture& k : kKindPictures) registerImage(PictureOf(k.Kind), KindPixmap(k));
   SendScintilla(SCI_SETMOUSEDWELLTIME, kHoverDelayMs);
   connect(this, &QsciScintillaBase::SCN_DWELLSTART, this, [this](int position, int, int) {
     // A rest outside the text (a margin, past the end of a line) says nothing.
@@ -182,11 +219,6 @@ int IndicatorOf(TInsightSeverity severity) {
   return TSourceEditor::kHintIndicator;
 }
 
-bool Covers(const TSourceRange& r, int line, int column) {
-  if (line < r.Line || line > r.EndLine) return false;
-  if (line == r.Line && column < r.Column) return false;
-  return line != r.EndLine || column < r.EndColumn;
-}
 }  // namespace
 
 void TSourceEditor::ShowMessageUnderlines(std::vector<TInsightMessage> messages) {
@@ -207,9 +239,34 @@ void TSourceEditor::ShowMessageUnderlines(std::vector<TInsightMessage> messages)
     }
     if (to <= from) continue;
     SendScintilla(SCI_SETINDICATORCURRENT, IndicatorOf(m.Severity));
+    // The value names the message, so that a hover finds it where the
+    // underline has moved to with later edits.
+    SendScintilla(SCI_SETINDICATORVALUE, long(&m - messages.data()) + 1);
     SendScintilla(SCI_INDICATORFILLRANGE, from, to - from);
   }
   underlines_ = std::move(messages);
+}
+
+bool TSourceEditor::InCommentOrString(int line, int column) {
+  const long position = PositionOf(line, column);
+  // The lexer styles lazily, as the text is shown: up to here first, from
+  // the start of the line at the latest (the Pascal lexer cannot resume
+  // inside a word).
+  const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, std::max(0, line - 1));
+  SendScintilla(SCI_COLOURISE, std::min<long>(SendScintilla(SCI_GETENDSTYLED), lineStart), position + 1);
+  switch (int(SendScintilla(SCI_GETSTYLEAT, position))) {
+    case QsciLexerPascal::Comment:
+    case QsciLexerPascal::CommentParenthesis:
+    case QsciLexerPascal::CommentLine:
+    case QsciLexerPascal::PreProcessor:
+    case QsciLexerPascal::PreProcessorParenthesis:
+    case QsciLexerPascal::SingleQuotedString:
+    case QsciLexerPascal::UnclosedString:
+    case QsciLexerPascal::Character:
+      return true;
+    default:
+      return false;
+  }
 }
 
 unsigned TSourceEditor::IndicatorsAt(int line, int column) const {
@@ -217,27 +274,45 @@ unsigned TSourceEditor::IndicatorsAt(int line, int column) const {
 }
 
 QString TSourceEditor::UnderlinedMessagesAt(int line, int column) const {
+  const long position = PositionOf(line, column);
   QStringList texts;
-  for (const TInsightMessage& m : underlines_) {
-    TSourceRange r = m.Range;
-    // Where the underline went onto the character before, so does the hover.
-    if (r.EndLine == r.Line && r.EndColumn <= r.Column) {
-      r.Column = std::max(1, r.Column - 1);
-      r.EndColumn = r.Column + 1;
-    }
-    if (Covers(r, line, column))
-      texts << QString(reinterpret_cast<const QChar*>(m.Text.data()), qsizetype(m.Text.size()));
+  for (int indicator : {kErrorIndicator, kWarningIndicator, kHintIndicator}) {
+    const long value = SendScintilla(SCI_INDICATORVALUEAT, indicator, position);
+    if (value < 1 || size_t(value) > underlines_.size()) continue;
+    const std::u16string& text = underlines_[size_t(value - 1)].Text;
+    texts << QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
   }
   return texts.join(u'\n');
 }
 
 void TSourceEditor::ShowCallTipAt(int line, int column, const QString& text) {
+  callTip_ = text;
+  callTipHighlight_ = {0, 0};
   SendScintilla(SCI_CALLTIPSHOW, PositionOf(line, column), text.toUtf8().constData());
 }
 
-void TSourceEditor::HideCallTip() { SendScintilla(SCI_CALLTIPCANCEL); }
+void TSourceEditor::HighlightCallTip(int start, int end) {
+  start = std::clamp<int>(start, 0, int(callTip_.size()));
+  end = std::clamp<int>(end, start, int(callTip_.size()));
+  callTipHighlight_ = {start, end};
+  // The tip counts its text in UTF-8 bytes.
+  const long from = long(QStringView(callTip_).left(start).toUtf8().size());
+  const long to = long(QStringView(callTip_).left(end).toUtf8().size());
+  SendScintilla(SCI_CALLTIPSETHLT, from, to);
+}
+
+void TSourceEditor::HideCallTip() {
+  callTip_.clear();
+  SendScintilla(SCI_CALLTIPCANCEL);
+}
 
 bool TSourceEditor::CallTipShown() const { return SendScintilla(SCI_CALLTIPACTIVE) != 0; }
+
+QString TSourceEditor::CompletionEntry(const QString& name, TInsightKind kind) {
+  // The list's type separator ("?") joins the picture's id; the choice
+  // comes back as the name alone.
+  return name + u'?' + QString::number(PictureOf(kind));
+}
 
 void TSourceEditor::ReplaceRanges(std::vector<TSourceRange> ranges, const QString& text) {
   // From the last range to the first, so that each replacement leaves the

@@ -74,6 +74,9 @@ class TSourceEditor final : public QsciScintilla {
   // A byte position as a 1-based line and UTF-16 column.
   std::pair<int, int> LineColumnOf(long position) const;
 
+  // Whether the text at a place is a comment, a string or a switch, where
+  // names are only words.
+  bool InCommentOrString(int line, int column);
   // Underlines each message's range in the style of its severity; the
   // messages stay known for HoverMessageAt.
   void ShowMessageUnderlines(std::vector<TInsightMessage> messages);
@@ -85,7 +88,15 @@ class TSourceEditor final : public QsciScintilla {
   // A call tip with `text` at the position; HideCallTip removes it.
   void ShowCallTipAt(int line, int column, const QString& text);
   void HideCallTip();
+  // Highlights the UTF-16 range [start, end) of the shown call tip's text.
+  void HighlightCallTip(int start, int end);
+  // The shown call tip's text and its highlighted UTF-16 range.
+  QString CallTipText() const noexcept { return callTip_; }
+  std::pair<int, int> CallTipHighlight() const noexcept { return callTipHighlight_; }
   bool CallTipShown() const;
+  // The completion list's entry for a name of a kind: the name with the
+  // kind's picture.
+  static QString CompletionEntry(const QString& name, TInsightKind kind);
   // Replaces each range (of the text as it is now) by `text`, as one step
   // that a single undo takes back.
   void ReplaceRanges(std::vector<TSourceRange> ranges, const QString& text);
@@ -113,6 +124,8 @@ class TSourceEditor final : public QsciScintilla {
 
   TPascalLexer* lexer_;
   std::vector<TInsightMessage> underlines_;
+  QString callTip_;
+  std::pair<int, int> callTipHighlight_;
 };
 
 }  // namespace lumarc

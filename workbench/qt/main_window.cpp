@@ -18,6 +18,7 @@
 
 #include "core/bmp.h"
 #include "core/default_script.h"
+#include "core/engine_insight.h"
 #include "core/message_position.h"
 #include "qt/code_assist.h"
 #include "qt/debug_panes.h"
@@ -176,9 +177,10 @@ TMainWindow::TMainWindow(IWorkbenchDialogs& dialogs, QSettings* settings, QWidge
 }
 
 TMainWindow::~TMainWindow() {
-  // The controller ends a run left running; the windows it paints go after.
-  controller_.reset();
+  // The live compile ends first, so the engine is busy on one thread only;
+  // the controller ends a run left running; the windows it paints go after.
   assist_.reset();
+  controller_.reset();
   debugger_->Handler = nullptr;
 }
 
@@ -217,6 +219,8 @@ void TMainWindow::BuildActions() {
     a->setShortcutContext(Qt::ApplicationShortcut);
 
   actComplete_ = make("actComplete", "&Complete", QKeySequence(Qt::CTRL | Qt::Key_Space), nullptr);
+  actParameterInfo_ =
+      make("actParameterInfo", "&Parameter Info", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Space), nullptr);
   actRename_ = make("actRename", "Re&name Symbol...", QKeySequence(Qt::Key_F2), nullptr);
   actGoToDefinition_ = make("actGoToDefinition", "Go to &Definition", QKeySequence(Qt::Key_F12), nullptr);
   actBack_ = make("actBack", "&Back", QKeySequence(Qt::ALT | Qt::Key_Left), nullptr);
@@ -232,12 +236,26 @@ void TMainWindow::BuildCodeAssist() {
   // Shown from the View menu, so the window starts with its own layout.
   outlineDock_->hide();
   assist_ = std::make_unique<TCodeAssist>(*memSource_, *outline_, dialogs_, this);
+  assist_->SetInsight(std::make_unique<TEngineInsight>());
   connect(actComplete_, &QAction::triggered, assist_.get(), &TCodeAssist::Complete);
+  connect(actParameterInfo_, &QAction::triggered, assist_.get(), &TCodeAssist::ShowSignature);
   connect(actRename_, &QAction::triggered, assist_.get(), &TCodeAssist::RenameSymbol);
   connect(actGoToDefinition_, &QAction::triggered, assist_.get(), &TCodeAssist::GoToDefinition);
   connect(actBack_, &QAction::triggered, assist_.get(), &TCodeAssist::GoBack);
   connect(actForward_, &QAction::triggered, assist_.get(), &TCodeAssist::GoForward);
   connect(assist_.get(), &TCodeAssist::Note, this, [this](const QString& text) { statusBar()->showMessage(text, 5000); });
+  declarationView_ = new TSourceEditor(this);
+  declarationView_->setObjectName(QStringLiteral("memDeclaration"));
+  declarationView_->setReadOnly(true);
+  // Breakpoints are the script's; a file dropped here opens as on the editor.
+  declarationView_->setMarginSensitivity(TSourceEditor::kMarkerMargin, false);
+  connect(declarationView_, &TSourceEditor::FileDropped, this, [this](const QString& path) { OpenFile(path); });
+  declarationDock_ = new QDockWidget(QStringLiteral("Declaration"), this);
+  declarationDock_->setObjectName(QStringLiteral("dockDeclaration"));
+  declarationDock_->setWidget(declarationView_);
+  addDockWidget(Qt::BottomDockWidgetArea, declarationDock_);
+  declarationDock_->hide();
+  connect(assist_.get(), &TCodeAssist::DeclaredInFile, this, &TMainWindow::ShowDeclaration);
   auto history = [this] {
     actBack_->setEnabled(assist_->CanGoBack());
     actForward_->setEnabled(assist_->CanGoForward());
@@ -277,6 +295,23 @@ void TMainWindow::BuildDebugPanes() {
   });
 }
 
+void TMainWindow::ShowDeclaration(const QString& file, int line, int column) {
+  TSourceText source;
+  try {
+    source = LoadSourceFile(ToPath(file));
+  } catch (const ESourceFileError&) {
+    // The status bar has said where it is; there is nothing to show.
+    return;
+  }
+  declarationView_->setReadOnly(false);
+  declarationView_->setText(ToQString(source.Text));
+  declarationView_->setReadOnly(true);
+  declarationDock_->setWindowTitle(QStringLiteral("Declaration: %1").arg(QFileInfo(file).fileName()));
+  declarationDock_->show();
+  declarationView_->GoToLineColumn(line, column);
+  declarationView_->setFirstVisibleLine(std::max(0, line - 3));
+}
+
 void TMainWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   file->addAction(actOpen_);
@@ -287,6 +322,7 @@ void TMainWindow::BuildMenus() {
   edit->addAction(actSearch_);
   edit->addSeparator();
   edit->addAction(actComplete_);
+  edit->addAction(actParameterInfo_);
   edit->addAction(actRename_);
   QMenu* process = menuBar()->addMenu(QStringLiteral("&Process"));
   process->addAction(actRun_);
@@ -386,6 +422,8 @@ void TMainWindow::PauseScript() {
 }
 
 void TMainWindow::StartDebugRun(bool breakOnEntry) {
+  // The live compile ends before the debugger is set up for the run.
+  assist_->NoteRunStarted();
   debugger_->ClearBreakpoints();
   for (int line : memSource_->BreakpointLines()) debugger_->SetBreakpoint(zym::UnicodeString(), line);
   debugger_->SetBreakOnEntry(breakOnEntry);

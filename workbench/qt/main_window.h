@@ -136,8 +136,12 @@ class TMainWindow final : public QMainWindow {
   TCodeAssist& Assist() const noexcept { return *assist_; }
   TOutlinePane* Outline() const noexcept { return outline_; }
   QDockWidget* OutlineDock() const noexcept { return outlineDock_; }
+  // A declaration in a unit's file, shown read-only beside the script.
+  QDockWidget* DeclarationDock() const noexcept { return declarationDock_; }
+  TSourceEditor* DeclarationView() const noexcept { return declarationView_; }
   QAction* ActComplete() const noexcept { return actComplete_; }
   QAction* ActRename() const noexcept { return actRename_; }
+  QAction* ActParameterInfo() const noexcept { return actParameterInfo_; }
   QAction* ActGoToDefinition() const noexcept { return actGoToDefinition_; }
   QAction* ActBack() const noexcept { return actBack_; }
   QAction* ActForward() const noexcept { return actForward_; }
@@ -158,6 +162,7 @@ class TMainWindow final : public QMainWindow {
   void UpdateDebugActions();
   void BuildDebugPanes();
   void BuildCodeAssist();
+  void ShowDeclaration(const QString& file, int line, int column);
   // The debugger's answer at a pause: runs the nested loop.
   zym::TDebugCommand OnPaused(const zym::TDebugPause& pause);
   // Ends the nested loop of a pause with `command`.
@@ -204,6 +209,7 @@ class TMainWindow final : public QMainWindow {
   QAction* actSaveImage_ = nullptr;
   QAction* actComplete_ = nullptr;
   QAction* actRename_ = nullptr;
+  QAction* actParameterInfo_ = nullptr;
   QAction* actGoToDefinition_ = nullptr;
   QAction* actBack_ = nullptr;
   QAction* actForward_ = nullptr;
@@ -228,6 +234,8 @@ class TMainWindow final : public QMainWindow {
   QDockWidget* variablesDock_ = nullptr;
   TOutlinePane* outline_ = nullptr;
   QDockWidget* outlineDock_ = nullptr;
+  QDockWidget* declarationDock_ = nullptr;
+  TSourceEditor* declarationView_ = nullptr;
   std::unique_ptr<TCodeAssist> assist_;
   // True from the start of a run until it has unwound.
   bool running_ = false;

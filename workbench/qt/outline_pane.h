@@ -22,6 +22,9 @@ class TOutlinePane final : public QTreeWidget {
   void Show(const std::vector<TInsightOutlineItem>& items);
   // The entry at a path of names from the top, or null.
   QTreeWidgetItem* Find(const QStringList& path) const;
+  // Narrow, so that the editor keeps most of the window.
+  QSize sizeHint() const override { return {kWidth, 300}; }
+  static constexpr int kWidth = 190;
 
  signals:
   void PlaceActivated(int line, int column);

@@ -159,6 +159,8 @@ TEST_F(CodeInsight, AUnitEditedAloneIsCheckedAgainstItsDocumentsName) {
 }
 
 TEST_F(CodeInsight, DefinitionReferencesAndHoverReachIntoUnits) {
+  // A host's options without the dictionary and the map do not take them away.
+  insight.Engine().Config().SetCompilerOptions(TCompilerOptions());
   Open(kMainText);
   // The call of Area on line 9 goes to the unit's two-parameter overload.
   std::optional<TInsightLocation> to = insight.Definition(kMain, {9, 21});

@@ -42,6 +42,24 @@ TEST(LiveCompileSchedule, ANewerEditSupersedesARunningCompile) {
   EXPECT_FALSE(s.Current(g));
 }
 
+TEST(LiveCompileSchedule, ACancelledCompileLeavesItsTextToCompile) {
+  TLiveCompileSchedule s;
+  s.NoteEdited(0);
+  const uint64_t g = s.Begin();
+  // Cancelled for a run, with no edit since: compiled after the run.
+  s.NoteRunStarted();
+  s.Abandoned(g);
+  EXPECT_EQ(s.Wait(1000), std::nullopt);
+  s.NoteRunEnded(1000);
+  EXPECT_EQ(s.Wait(1000), TLiveCompileSchedule::kQuietMs);
+  s.NoteEdited(1100);
+  const uint64_t h = s.Begin();
+  // An older compile abandoned late changes nothing for a newer one.
+  s.Abandoned(g);
+  EXPECT_TRUE(s.Current(h));
+  EXPECT_EQ(s.Wait(5000), std::nullopt);
+}
+
 TEST(LiveCompileSchedule, NeverWhileARunIsActive) {
   TLiveCompileSchedule s;
   s.NoteEdited(0);
@@ -141,6 +159,20 @@ TEST(CodeWords, CompletionContextAt) {
     EXPECT_EQ(got.Prefix, c.Prefix) << Narrow(c.Line) << " @" << c.Column;
     EXPECT_EQ(got.AfterDot, c.AfterDot) << Narrow(c.Line) << " @" << c.Column;
   }
+}
+
+TEST(CodeWords, DotOpensMembers) {
+  struct TCase {
+    std::u16string_view Line;
+    int Column;
+    bool Opens;
+  } cases[] = {
+      {u"p.", 2, true},        {u"  list[i].", 10, true}, {u"Make().", 7, true},
+      {u"x := 1.", 7, false},  {u"a := 1e5.", 9, false},  {u"for i := 0..", 12, false},
+      {u".", 1, false},        {u"p. ", 3, false},        {u"p.", 5, false},
+      {u"p_2.", 4, true},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(DotOpensMembers(c.Line, c.Column), c.Opens) << Narrow(c.Line) << " @" << c.Column;
 }
 
 TEST(CodeWords, RenameProblem) {
