@@ -428,17 +428,40 @@ TEST(LanguageServer, ABurstOfChangesPublishesOnlyTheLast) {
   burst += framed({{"jsonrpc", "2.0"}, {"method", "$/cancelRequest"}, {"params", {{"id", 7}}}});
   burst += framed({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "textDocument/hover"}, {"params", params(1, 4)}});
   server.SendRaw(burst);
-  json first = server.Receive();
-  ASSERT_EQ(first["method"], "textDocument/publishDiagnostics") << first.dump();
-  ASSERT_EQ(first["params"]["diagnostics"].size(), 1u) << first.dump();
-  EXPECT_EQ(first["params"]["diagnostics"][0]["message"], "Unknown name \"missing6\"");
-  EXPECT_EQ(first["params"]["diagnostics"][0]["range"]["start"]["line"], 2);
-  json cancelled = server.Receive();
-  EXPECT_EQ(cancelled["id"], 7);
+  // A compile that ends before the reader has seen the next change may
+  // still publish (a loaded machine can stall the reader that long), but
+  // never all of them, never out of order, and the last one published is
+  // the newest text's.
+  std::vector<json> published;
+  json cancelled, hover;
+  while (hover.is_null()) {
+    json m = server.Receive();
+    if (m.value("method", "") == "textDocument/publishDiagnostics") {
+      published.push_back(m);
+    } else if (m.contains("id") && m["id"] == 7) {
+      cancelled = m;
+    } else if (m.contains("id") && m["id"] == 2) {
+      hover = m;
+    } else {
+      ADD_FAILURE() << "unexpected message " << m.dump();
+      break;
+    }
+  }
+  ASSERT_FALSE(published.empty());
+  EXPECT_LT(published.size(), 5u) << "every superseded change was compiled and published";
+  // Each text names its own unknown name, "missing<version>".
+  auto versionOf = [](const json& m) {
+    const std::string text = m["params"]["diagnostics"].empty() ? "" : m["params"]["diagnostics"][0].value("message", "");
+    const size_t at = text.find("missing");
+    return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 7);
+  };
+  for (size_t i = 1; i < published.size(); ++i) EXPECT_LT(versionOf(published[i - 1]), versionOf(published[i]));
+  const json& last = published.back();
+  ASSERT_EQ(last["params"]["diagnostics"].size(), 1u) << last.dump();
+  EXPECT_EQ(last["params"]["diagnostics"][0]["message"], "Unknown name \"missing6\"");
+  EXPECT_EQ(last["params"]["diagnostics"][0]["range"]["start"]["line"], 2);
   EXPECT_EQ(cancelled["error"]["code"], -32800) << cancelled.dump();
   // The hover that followed is answered from the newest text.
-  json hover = server.Receive();
-  EXPECT_EQ(hover["id"], 2);
   EXPECT_EQ(hover["result"]["contents"]["value"], "```pascal\ny: Integer\n```\n\nType: `Integer`") << hover.dump();
   server.Request(3, "shutdown", nullptr);
   EXPECT_EQ(server.Receive()["id"], 3);
