@@ -8,44 +8,15 @@
 
 #include <zym/zym.h>
 
+#include "generated_script.h"
+
 using namespace zym;
 
 namespace {
 
-// Blocks of 25 lines: a record, a constant, a global, a function with
-// locals, loops and conditions, a procedure and a call.
+// The generated script with a last line that tells the two versions apart.
 UnicodeString Script(int32_t lines, char16_t variant) {
-  std::u16string s;
-  int32_t written = 0;
-  for (int32_t i = 0; written < lines; ++i) {
-    const std::u16string n(UnicodeString::FromInt(i).view());
-    s += u"type TRec" + n + u" = record X, Y: Float; Name: String; end;\n";
-    s += u"const K" + n + u" = " + n + u" * 2 + 1;\n";
-    s += u"var G" + n + u": Integer := K" + n + u";\n";
-    s += u"function F" + n + u"(a: Integer; const b: Float): Float;\n";
-    s += u"var i: Integer;\n";
-    s += u"    r: TRec" + n + u";\n";
-    s += u"begin\n";
-    s += u"  r.X := b;\n";
-    s += u"  r.Name := 'f' + IntToStr(a);\n";
-    s += u"  Result := 0;\n";
-    s += u"  for i := 1 to a do\n";
-    s += u"  begin\n";
-    s += u"    if (i mod 3 = 0) and (r.X > 0.5) then\n";
-    s += u"      Result := Result + Sqrt(i) * r.X\n";
-    s += u"    else\n";
-    s += u"      Result := Result - i / 2;\n";
-    s += u"  end;\n";
-    s += u"  while Result > 1000 do Result := Result / 10;\n";
-    s += u"  case a of 0: Result := -1; 1..9: Result := Result + 1; end;\n";
-    s += u"end;\n";
-    s += u"procedure P" + n + u"(var x: Integer);\n";
-    s += u"begin\n";
-    s += u"  x := x + Round(F" + n + u"(3, 1.5));\n";
-    s += u"end;\n";
-    s += u"P" + n + u"(G" + n + u");\n";
-    written += 25;
-  }
+  std::u16string s = bench::GeneratedScriptText(lines);
   s += u"PrintLn(";
   s += variant;
   s += u");\n";

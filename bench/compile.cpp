@@ -15,48 +15,15 @@
 
 #include "zym/exec/program.h"
 #include "zym/front/engine.h"
+#include "generated_script.h"
 
 using namespace zym;
 
 namespace {
 
 constexpr int32_t kLines = 50000;
-constexpr int32_t kLinesPerBlock = 25;
 
-UnicodeString GeneratedScript(int32_t lines) {
-  std::u16string s;
-  int32_t written = 0;
-  for (int32_t i = 0; written < lines; ++i) {
-    const std::u16string n(UnicodeString::FromInt(i).view());
-    s += u"type TRec" + n + u" = record X, Y: Float; Name: String; end;\n";
-    s += u"const K" + n + u" = " + n + u" * 2 + 1;\n";
-    s += u"var G" + n + u": Integer := K" + n + u";\n";
-    s += u"function F" + n + u"(a: Integer; const b: Float): Float;\n";
-    s += u"var i: Integer;\n";
-    s += u"    r: TRec" + n + u";\n";
-    s += u"begin\n";
-    s += u"  r.X := b;\n";
-    s += u"  r.Name := 'f' + IntToStr(a);\n";
-    s += u"  Result := 0;\n";
-    s += u"  for i := 1 to a do\n";
-    s += u"  begin\n";
-    s += u"    if (i mod 3 = 0) and (r.X > 0.5) then\n";
-    s += u"      Result := Result + Sqrt(i) * r.X\n";
-    s += u"    else\n";
-    s += u"      Result := Result - i / 2;\n";
-    s += u"  end;\n";
-    s += u"  while Result > 1000 do Result := Result / 10;\n";
-    s += u"  case a of 0: Result := -1; 1..9: Result := Result + 1; end;\n";
-    s += u"end;\n";
-    s += u"procedure P" + n + u"(var x: Integer);\n";
-    s += u"begin\n";
-    s += u"  x := x + Round(F" + n + u"(3, 1.5));\n";
-    s += u"end;\n";
-    s += u"P" + n + u"(G" + n + u");\n";
-    written += kLinesPerBlock;
-  }
-  return UnicodeString(s);
-}
+UnicodeString GeneratedScript(int32_t lines) { return UnicodeString(bench::GeneratedScriptText(lines)); }
 
 // The same program block by block in Lua 5.4: the record type becomes a
 // constructor, constants and globals become globals (a chunk holds at most
@@ -90,7 +57,7 @@ std::string GeneratedLua(int32_t lines) {
     s += "  return x + math.floor(F" + n + "(3, 1.5) + 0.5)\n";
     s += "end\n";
     s += "G" + n + " = P" + n + "(G" + n + ")\n";
-    written += kLinesPerBlock;
+    written += bench::kLinesPerBlock;
   }
   return s;
 }
