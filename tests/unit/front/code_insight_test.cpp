@@ -154,7 +154,9 @@ TEST_F(CodeInsight, AUnitEditedAloneIsCheckedAgainstItsDocumentsName) {
     ASSERT_TRUE(insight.Update(c.document, kShapesText));
     std::vector<TInsightDiagnostic> d = insight.Diagnostics(c.document);
     ASSERT_EQ(d.size(), c.warnings);
-    if (c.warnings) EXPECT_EQ(d[0].Text, u"Unit name does not match file name");
+    if (c.warnings) {
+      EXPECT_EQ(d[0].Text, u"Unit name does not match file name");
+    }
   }
 }
 
@@ -372,9 +374,11 @@ TEST_F(CodeInsight, RenameEditsTheDocumentAndItsUnitsOrSaysWhyNot) {
   EXPECT_EQ(perDocument[kMain], 1);
   EXPECT_EQ(perDocument[kShapes], 2);  // the interface declaration and the implementation
   // In document order within each document.
-  for (size_t i = 1; i < r.Edits.size(); ++i)
-    if (r.Edits[i].Document == r.Edits[i - 1].Document)
+  for (size_t i = 1; i < r.Edits.size(); ++i) {
+    if (r.Edits[i].Document == r.Edits[i - 1].Document) {
       EXPECT_LT(r.Edits[i - 1].Range.Start.Line, r.Edits[i].Range.Start.Line);
+    }
+  }
 
   // A global of the document: its three places. A name that only the
   // system declares and no one uses may be taken.

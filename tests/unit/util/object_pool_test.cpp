@@ -121,7 +121,9 @@ TEST(ObjectPool, CountedObjectsOfAnySizeAndAlignment) {
   }
   for (int i = 0; i < 300; ++i) {
     EXPECT_EQ(kept[size_t(i)]->value, i);
-    if (i % 3 == 2) EXPECT_EQ(reinterpret_cast<uintptr_t>(kept[size_t(i)].get()) % 64, 0u);
+    if (i % 3 == 2) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(kept[size_t(i)].get()) % 64, 0u);
+    }
   }
   kept.clear();
 }
