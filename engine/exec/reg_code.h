@@ -100,6 +100,11 @@ enum TRegOp : uint16_t {
   roCall,       // call site K; the result into A when C is 1; to B (when not
                 // negative) unless its target runs as register code here
   roRet,
+  // A field of the object in the frame's cell B, at offset C of its field
+  // cells; the node K (the field node) raises for nil or a destroyed
+  // object. A := the payload under the tag word Aux, or the field := slot A
+  // as an Integer or a Float.
+  roLoadField, roStoreFieldI, roStoreFieldF,
   roCount
 };
 

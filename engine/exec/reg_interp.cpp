@@ -197,6 +197,7 @@ void Interpret(TzymExecution* execution, const TRegCode* code, const void* const
       &&L_roTreeI, &&L_roTreeF, &&L_roTreeB, &&L_roTreeExec,
       &&L_roInlineEnter, &&L_roRefCell, &&L_roCopyCells,
       &&L_roCallCheck, &&L_roCall, &&L_roRet,
+      &&L_roLoadField, &&L_roStoreFieldI, &&L_roStoreFieldF,
   };
   if (labels) {
     *labels = kLabels;
@@ -369,6 +370,17 @@ void Interpret(TzymExecution* execution, const TRegCode* code, const void* const
   }
   L_roIntToFloat:
     SET_F(ip->A, double(I(ip->B)));
+    ZYM_NEXT();
+
+  L_roLoadField:
+    base[ip->A].u.b = ObjectFieldCells(base[ip->B], *static_cast<const TProgramExpr*>(ip->K.P), exec).p[ip->C].u.b;
+    PutTag(base[ip->A], ip->Aux);
+    ZYM_NEXT();
+  L_roStoreFieldI:
+    ObjectFieldCells(base[ip->B], *static_cast<const TProgramExpr*>(ip->K.P), exec).p[ip->C].SetInt(I(ip->A));
+    ZYM_NEXT();
+  L_roStoreFieldF:
+    ObjectFieldCells(base[ip->B], *static_cast<const TProgramExpr*>(ip->K.P), exec).p[ip->C].SetDouble(F(ip->A));
     ZYM_NEXT();
 
   L_roLoadPath:

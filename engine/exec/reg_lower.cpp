@@ -119,6 +119,7 @@ class TLowering {
       case roNegF: case roIntToFloat: case roNotB:
       case roEqIK: case roNeIK: case roLtIK: case roLeIK: case roGtIK: case roGeIK:
       case roLoadRef: case roStoreRefI: case roStoreRefF: a = b = true; break;
+      case roLoadField: case roStoreFieldI: case roStoreFieldF: a = b = true; break;
       case roJTrue: case roJFalse:
       case roJEqIK: case roJNeIK: case roJLtIK: case roJLeIK: case roJGtIK: case roJGeIK: b = true; break;
       case roJEqI: case roJNeI: case roJLtI: case roJLeI: case roJGtI: case roJGeI: b = c = true; break;
@@ -284,9 +285,11 @@ class TLowering {
   static bool PathOf(const TExprBase* e, TCellPath& path) {
     if (!e->Class().InheritsFrom(TDataExpr::StaticClass())) return false;
     if (KindOf(static_cast<const TTypedExpr*>(e)) == vkOtherKind) return false;
-    // Fields of objects stay tree nodes (their node raises for an unusable
-    // object).
     if (!CellPathOf(*static_cast<const TDataExpr*>(e), path)) return false;
+    // A field of an object held by a variable of the frame, with no element
+    // step: its node raises for an unusable object.
+    if (path.root == TCellPath::cpObject)
+      return !path.step && path.field && path.frame == &TStackMixIn::FrameBaseRef;
     if (path.root != TCellPath::cpFrame && path.root != TCellPath::cpRef) return false;
     if (path.frame != &TStackMixIn::FrameBaseRef && path.frame != &TStackMixIn::Cells) return false;
     if (path.root == TCellPath::cpRef && path.frame != &TStackMixIn::FrameBaseRef) return false;
@@ -320,6 +323,12 @@ class TLowering {
   // absolute cell; a by-reference parameter's is read through its cell.
   int32_t LoadPath(const TCellPath& path, TValueKind k) {
     const int32_t mark = nextTemp_;
+    if (path.root == TCellPath::cpObject) {
+      const int32_t t = Temp();
+      EmitP(roLoadField, t, path.field, path.cell, path.offset);
+      code_->Insns.back().Aux = TagOf(k);
+      return t;
+    }
     if (!path.step) {
       if (path.frame == &TStackMixIn::FrameBaseRef && path.root == TCellPath::cpFrame) return path.cell + path.offset;
       const int32_t t = Temp();
@@ -364,6 +373,11 @@ class TLowering {
   // The value (lowered by the caller from `firstOfValue` on) into the path's
   // cell; an element's index is evaluated after the value, as the tree does.
   void StorePath(const TCellPath& path, TValueKind k, int32_t value, int32_t firstOfValue) {
+    // The value first (the caller lowered it), then the object's check.
+    if (path.root == TCellPath::cpObject) {
+      EmitP(k == vkInt ? roStoreFieldI : roStoreFieldF, value, path.field, path.cell, path.offset);
+      return;
+    }
     if (!path.step) {
       if (path.frame == &TStackMixIn::FrameBaseRef && path.root == TCellPath::cpFrame) {
         StoreSlot(path.cell + path.offset, value, firstOfValue, k);
@@ -1168,7 +1182,7 @@ class TLowering {
     // Not roMov: the Boolean operators write their temporary twice, around
     // a jump.
     return (op >= roAddI && op <= roIntToFloat) || (op >= roEqI && op <= roNotB) || op == roLoadG ||
-           op == roLoadPath || op == roLoadRef || op == roLoadK || op == roLoadElemFrame ||
+           op == roLoadPath || op == roLoadField || op == roLoadRef || op == roLoadK || op == roLoadElemFrame ||
            op == roLoadElemGlobal || op == roLoadElemRef;
   }
 
