@@ -7,6 +7,22 @@
 
 namespace {
 
+zym::Ref<zym::TZymScript> ClosureEngine() {
+  auto engine = zym::MakeRef<zym::TZymScript>();
+  engine->Config().SetCompilerOptions(zym::TCompilerOptions{zym::coOptimize, zym::coAllowClosures});
+  return engine;
+}
+
+// Compiles and runs `source` without any message and compares its output.
+void ExpectCleanRun(zym::TZymScript& engine, const char16_t* source, const char16_t* output) {
+  SCOPED_TRACE(zym::UnicodeString(source).ToUtf8());
+  zym::Ref<zym::IzymProgram> program = engine.Compile(zym::UnicodeString(source));
+  ASSERT_EQ(program->Msgs().Count(), 0) << program->Msgs().Describe().ToUtf8();
+  zym::Ref<zym::IzymProgramExecution> run = program->RunWhole();
+  EXPECT_EQ(run->Msgs().Count(), 0) << run->Msgs().Describe().ToUtf8();
+  EXPECT_EQ(run->Output()->ToString(), zym::UnicodeString(output));
+}
+
 TEST(AnonymousRoutines, RunAsValuesWhenClosuresAreAllowed) {
   struct {
     const char16_t* source;
@@ -36,16 +52,8 @@ TEST(AnonymousRoutines, RunAsValuesWhenClosuresAreAllowed) {
       {u"type TP = procedure(s: String); var p: TP := lambda(s) begin PrintLn('<' + s + '>'); end; p('x');",
        u"<x>\r\n"},
   };
-  auto engine = zym::MakeRef<zym::TZymScript>();
-  engine->Config().SetCompilerOptions(zym::TCompilerOptions{zym::coOptimize, zym::coAllowClosures});
-  for (const auto& c : cases) {
-    SCOPED_TRACE(zym::UnicodeString(c.source).ToUtf8());
-    zym::Ref<zym::IzymProgram> program = engine->Compile(zym::UnicodeString(c.source));
-    ASSERT_EQ(program->Msgs().Count(), 0) << program->Msgs().Describe().ToUtf8();
-    zym::Ref<zym::IzymProgramExecution> run = program->RunWhole();
-    EXPECT_EQ(run->Msgs().Count(), 0) << run->Msgs().Describe().ToUtf8();
-    EXPECT_EQ(run->Output()->ToString(), zym::UnicodeString(c.output));
-  }
+  auto engine = ClosureEngine();
+  for (const auto& c : cases) ExpectCleanRun(*engine, c.source, c.output);
 }
 
 // The routine value of an anonymous routine reads the frame of the
@@ -102,16 +110,8 @@ TEST(AnonymousRoutines, ReadTheFrameTheyWereMadeIn) {
        u"var f := Make; try PrintLn(f()); except on E: Exception do PrintLn(Copy(E.Message, 1, 45)); end; PrintLn('after');",
        u"Enclosing routine's frame is no longer active\r\nafter\r\n"},
   };
-  auto engine = zym::MakeRef<zym::TZymScript>();
-  engine->Config().SetCompilerOptions(zym::TCompilerOptions{zym::coOptimize, zym::coAllowClosures});
-  for (const auto& c : cases) {
-    SCOPED_TRACE(zym::UnicodeString(c.source).ToUtf8());
-    zym::Ref<zym::IzymProgram> program = engine->Compile(zym::UnicodeString(c.source));
-    ASSERT_EQ(program->Msgs().Count(), 0) << program->Msgs().Describe().ToUtf8();
-    zym::Ref<zym::IzymProgramExecution> run = program->RunWhole();
-    EXPECT_EQ(run->Msgs().Count(), 0) << run->Msgs().Describe().ToUtf8();
-    EXPECT_EQ(run->Output()->ToString(), zym::UnicodeString(c.output));
-  }
+  auto engine = ClosureEngine();
+  for (const auto& c : cases) ExpectCleanRun(*engine, c.source, c.output);
 }
 
 // A value that outlives the activation it was made in cannot reach that
@@ -163,8 +163,7 @@ TEST(AnonymousRoutines, OutlivingTheirFrameIsARunTimeError) {
        u"var f := Make; PrintLn(f());",
        u"6\r\n", nullptr},
   };
-  auto engine = zym::MakeRef<zym::TZymScript>();
-  engine->Config().SetCompilerOptions(zym::TCompilerOptions{zym::coOptimize, zym::coAllowClosures});
+  auto engine = ClosureEngine();
   for (const auto& c : cases) {
     SCOPED_TRACE(zym::UnicodeString(c.source).ToUtf8());
     zym::Ref<zym::IzymProgram> program = engine->Compile(zym::UnicodeString(c.source));
@@ -211,8 +210,7 @@ TEST(AnonymousRoutines, NestedRoutineValuesReadTheFrameTheyWereTakenIn) {
       "  function Take: TF; begin Result := Get; end;\n"
       "begin k := 2; Result := Take; PrintLn(Result()()); end;\n"
       "end.\n";
-  auto engine = zym::MakeRef<zym::TZymScript>();
-  engine->Config().SetCompilerOptions(zym::TCompilerOptions{zym::coOptimize, zym::coAllowClosures});
+  auto engine = ClosureEngine();
   engine->Config().SetOnNeedUnit([unit](const zym::UnicodeString& name, zym::UnicodeString& source) {
     if (name.ToUtf8() == "Nest") source = zym::UnicodeString::FromUtf8(unit);
     return zym::Ref<zym::IzymUnit>();
